@@ -1,0 +1,89 @@
+// ProgramPath and FormatText: the executable's folder from /proc/self/exe, shared format buffers.
+#include "files/ProgramPath.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <strings.h>
+
+namespace {
+
+std::string g_override;
+
+std::string ExecutablePath()
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return "./";
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
+bool EndsWithFolder(const std::string& folder, const char* name)
+{
+    const size_t len = std::char_traits<char>::length(name) + 1;  // the name and the final backslash
+    return folder.size() >= len && ::strncasecmp(folder.c_str() + folder.size() - len, name, len - 1) == 0;
+}
+
+void CutLastFolder(std::string& folder, const char* name)
+{
+    const size_t len = std::char_traits<char>::length(name) + 1;
+    folder.resize(folder.size() - len);
+}
+
+}  // namespace
+
+std::string ProgramFolderOf(const std::string& executablePath)
+{
+    std::string folder = executablePath;
+    for (char& c : folder)
+        if (c == '/')
+            c = '\\';
+    const size_t slash = folder.rfind('\\');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    if (EndsWithFolder(folder, "Release"))
+        CutLastFolder(folder, "Release");
+    if (EndsWithFolder(folder, "Debug"))
+        CutLastFolder(folder, "Debug");
+    return folder;
+}
+
+void SetProgramFolder(const std::string& folder)
+{
+    g_override = folder;
+    if (!g_override.empty() && g_override.back() != '\\' && g_override.back() != '/')
+        g_override += '\\';
+    for (char& c : g_override)
+        if (c == '/')
+            c = '\\';
+}
+
+const std::string& ProgramFolder()
+{
+    static const std::string real = ProgramFolderOf(ExecutablePath());
+    return g_override.empty() ? real : g_override;
+}
+
+const char* ProgramPath(const char* format, ...)
+{
+    static char text[4096];
+    static std::string result;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    result = ProgramFolder();
+    result += text;
+    return result.c_str();
+}
+
+const char* FormatText(const char* format, ...)
+{
+    static char buffer[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
