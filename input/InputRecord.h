@@ -1,0 +1,59 @@
+// InputRecord: what the input system reports to its listeners, and the key-code space.
+#pragma once
+
+#include "frame/MessageSource.h"
+
+#include <cstdint>
+#include <string>
+
+// One flat code space for keyboard, mouse and joysticks.
+//   0..211   keyboard keys, in PC scan-code order (1 Escape, 28 Enter, 57 Space, 156 keypad Enter,
+//            157 right Control, 184 right Alt, 199..211 the navigation block: 200 Up, 203 Left,
+//            205 Right, 208 Down)
+//   212..215 mouse moved left, right, up, down by more than the motion threshold in the last poll
+//   216..218 left, right, middle mouse button
+//   219 + 36*j + n  joystick j (0..15): n = 0 left, 1 right, 2 up, 3 down, 4..35 buttons 1..32
+enum KeyCodeRanges : int {
+    KEY_ESCAPE = 1,
+    KEY_ENTER = 28,
+    KEY_LSHIFT = 42,
+    KEY_RSHIFT = 54,
+    KEY_LCONTROL = 29,
+    KEY_RCONTROL = 157,
+    KEY_LALT = 56,
+    KEY_SPACE = 57,
+    KEY_F3 = 61,
+    KEY_F11 = 87,
+    KEY_UP = 200,
+    KEY_LEFT = 203,
+    KEY_RIGHT = 205,
+    KEY_DOWN = 208,
+    KEY_MOUSE_MOVE_LEFT = 212,
+    KEY_MOUSE_LEFT_BUTTON = 216,
+    KEY_MOUSE_RIGHT_BUTTON = 217,
+    KEY_MOUSE_MIDDLE_BUTTON = 218,
+    KEY_JOYSTICK_BASE = 219,
+    KEY_CODE_COUNT = 795,
+};
+
+// Record types.
+enum InputRecordType : int32_t {
+    IR_POLL = 1,       // start of every poll, and every mouse message
+    IR_CHAR = 2,       // a character was typed: value1 key code (or 0), value2 the character (Windows-1252)
+    IR_WHEEL_UP = 3,   // one record per wheel notch
+    IR_WHEEL_DOWN = 4,
+    IR_WINDOW_KEY_DOWN = 5,  // value1 = virtual key code
+    IR_WINDOW_KEY_UP = 6,
+    IR_KEY_DOWN = 7,   // a key code went down or auto-repeated: value1 = code
+    IR_KEY_UP = 8,     // a key code went up: value1 = code
+};
+
+struct InputRecord : Message {
+    int32_t type = 0;
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    std::string text;
+
+    InputRecord() = default;
+    InputRecord(int32_t t, int32_t v1, int32_t v2) : type(t), value1(v1), value2(v2) {}
+};
