@@ -22,17 +22,22 @@ std::string ExecutablePath()
 
 bool EndsWithFolder(const std::string& folder, const char* name)
 {
-    const size_t len = std::char_traits<char>::length(name) + 1;  // the name and the final backslash
+    const size_t len = std::char_traits<char>::length(name) + 1; // the name and the final backslash
     return folder.size() >= len && ::strncasecmp(folder.c_str() + folder.size() - len, name, len - 1) == 0;
 }
 
+// Drops the last folder: back to the backslash before the name's letters, so that a
+// folder that merely ends in the name ("MyRelease\") goes as a whole and the result
+// again ends with a backslash.
 void CutLastFolder(std::string& folder, const char* name)
 {
     const size_t len = std::char_traits<char>::length(name) + 1;
     folder.resize(folder.size() - len);
+    const size_t slash = folder.rfind('\\');
+    folder.resize(slash == std::string::npos ? 0 : slash + 1);
 }
 
-}  // namespace
+} // namespace
 
 std::string ProgramFolderOf(const std::string& executablePath)
 {

@@ -13,8 +13,9 @@ const char* FormatText(const char* format, ...) __attribute__((format(printf, 1,
 
 // The program folder as ProgramPath computes it, from an executable's full path
 // written with either separator: cut after the last separator, then drop a trailing
-// "Release\" and after that a trailing "Debug\" (compared ignoring case). The result
-// uses backslashes and ends with one.
+// "Release\" and after that a trailing "Debug\" (compared ignoring case; a folder
+// that merely ends in them, such as "MyRelease\", is dropped whole). The result uses
+// backslashes and ends with one.
 std::string ProgramFolderOf(const std::string& executablePath);
 
 // Overrides the program folder (tests, tools); an empty text restores the real one.

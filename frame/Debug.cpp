@@ -44,8 +44,10 @@ bool DebugPrint(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer - 1, format, args);
     va_end(args);
+    // Callers usually end their text with "\n" already; the line gets exactly one.
     std::string line(buffer);
-    line += '\n';
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
     return DebugSend(line);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 // Formats like printf into a shared 5000-character buffer (longer text is cut),
-// appends "\n" and emits the line. Returns true when the line went somewhere
+// appends "\n" unless the text already ends with one, and emits the line. Returns true when the line went somewhere
 // (output enabled or a capture sink installed), false when it was dropped.
 bool DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -1,0 +1,172 @@
+// Tests of CWADFileSystem: lookup order, name matching, archive entries and their bounds.
+#include "files/WADFileSystem.h"
+#include "files/UN2Archive.h"
+#include "frame/Debug.h"
+#include "tests/files/UN2TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+std::string ReadAll(FileStream& s, uint32_t max = 64)
+{
+    std::string text(max, '\0');
+    text.resize(s.Read(text.data(), max));
+    return text;
+}
+
+// An archive whose entries hold the given bytes, written with the writer under test.
+void WriteArchive(const ScratchDir& dir, const std::string& name, const std::vector<UN2File>& files)
+{
+    MemoryStream bytes;
+    ASSERT_TRUE(WriteUN2(bytes, files));
+    dir.Write(name, bytes.Bytes());
+}
+
+std::string BackslashPath(const ScratchDir& dir, const std::string& sub)
+{
+    std::string p = dir / sub;
+    for (char& c : p)
+        if (c == '/')
+            c = '\\';
+    return p;
+}
+
+} // namespace
+
+TEST(WADFileSystem, NoSourceGivesTheMessageAndAnUnopenedStream)
+{
+    CWADFileSystem wad;
+    DebugCapture capture;
+    FileStream s = wad.OpenFile("gfx\\a.igf");
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(capture.Text(), "CWADFileSystem::OpenFile  No Source given when trying to open gfx\\a.igf\n");
+    EXPECT_EQ(s.ReadU32(), 0u);
+}
+
+TEST(WADFileSystem, FoldersComeBeforeArchivesInTheOrderAdded)
+{
+    ScratchDir dir;
+    dir.Write("one/gfx/a.igf", "one");
+    dir.Write("two/gfx/a.igf", "two");
+    dir.Write("two/gfx/b.igf", "two-b");
+    WriteArchive(dir, "first.un2", { { "gfx\\a.igf", "arc1-a" }, { "gfx\\c.igf", "arc1-c" } });
+    WriteArchive(dir, "second.un2", { { "gfx\\c.igf", "arc2-c" }, { "gfx\\d.igf", "arc2-d" } });
+
+    CWADFileSystem wad;
+    ASSERT_TRUE(wad.AddArchive(dir / "first.un2")); // added first, still searched after the folders
+    wad.AddFolder(BackslashPath(dir, "missing"));
+    wad.AddFolder(BackslashPath(dir, "one"));
+    wad.AddFolder(BackslashPath(dir, "two") + "\\");
+    ASSERT_TRUE(wad.AddArchive(dir / "second.un2"));
+
+    struct Lookup {
+        const char* name;
+        const char* content;
+    };
+    for (const Lookup& l : { Lookup { "gfx\\a.igf", "one" }, Lookup { "GFX\\B.IGF", "two-b" },
+             Lookup { "gfx\\c.igf", "arc1-c" }, Lookup { "Gfx\\D.igf", "arc2-d" } }) {
+        FileStream s = wad.OpenFile(l.name);
+        ASSERT_TRUE(s.IsOpen()) << l.name;
+        EXPECT_EQ(ReadAll(s, static_cast<uint32_t>(std::strlen(l.content))), l.content) << l.name;
+    }
+
+    DebugCapture capture;
+    EXPECT_FALSE(wad.OpenFile("gfx\\e.igf").IsOpen());
+    EXPECT_FALSE(wad.OpenFile("gfx/c.igf").IsOpen()); // archives need the backslash spelling
+    EXPECT_EQ(capture.Text(),
+        "CWADFileSystem::OpenFile  File not found gfx\\e.igf\n"
+        "CWADFileSystem::OpenFile  File not found gfx/c.igf\n");
+}
+
+TEST(WADFileSystem, EmptyFolderStringOpensRelativeToTheWorkingFolder)
+{
+    ScratchDir dir;
+    dir.Write("Data/zonderik.dat", "tables");
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    CWADFileSystem wad;
+    wad.AddFolder("");
+    FileStream s = wad.OpenFile("data\\ZONDERIK.dat");
+    EXPECT_EQ(ReadAll(s), "tables");
+    ASSERT_EQ(::chdir(old), 0);
+}
+
+TEST(WADFileSystem, ArchiveStreamStartsAtTheEntryAndReadsOnIntoTheArchive)
+{
+    ScratchDir dir;
+    WriteArchive(dir, "data.un2", { { "a", "AAA" }, { "b", "BB" } });
+    FileStream copy;
+    {
+        CWADFileSystem wad;
+        ASSERT_TRUE(wad.AddArchive(dir / "data.un2"));
+        FileStream s = wad.OpenFile("A");
+        ASSERT_TRUE(s.IsOpen());
+        copy = s;
+    }
+    // The copy outlives both the stream it came from and the file system.
+    EXPECT_EQ(ReadAll(copy), "AAABB");
+    EXPECT_TRUE(copy.AtEnd());
+}
+
+struct BoundsCase {
+    const char* name;
+    uint32_t offset;
+    uint32_t size;
+    bool opens;
+};
+
+class EntryBounds : public ::testing::TestWithParam<BoundsCase> { };
+
+// The archive file is exactly 60 bytes: a directory of one record and data after it.
+TEST_P(EntryBounds, EntriesOutsideTheArchiveGiveAnUnopenedStream)
+{
+    const BoundsCase& c = GetParam();
+    std::string bytes = UN2Header(1) + UN2Record("x", c.offset, c.size);
+    bytes.resize(60, 'd');
+    ScratchDir dir;
+    dir.Write("bad.un2", bytes);
+    CWADFileSystem wad;
+    ASSERT_TRUE(wad.AddArchive(dir / "bad.un2"));
+    DebugCapture capture;
+    FileStream s = wad.OpenFile("x");
+    EXPECT_EQ(s.IsOpen(), c.opens);
+    if (c.opens) {
+        EXPECT_EQ(s.Tell(), c.offset);
+        EXPECT_EQ(capture.Text(), "");
+    } else {
+        EXPECT_TRUE(capture.Contains("CWADFileSystem::OpenFile  Damaged archive entry x")) << capture.Text();
+        EXPECT_EQ(s.ReadU8(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryBounds,
+    ::testing::Values(BoundsCase { "Inside", 50, 10, true }, BoundsCase { "EmptyAtTheEnd", 60, 0, true },
+        BoundsCase { "SizePastTheEnd", 50, 11, false }, BoundsCase { "OffsetPastTheEnd", 61, 0, false },
+        BoundsCase { "HugeOffset", 0xffffffffu, 0, false }, BoundsCase { "WrapsAround", 0xfffffff0u, 0x20, false },
+        BoundsCase { "HugeSize", 0, 0xffffffffu, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WADFileSystem, ArchivesAreClearedAndInvalidOnesNotAdded)
+{
+    ScratchDir dir;
+    WriteArchive(dir, "data.un2", { { "a", "A" } });
+    dir.Write("text.txt", "not an archive at all");
+    CWADFileSystem wad;
+    DebugCapture capture;
+    EXPECT_FALSE(wad.AddArchive(dir / "text.txt"));
+    EXPECT_FALSE(wad.AddArchive(dir / "missing.un2"));
+    EXPECT_EQ(wad.ArchiveCount(), 0u);
+    EXPECT_TRUE(wad.AddArchive(dir / "data.un2"));
+    EXPECT_TRUE(wad.OpenFile("a").IsOpen());
+    wad.ClearArchives();
+    EXPECT_EQ(wad.ArchiveCount(), 0u);
+    capture.Clear();
+    EXPECT_FALSE(wad.OpenFile("a").IsOpen());
+    EXPECT_TRUE(capture.Contains("No Source given"));
+}
