@@ -1,0 +1,556 @@
+// Platform: backend selection and the services common to every backend (messages, injection, clock, audio).
+#include "platform/Platform.h"
+
+#include "platform/Audio.h"
+#include "platform/Backends.h"
+#include "platform/Codepage.h"
+#include "platform/KeyTable.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+namespace {
+
+const PlatformBackend* SelectDefault()
+{
+    const char* env = std::getenv("ZONDERIK_PLATFORM");
+    if (env && std::strcmp(env, "null") == 0)
+        return &g_nullBackend;
+    return &g_sdlBackend;
+}
+
+struct State {
+    const PlatformBackend* backend = SelectDefault();
+    bool initialised = false;
+    bool window = false;
+    bool fullscreen = false;
+    bool invalidated = false;
+    bool injection = false;
+    bool virtualClock = false;
+    uint32_t clock = 0;
+    bool audioOpen = false;
+    bool audioDevice = false;
+    std::deque<WindowMessage> posted;
+    std::string clipboard; // the null backend's clipboard (UTF-8)
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+// The window's presenter: every page of the window shows itself through this.
+class WindowPresenter : public PagePresenter {
+public:
+    // The page is always scaled into the client area (letterboxed), so "stretch" and the
+    // unscaled copy look the same: the client area is the page.
+    bool Present(const PagePixels& pixels, bool) override
+    {
+        return S().initialised && S().window && S().backend->Present(pixels);
+    }
+    bool EnterFullscreen(int32_t, int32_t, int) override { return PlatformSetFullscreen(true); }
+    void LeaveFullscreen() override { PlatformSetFullscreen(false); }
+    // Both page kinds hold 5-5-5 pixels at 15/16 bits: one format for every converted image.
+    uint32_t DisplayGreenMask() const override { return 0x3E0; }
+};
+
+bool UsesInjection()
+{
+    return S().injection || S().backend == &g_nullBackend;
+}
+
+int VirtualKeyOfCode(int code)
+{
+    int count = 0;
+    const KeyTableEntry* table = KeyTable(&count);
+    for (int i = 0; i < count; ++i)
+        if (table[i].code == code)
+            return table[i].virtualKey;
+    return 0;
+}
+
+uint32_t MouseButtonBits()
+{
+    const PlatformMouse& m = Injected().mouse;
+    return (m.buttons[0] ? MK_LEFT : 0u) | (m.buttons[1] ? MK_RIGHT : 0u) | (m.buttons[2] ? MK_MIDDLE : 0u);
+}
+
+int32_t MousePoint()
+{
+    const PlatformMouse& m = Injected().mouse;
+    return static_cast<int32_t>((static_cast<uint32_t>(m.x) & 0xFFFF) | (static_cast<uint32_t>(m.y) & 0xFFFF) << 16);
+}
+
+} // namespace
+
+InjectedDevices& Injected()
+{
+    static InjectedDevices devices;
+    return devices;
+}
+
+uint32_t SteadyTicks()
+{
+    static const auto origin = std::chrono::steady_clock::now();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin).count());
+}
+
+void SteadyDelay(uint32_t milliseconds)
+{
+    // A zero wait still gives up the processor for a moment, so a loop that asks for
+    // "no time left" does not spin at full speed.
+    if (milliseconds == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool PlatformSelect(const std::string& name)
+{
+    if (S().initialised)
+        return false;
+    if (name == "sdl")
+        S().backend = &g_sdlBackend;
+    else if (name == "null")
+        S().backend = &g_nullBackend;
+    else
+        return false;
+    return true;
+}
+
+const PlatformBackend& PlatformCurrent()
+{
+    return *S().backend;
+}
+
+bool PlatformInit()
+{
+    if (S().initialised)
+        return true;
+    if (!S().backend->Init())
+        return false;
+    S().initialised = true;
+    return true;
+}
+
+void PlatformQuit()
+{
+    if (!S().initialised)
+        return;
+    PlatformAudioClose();
+    PlatformCloseWindow();
+    S().backend->Quit();
+    S().initialised = false;
+    S().posted.clear();
+    S().invalidated = false;
+}
+
+bool PlatformInitialised()
+{
+    return S().initialised;
+}
+
+bool PlatformOpenWindow(const PlatformWindowSpec& spec)
+{
+    if (!PlatformInit())
+        return false;
+    if (S().window)
+        PlatformCloseWindow();
+    if (!S().backend->OpenWindow(spec))
+        return false;
+    S().window = true;
+    S().fullscreen = spec.fullscreen;
+    PlatformPostMessage({ WMSG_ACTIVATE, 1, 0 });
+    return true;
+}
+
+void PlatformCloseWindow()
+{
+    if (!S().window)
+        return;
+    S().backend->CloseWindow();
+    S().window = false;
+    S().fullscreen = false;
+    S().invalidated = false;
+}
+
+bool PlatformWindowExists()
+{
+    return S().window;
+}
+
+bool PlatformSetFullscreen(bool on)
+{
+    if (!S().window)
+        return false;
+    if (S().fullscreen == on)
+        return true;
+    if (!S().backend->SetFullscreen(on))
+        return false;
+    S().fullscreen = on;
+    return true;
+}
+
+bool PlatformIsFullscreen()
+{
+    return S().fullscreen;
+}
+
+void PlatformShowText(const char* text)
+{
+    if (S().window)
+        S().backend->ShowText(text ? text : "");
+}
+
+void PlatformShowCursor(bool visible)
+{
+    if (S().initialised)
+        S().backend->SetCursorVisible(visible);
+}
+
+PagePresenter* PlatformPresenter()
+{
+    static WindowPresenter presenter;
+    return &presenter;
+}
+
+bool PlatformGetMessage(WindowMessage* message)
+{
+    State& s = S();
+    if (!s.posted.empty()) {
+        *message = s.posted.front();
+        s.posted.pop_front();
+        return true;
+    }
+    if (s.initialised && s.backend->PollEvent(message)) {
+        if (message->message == WMSG_PAINT)
+            s.invalidated = false;
+        return true;
+    }
+    if (s.invalidated && s.window) {
+        s.invalidated = false;
+        *message = { WMSG_PAINT, 0, 0 };
+        return true;
+    }
+    return false;
+}
+
+void PlatformPostMessage(const WindowMessage& message)
+{
+    S().posted.push_back(message);
+}
+
+void PlatformPostQuit(int32_t exitCode)
+{
+    PlatformPostMessage({ WMSG_QUIT, static_cast<uint32_t>(exitCode), 0 });
+}
+
+void PlatformInvalidate()
+{
+    S().invalidated = true;
+}
+
+void PlatformReadKeyboard(uint8_t state[256])
+{
+    if (UsesInjection() || !S().initialised)
+        std::memcpy(state, Injected().keys, 256);
+    else
+        S().backend->ReadKeyboard(state);
+}
+
+void PlatformReadMouse(PlatformMouse* mouse)
+{
+    if (UsesInjection() || !S().initialised) {
+        PlatformMouse& m = Injected().mouse;
+        *mouse = m;
+        m.dx = m.dy = m.wheel = 0;
+    } else {
+        S().backend->ReadMouse(mouse);
+    }
+}
+
+bool PlatformReadJoystick(int slot, PlatformJoystick* state)
+{
+    if (slot < 0 || slot >= PLATFORM_JOYSTICK_SLOTS)
+        return false;
+    if (UsesInjection() || !S().initialised) {
+        if (!Injected().joystickPresent[slot])
+            return false;
+        *state = Injected().joysticks[slot];
+        return true;
+    }
+    return S().backend->ReadJoystick(slot, state);
+}
+
+void PlatformSetInjection(bool on)
+{
+    S().injection = on;
+}
+bool PlatformInjectionOn()
+{
+    return UsesInjection();
+}
+
+void PlatformInjectKey(int code, bool down)
+{
+    if (code < 0 || code > 255)
+        return;
+    uint8_t& key = Injected().keys[code];
+    const bool wasDown = key & 0x80;
+    key = down ? 0x80 : 0;
+    const bool alt = (Injected().keys[56] | Injected().keys[184]) & 0x80;
+    uint32_t message;
+    if (down)
+        message = alt ? WMSG_SYSKEYDOWN : WMSG_KEYDOWN;
+    else
+        message = alt || code == 56 || code == 184 ? WMSG_SYSKEYUP : WMSG_KEYUP;
+    PlatformPostMessage({ message, static_cast<uint32_t>(VirtualKeyOfCode(code)),
+        KeyData(static_cast<uint32_t>(code & 0x7F), IsExtendedKeyCode(code), wasDown, !down) });
+}
+
+void PlatformInjectText(const std::string& text)
+{
+    for (const char c : text)
+        PlatformPostMessage({ WMSG_CHAR, static_cast<uint8_t>(c), KeyData(0, false, false, false) });
+}
+
+void PlatformInjectMouseMove(int32_t x, int32_t y)
+{
+    PlatformMouse& m = Injected().mouse;
+    m.dx += x - m.x;
+    m.dy += y - m.y;
+    m.x = x;
+    m.y = y;
+    PlatformPostMessage({ WMSG_MOUSEMOVE, MouseButtonBits(), MousePoint() });
+}
+
+void PlatformInjectMouseButton(int button, bool down)
+{
+    if (button < 0 || button > 2)
+        return;
+    Injected().mouse.buttons[button] = down ? 1 : 0;
+    static constexpr uint32_t kDown[3] = { WMSG_LBUTTONDOWN, WMSG_RBUTTONDOWN, WMSG_MBUTTONDOWN };
+    static constexpr uint32_t kUp[3] = { WMSG_LBUTTONUP, WMSG_RBUTTONUP, WMSG_MBUTTONUP };
+    PlatformPostMessage({ down ? kDown[button] : kUp[button], MouseButtonBits(), MousePoint() });
+}
+
+void PlatformInjectWheel(int32_t delta)
+{
+    Injected().mouse.wheel += delta;
+    PlatformPostMessage(
+        { WMSG_MOUSEWHEEL, (static_cast<uint32_t>(delta) & 0xFFFF) << 16 | MouseButtonBits(), MousePoint() });
+}
+
+void PlatformInjectJoystick(int slot, const PlatformJoystick* state)
+{
+    if (slot < 0 || slot >= PLATFORM_JOYSTICK_SLOTS)
+        return;
+    Injected().joystickPresent[slot] = state != nullptr;
+    Injected().joysticks[slot] = state ? *state : PlatformJoystick {};
+}
+
+void PlatformResetInjection()
+{
+    Injected() = InjectedDevices {};
+}
+
+bool PlatformSetClipboard(const std::string& text)
+{
+    const std::string utf8 = Utf8From1252(text);
+    if (S().initialised && S().backend != &g_nullBackend)
+        return S().backend->SetClipboard(utf8);
+    S().clipboard = utf8;
+    return true;
+}
+
+bool PlatformGetClipboard(std::string* text)
+{
+    std::string utf8;
+    if (S().initialised && S().backend != &g_nullBackend) {
+        if (!S().backend->GetClipboard(&utf8))
+            return false;
+    } else {
+        if (S().clipboard.empty())
+            return false;
+        utf8 = S().clipboard;
+    }
+    *text = Utf8To1252(utf8);
+    // Like a C text clipboard: the text ends at its first zero byte.
+    text->resize(std::strlen(text->c_str()));
+    return true;
+}
+
+uint32_t PlatformDoubleClickTime()
+{
+    return 500;
+}
+
+std::string PlatformLoginName()
+{
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && pw->pw_name[0])
+        return pw->pw_name;
+    if (const char* user = std::getenv("USER"); user && user[0])
+        return user;
+    return "";
+}
+
+uint32_t PlatformTicks()
+{
+    if (S().virtualClock)
+        return S().clock;
+    return S().initialised ? S().backend->Ticks() : SteadyTicks();
+}
+
+void PlatformSleep(uint32_t milliseconds)
+{
+    if (S().virtualClock) {
+        S().clock += milliseconds > 0 ? milliseconds : 1;
+        return;
+    }
+    if (S().initialised)
+        S().backend->Delay(milliseconds);
+    else
+        SteadyDelay(milliseconds);
+}
+
+void PlatformUseVirtualClock(bool on, uint32_t startTicks)
+{
+    S().virtualClock = on;
+    S().clock = startTicks;
+}
+
+bool PlatformVirtualClockOn()
+{
+    return S().virtualClock;
+}
+void PlatformAdvanceClock(uint32_t milliseconds)
+{
+    S().clock += milliseconds;
+}
+void PlatformSetClock(uint32_t ticks)
+{
+    S().clock = ticks;
+}
+
+// Audio ------------------------------------------------------------------------------
+
+Mixer& PlatformMixer()
+{
+    static Mixer mixer;
+    return mixer;
+}
+
+namespace {
+
+// Holds the device lock for the length of one voice call when a device runs.
+class AudioLock {
+public:
+    AudioLock()
+        : m_locked(S().audioDevice)
+    {
+        if (m_locked)
+            S().backend->LockAudio();
+    }
+    ~AudioLock()
+    {
+        if (m_locked)
+            S().backend->UnlockAudio();
+    }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+
+private:
+    bool m_locked;
+};
+
+} // namespace
+
+bool PlatformAudioOpen()
+{
+    if (S().audioOpen)
+        return S().audioDevice;
+    if (!PlatformInit())
+        return false;
+    int rate = 44100;
+    S().audioDevice = S().backend->OpenAudio(&rate);
+    PlatformMixer().SetOutputRate(rate);
+    S().audioOpen = true;
+    return S().audioDevice;
+}
+
+void PlatformAudioClose()
+{
+    if (!S().audioOpen)
+        return;
+    if (S().audioDevice)
+        S().backend->CloseAudio();
+    S().audioDevice = false;
+    S().audioOpen = false;
+    // The device thread has stopped: the voices can go without the lock.
+    PlatformMixer().Clear();
+}
+
+bool PlatformAudioAvailable()
+{
+    return S().audioDevice;
+}
+
+int PlatformAudioCreate(const PcmFormat& format, const uint8_t* data, uint32_t bytes)
+{
+    // The conversion runs outside the lock, so the device never waits for it.
+    std::vector<int16_t> samples = Mixer::Convert(format, data, bytes, PlatformMixer().OutputRate());
+    if (samples.empty())
+        return 0;
+    AudioLock lock;
+    return PlatformMixer().Insert(std::move(samples));
+}
+
+bool PlatformAudioRelease(int voice)
+{
+    AudioLock lock;
+    return PlatformMixer().Release(voice);
+}
+
+bool PlatformAudioPlay(int voice, bool loop)
+{
+    AudioLock lock;
+    return PlatformMixer().Play(voice, loop);
+}
+
+bool PlatformAudioStop(int voice)
+{
+    AudioLock lock;
+    return PlatformMixer().Stop(voice);
+}
+
+bool PlatformAudioRewind(int voice)
+{
+    AudioLock lock;
+    return PlatformMixer().Rewind(voice);
+}
+
+bool PlatformAudioStatus(int voice, bool* playing)
+{
+    AudioLock lock;
+    return PlatformMixer().IsPlaying(voice, playing);
+}
+
+bool PlatformAudioSetVolume(int voice, int32_t hundredthsDb)
+{
+    AudioLock lock;
+    return PlatformMixer().SetVolume(voice, hundredthsDb);
+}
+
+bool PlatformAudioGetVolume(int voice, int32_t* hundredthsDb)
+{
+    AudioLock lock;
+    return PlatformMixer().GetVolume(voice, hundredthsDb);
+}

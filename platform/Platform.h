@@ -1,0 +1,133 @@
+// Platform: the desktop services the frame, input, sound and GUI use, over exchangeable backends.
+#pragma once
+
+#include "graphics/PagePresenter.h"
+#include "platform/WindowMessage.h"
+
+#include <cstdint>
+#include <string>
+
+// How the window is made. Sizes are page pixels: the client area always shows the page
+// scaled (letterboxed, integer factors where the window allows), so the frame sees a client
+// of exactly width x height whatever size the player gives the window.
+struct PlatformWindowSpec {
+    std::string title;
+    int32_t width = 640;
+    int32_t height = 480;
+    bool fullscreen = false; // desktop resolution, the page scaled into it
+    bool resizable = true;
+};
+
+// The mouse as the platform last saw it. Position in page pixels (clamped into the page);
+// dx, dy and wheel accumulate between two ReadMouse calls (wheel: 120 per notch, up positive).
+struct PlatformMouse {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t wheel = 0;
+    uint8_t buttons[3] = { 0, 0, 0 }; // left, right, middle (physical)
+};
+
+// One game controller slot. Axes run 0..0xFFFF with the centre at 0x8000.
+struct PlatformJoystick {
+    uint16_t x = 0x8000;
+    uint16_t y = 0x8000;
+    uint8_t buttons[32] = {};
+};
+
+// A backend: one table of operations, like a driver. "sdl" drives a real desktop (or SDL's
+// dummy drivers), "null" is headless: it shows nothing, reads the injected device state and
+// runs on the virtual clock, so tests control every input and every millisecond.
+struct PlatformBackend {
+    const char* name;
+    bool (*Init)();
+    void (*Quit)();
+    bool (*OpenWindow)(const PlatformWindowSpec& spec);
+    void (*CloseWindow)();
+    bool (*SetFullscreen)(bool on);
+    // The loading text: the client area black, the text white and centred.
+    void (*ShowText)(const char* text);
+    // Shows the page scaled into the client area. False when it could not be shown.
+    bool (*Present)(const PagePixels& pixels);
+    // Translates the next native event into a message; false when none is waiting.
+    bool (*PollEvent)(WindowMessage* message);
+    void (*SetCursorVisible)(bool visible);
+    // Keyboard state by key code 0..255 (bit 7 set = down).
+    void (*ReadKeyboard)(uint8_t state[256]);
+    void (*ReadMouse)(PlatformMouse* mouse);
+    bool (*ReadJoystick)(int slot, PlatformJoystick* state); // false: slot empty
+    bool (*SetClipboard)(const std::string& utf8);
+    bool (*GetClipboard)(std::string* utf8);
+    uint32_t (*Ticks)();
+    void (*Delay)(uint32_t milliseconds);
+    // Audio device: opened for the process mixer (PlatformMixer), interleaved signed 16-bit
+    // stereo at *rate. False: no device (the game runs silently).
+    bool (*OpenAudio)(int* rate);
+    void (*CloseAudio)();
+    void (*LockAudio)();
+    void (*UnlockAudio)();
+};
+
+// Backend selection: "sdl" or "null". Before PlatformInit; the default is "sdl", or the
+// environment's ZONDERIK_PLATFORM. False for an unknown name.
+bool PlatformSelect(const std::string& name);
+const PlatformBackend& PlatformCurrent();
+bool PlatformInit(); // true when already initialised
+void PlatformQuit();
+bool PlatformInitialised();
+
+// Window.
+// Opening posts WMSG_ACTIVATE (1): the new window is shown in front. The creation and
+// destruction messages are the frame's to dispatch; the platform only makes and removes
+// the window.
+bool PlatformOpenWindow(const PlatformWindowSpec& spec);
+void PlatformCloseWindow();
+bool PlatformWindowExists();
+bool PlatformSetFullscreen(bool on);
+bool PlatformIsFullscreen();
+void PlatformShowText(const char* text);
+void PlatformShowCursor(bool visible);
+// The presenter of the window: pages are created for it. Valid for the life of the process.
+PagePresenter* PlatformPresenter();
+
+// Messages. PlatformGetMessage hands out posted messages first (in order), then native
+// events, and a WMSG_PAINT when the window was invalidated and nothing else is waiting.
+bool PlatformGetMessage(WindowMessage* message);
+void PlatformPostMessage(const WindowMessage& message);
+void PlatformPostQuit(int32_t exitCode);
+void PlatformInvalidate();
+
+// Devices.
+void PlatformReadKeyboard(uint8_t state[256]);
+void PlatformReadMouse(PlatformMouse* mouse);
+bool PlatformReadJoystick(int slot, PlatformJoystick* state);
+constexpr int PLATFORM_JOYSTICK_SLOTS = 16;
+
+// Injected input: the null backend's devices and the test driver's script. While injection
+// is on (always with the null backend), real keyboard, mouse and controller input is ignored.
+// Keys take key codes 0..255; each change also posts the key message the desktop would send.
+void PlatformSetInjection(bool on);
+bool PlatformInjectionOn();
+void PlatformInjectKey(int code, bool down);
+void PlatformInjectText(const std::string& windows1252); // one WMSG_CHAR per byte
+void PlatformInjectMouseMove(int32_t x, int32_t y); // page pixels
+void PlatformInjectMouseButton(int button, bool down); // 0 left, 1 right, 2 middle
+void PlatformInjectWheel(int32_t delta); // 120 per notch, up positive
+void PlatformInjectJoystick(int slot, const PlatformJoystick* state); // null: unplugged
+void PlatformResetInjection(); // everything up, centred
+
+// Services.
+bool PlatformSetClipboard(const std::string& windows1252);
+bool PlatformGetClipboard(std::string* windows1252); // false when no text is available
+uint32_t PlatformDoubleClickTime(); // milliseconds (500)
+std::string PlatformLoginName();
+uint32_t PlatformTicks(); // milliseconds, wrapping
+void PlatformSleep(uint32_t milliseconds);
+
+// The virtual clock: while on, PlatformTicks returns it and PlatformSleep advances it
+// instead of waiting (at least 1 ms per call, so a loop that sleeps always moves on).
+void PlatformUseVirtualClock(bool on, uint32_t startTicks = 0);
+bool PlatformVirtualClockOn();
+void PlatformAdvanceClock(uint32_t milliseconds);
+void PlatformSetClock(uint32_t ticks);

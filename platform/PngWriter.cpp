@@ -1,0 +1,74 @@
+// PngWriter: libpng output through a temporary file.
+#include "platform/PngWriter.h"
+
+#include "frame/HostPath.h"
+#include "platform/PixelConvert.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool WriteFile(FILE* file, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* src = pixels + static_cast<size_t>(y) * width;
+        for (int32_t x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<uint8_t>(src[x] >> 16);
+            row[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(src[x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    const std::string host = HostPath(path);
+    const std::string temp = host + ".tmp";
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = WriteFile(file, pixels, width, height);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), host.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WritePagePng(const std::string& path, const PagePixels& page)
+{
+    if (!page.bits || page.width <= 0 || page.height <= 0)
+        return false;
+    std::vector<uint32_t> rgb(static_cast<size_t>(page.width) * page.height);
+    TargetFormat target;
+    target.alpha = 0;
+    PageConverter converter;
+    if (!converter.Convert(page, target, reinterpret_cast<uint8_t*>(rgb.data()), page.width * 4))
+        return false;
+    return WritePng(path, rgb.data(), page.width, page.height);
+}

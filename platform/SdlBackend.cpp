@@ -1,0 +1,721 @@
+// SdlBackend: the desktop backend on SDL2 - window, scaled presentation, events, devices, clipboard, audio.
+#include "platform/Audio.h"
+#include "platform/Backends.h"
+#include "platform/Codepage.h"
+#include "platform/KeyTable.h"
+#include "platform/PixelConvert.h"
+#include "platform/TextRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+struct Controller {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID instance = -1;
+};
+
+struct SdlState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int32_t textureWidth = 0;
+    int32_t textureHeight = 0;
+    TargetFormat target;
+    uint32_t textureFormat = SDL_PIXELFORMAT_ARGB8888;
+    PageConverter converter;
+    // The page last shown: a frame whose pixels did not change is not uploaded again.
+    std::vector<uint8_t> lastPage;
+    int32_t lastWidth = 0, lastHeight = 0, lastPitch = 0;
+    uint8_t lastDepth = 0;
+    std::vector<uint8_t> lastPalette;
+    bool needsRedraw = true;
+    // The page's size: the logical client area.
+    int32_t pageWidth = 640;
+    int32_t pageHeight = 480;
+    std::deque<WindowMessage> pending;
+    float motionX = 0.0f, motionY = 0.0f;
+    int32_t wheel = 0;
+    Controller controllers[PLATFORM_JOYSTICK_SLOTS];
+    SDL_AudioDeviceID audio = 0;
+    bool controllersReady = false;
+};
+
+SdlState& D()
+{
+    static SdlState state;
+    return state;
+}
+
+// The page's place in the window: the largest integer multiple that fits, or, in a window
+// smaller than the page, the largest fit that keeps the aspect; centred, black around it.
+SDL_Rect DestinationRect()
+{
+    SdlState& d = D();
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(d.renderer, &ww, &wh);
+    const int pw = std::max(1, d.pageWidth), ph = std::max(1, d.pageHeight);
+    const int scale = std::min(ww / pw, wh / ph);
+    SDL_Rect r;
+    if (scale >= 1) {
+        r.w = pw * scale;
+        r.h = ph * scale;
+    } else if (static_cast<int64_t>(ww) * ph <= static_cast<int64_t>(wh) * pw) {
+        r.w = ww;
+        r.h = std::max(1, static_cast<int>(static_cast<int64_t>(ww) * ph / pw));
+    } else {
+        r.h = wh;
+        r.w = std::max(1, static_cast<int>(static_cast<int64_t>(wh) * pw / ph));
+    }
+    r.x = (ww - r.w) / 2;
+    r.y = (wh - r.h) / 2;
+    return r;
+}
+
+// Window coordinates to page pixels (clamped into the page).
+void ToPage(int wx, int wy, int32_t* px, int32_t* py)
+{
+    SdlState& d = D();
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(d.window, &ww, &wh);
+    SDL_GetRendererOutputSize(d.renderer, &ow, &oh);
+    // High-density displays: window points to output pixels.
+    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    const SDL_Rect r = DestinationRect();
+    const float fx = (wx * sx - r.x) * d.pageWidth / std::max(1, r.w);
+    const float fy = (wy * sy - r.y) * d.pageHeight / std::max(1, r.h);
+    *px = std::clamp(static_cast<int32_t>(std::floor(fx)), 0, d.pageWidth - 1);
+    *py = std::clamp(static_cast<int32_t>(std::floor(fy)), 0, d.pageHeight - 1);
+}
+
+float PageUnitsPerWindowPoint()
+{
+    SdlState& d = D();
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(d.window, &ww, &wh);
+    SDL_GetRendererOutputSize(d.renderer, &ow, &oh);
+    const SDL_Rect r = DestinationRect();
+    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f;
+    return sx * d.pageWidth / std::max(1, r.w);
+}
+
+bool CreateTexture(int32_t width, int32_t height)
+{
+    SdlState& d = D();
+    if (d.texture && d.textureWidth == width && d.textureHeight == height)
+        return true;
+    if (d.texture)
+        SDL_DestroyTexture(d.texture);
+    d.texture = SDL_CreateTexture(d.renderer, d.textureFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    d.textureWidth = d.texture ? width : 0;
+    d.textureHeight = d.texture ? height : 0;
+    d.lastPage.clear();
+    return d.texture != nullptr;
+}
+
+// Picks the renderer's own 32-bit format, so the upload is a plain copy.
+void ChooseTextureFormat()
+{
+    SdlState& d = D();
+    SDL_RendererInfo info;
+    d.textureFormat = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_GetRendererInfo(d.renderer, &info) == 0) {
+        for (uint32_t i = 0; i < info.num_texture_formats; ++i) {
+            const uint32_t f = info.texture_formats[i];
+            if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ABGR8888
+                || f == SDL_PIXELFORMAT_BGR888) {
+                d.textureFormat = f;
+                break;
+            }
+        }
+    }
+    const bool bgrOrder = d.textureFormat == SDL_PIXELFORMAT_ABGR8888 || d.textureFormat == SDL_PIXELFORMAT_BGR888;
+    d.target.redShift = bgrOrder ? 0 : 16;
+    d.target.greenShift = 8;
+    d.target.blueShift = bgrOrder ? 16 : 0;
+    d.target.alpha = 0xFF000000u;
+}
+
+void Redraw()
+{
+    SdlState& d = D();
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+    if (d.texture) {
+        const SDL_Rect dst = DestinationRect();
+        SDL_RenderCopy(d.renderer, d.texture, nullptr, &dst);
+    }
+    SDL_RenderPresent(d.renderer);
+    d.needsRedraw = false;
+}
+
+// The window icon: a shaded ball, drawn here so no picture file is needed.
+SDL_Surface* MakeIcon()
+{
+    constexpr int n = 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return nullptr;
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
+            const float r = std::sqrt(dx * dx + dy * dy) / (n / 2.0f - 1.0f);
+            uint32_t v = 0;
+            if (r <= 1.0f) {
+                const float hx = x + 0.5f - n * 0.36f, hy = y + 0.5f - n * 0.34f;
+                const float light = std::max(0.0f, 1.0f - std::sqrt(hx * hx + hy * hy) / (n * 0.75f));
+                const uint32_t red = static_cast<uint32_t>(std::min(255.0f, 60 + 195 * light));
+                const uint32_t green = static_cast<uint32_t>(std::min(255.0f, 90 + 165 * light * light));
+                const uint32_t blue = static_cast<uint32_t>(std::min(255.0f, 200 + 55 * light));
+                v = 0xFF000000u | red << 16 | green << 8 | blue;
+            }
+            px[y * (s->pitch / 4) + x] = v;
+        }
+    }
+    return s;
+}
+
+void OpenController(int deviceIndex)
+{
+    SdlState& d = D();
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c)
+        return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    for (const Controller& slot : d.controllers)
+        if (slot.controller && slot.instance == id) {
+            SDL_GameControllerClose(c); // already in a slot (added event after the start-up scan)
+            return;
+        }
+    for (Controller& slot : d.controllers)
+        if (!slot.controller) {
+            slot.controller = c;
+            slot.instance = id;
+            return;
+        }
+    SDL_GameControllerClose(c); // all 16 slots taken
+}
+
+void CloseController(SDL_JoystickID id)
+{
+    for (Controller& slot : D().controllers)
+        if (slot.controller && slot.instance == id) {
+            SDL_GameControllerClose(slot.controller);
+            slot = Controller {};
+        }
+}
+
+uint32_t ButtonBits(uint32_t sdlState)
+{
+    return (sdlState & SDL_BUTTON_LMASK ? MK_LEFT : 0u) | (sdlState & SDL_BUTTON_RMASK ? MK_RIGHT : 0u)
+        | (sdlState & SDL_BUTTON_MMASK ? MK_MIDDLE : 0u) | (SDL_GetModState() & KMOD_SHIFT ? MK_SHIFTKEY : 0u)
+        | (SDL_GetModState() & KMOD_CTRL ? MK_CONTROLKEY : 0u);
+}
+
+int32_t PointParam(int32_t x, int32_t y)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(x) & 0xFFFF) | (static_cast<uint32_t>(y) & 0xFFFF) << 16);
+}
+
+void Push(uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    D().pending.push_back({ message, wParam, lParam });
+}
+
+void TranslateKey(const SDL_KeyboardEvent& e)
+{
+    const int usage = static_cast<int>(e.keysym.scancode);
+    const int code = KeyCodeOfUsage(usage);
+    const int vk = VirtualKeyOfUsage(usage);
+    const bool down = e.type == SDL_KEYDOWN;
+    const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+    const bool altKey = code == 56 || code == 184;
+    uint32_t message;
+    if (down)
+        message = alt || altKey ? WMSG_SYSKEYDOWN : WMSG_KEYDOWN;
+    else
+        message = alt || altKey ? WMSG_SYSKEYUP : WMSG_KEYUP;
+    if (vk != 0 || code != 0)
+        Push(message, static_cast<uint32_t>(vk),
+            KeyData(static_cast<uint32_t>(code & 0x7F), IsExtendedKeyCode(code), down && e.repeat, !down));
+    // The control characters the desktop types for these keys; text input brings the rest.
+    if (down && !alt) {
+        int ch = 0;
+        switch (e.keysym.scancode) {
+        case SDL_SCANCODE_BACKSPACE:
+            ch = 8;
+            break;
+        case SDL_SCANCODE_TAB:
+            ch = 9;
+            break;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            ch = 13;
+            break;
+        case SDL_SCANCODE_ESCAPE:
+            ch = 27;
+            break;
+        default:
+            break;
+        }
+        if (ch != 0)
+            Push(WMSG_CHAR, static_cast<uint32_t>(ch),
+                KeyData(static_cast<uint32_t>(code & 0x7F), false, e.repeat, false));
+    }
+}
+
+// One SDL event to zero or more messages.
+void Translate(const SDL_Event& e)
+{
+    SdlState& d = D();
+    const bool injected = PlatformInjectionOn();
+    switch (e.type) {
+    case SDL_QUIT:
+        Push(WMSG_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            d.needsRedraw = true;
+            Redraw();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            Push(WMSG_ACTIVATE, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Push(WMSG_ACTIVATE, 0, 0);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!injected)
+            TranslateKey(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        if (!injected && !(SDL_GetModState() & KMOD_ALT)) {
+            for (const char c : Utf8To1252(e.text.text))
+                Push(WMSG_CHAR, static_cast<uint8_t>(c), KeyData(0, false, false, false));
+        }
+        break;
+    case SDL_MOUSEMOTION: {
+        if (injected)
+            break;
+        const float k = PageUnitsPerWindowPoint();
+        d.motionX += e.motion.xrel * k;
+        d.motionY += e.motion.yrel * k;
+        int32_t x, y;
+        ToPage(e.motion.x, e.motion.y, &x, &y);
+        Push(WMSG_MOUSEMOVE, ButtonBits(e.motion.state), PointParam(x, y));
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (injected)
+            break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        uint32_t message = 0;
+        if (e.button.button == SDL_BUTTON_LEFT)
+            message = down ? WMSG_LBUTTONDOWN : WMSG_LBUTTONUP;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            message = down ? WMSG_RBUTTONDOWN : WMSG_RBUTTONUP;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+            message = down ? WMSG_MBUTTONDOWN : WMSG_MBUTTONUP;
+        if (message == 0)
+            break;
+        int32_t x, y;
+        ToPage(e.button.x, e.button.y, &x, &y);
+        Push(message, ButtonBits(SDL_GetMouseState(nullptr, nullptr)), PointParam(x, y));
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (injected)
+            break;
+        int notches = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        if (notches == 0)
+            break;
+        d.wheel += notches * 120;
+        int mx = 0, my = 0;
+        const uint32_t buttons = SDL_GetMouseState(&mx, &my);
+        int32_t x, y;
+        ToPage(mx, my, &x, &y);
+        Push(WMSG_MOUSEWHEEL, (static_cast<uint32_t>(notches * 120) & 0xFFFF) << 16 | ButtonBits(buttons),
+            PointParam(x, y));
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(e.cdevice.which);
+        break;
+    default:
+        break;
+    }
+}
+
+// Backend operations --------------------------------------------------------------------
+
+bool Init()
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // sharp pixels when scaled
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        return false;
+    // Controllers are optional: without the subsystem the slots simply stay empty.
+    D().controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (D().controllersReady)
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_IsGameController(i))
+                OpenController(i);
+    return true;
+}
+
+void Quit()
+{
+    SdlState& d = D();
+    for (Controller& slot : d.controllers)
+        if (slot.controller)
+            SDL_GameControllerClose(slot.controller);
+    for (Controller& slot : d.controllers)
+        slot = Controller {};
+    d.pending.clear();
+    SDL_Quit();
+}
+
+bool OpenWindow(const PlatformWindowSpec& spec)
+{
+    SdlState& d = D();
+    d.pageWidth = std::max(1, spec.width);
+    d.pageHeight = std::max(1, spec.height);
+    // Twice the page when the desktop has room for it and the window frame.
+    int w = d.pageWidth, h = d.pageHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * w + 16 && usable.h >= 2 * h + 48) {
+        w *= 2;
+        h *= 2;
+    }
+    uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (spec.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (spec.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    d.window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!d.window)
+        return false;
+    SDL_SetWindowMinimumSize(d.window, std::max(1, d.pageWidth / 2), std::max(1, d.pageHeight / 2));
+    if (SDL_Surface* icon = MakeIcon()) {
+        SDL_SetWindowIcon(d.window, icon);
+        SDL_FreeSurface(icon);
+    }
+    d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!d.renderer)
+        d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!d.renderer) {
+        SDL_DestroyWindow(d.window);
+        d.window = nullptr;
+        return false;
+    }
+    ChooseTextureFormat();
+    if (!CreateTexture(d.pageWidth, d.pageHeight)) {
+        SDL_DestroyRenderer(d.renderer);
+        SDL_DestroyWindow(d.window);
+        d.renderer = nullptr;
+        d.window = nullptr;
+        return false;
+    }
+    SDL_ShowWindow(d.window);
+    SDL_StartTextInput();
+    d.needsRedraw = true;
+    Redraw();
+    return true;
+}
+
+void CloseWindow()
+{
+    SdlState& d = D();
+    if (d.texture)
+        SDL_DestroyTexture(d.texture);
+    if (d.renderer)
+        SDL_DestroyRenderer(d.renderer);
+    if (d.window)
+        SDL_DestroyWindow(d.window);
+    d.texture = nullptr;
+    d.renderer = nullptr;
+    d.window = nullptr;
+    d.textureWidth = d.textureHeight = 0;
+    d.lastPage.clear();
+}
+
+bool SetFullscreen(bool on)
+{
+    SdlState& d = D();
+    if (!d.window)
+        return false;
+    if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    d.needsRedraw = true;
+    return true;
+}
+
+void ShowText(const char* text)
+{
+    SdlState& d = D();
+    if (!d.renderer || !CreateTexture(d.pageWidth, d.pageHeight))
+        return;
+    std::vector<uint32_t> pixels(static_cast<size_t>(d.pageWidth) * d.pageHeight, 0);
+    TextRenderer font;
+    if (font.Open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 14) || font.Open(DefaultFontPath(), 14)) {
+        const std::string t = text;
+        font.DrawText(pixels.data(), d.pageWidth, d.pageHeight, (d.pageWidth - font.TextWidth(t)) / 2,
+            (d.pageHeight - font.CellHeight()) / 2, t, 0xFFFFFF);
+    }
+    PagePixels page;
+    page.bits = reinterpret_cast<const uint8_t*>(pixels.data());
+    page.width = d.pageWidth;
+    page.height = d.pageHeight;
+    page.pitch = d.pageWidth * 4;
+    page.depth = 32;
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(d.texture, nullptr, &dst, &pitch) == 0) {
+        d.converter.Convert(page, d.target, static_cast<uint8_t*>(dst), pitch);
+        SDL_UnlockTexture(d.texture);
+    }
+    d.lastPage.clear();
+    Redraw();
+}
+
+bool SamePage(const PagePixels& p)
+{
+    const SdlState& d = D();
+    const size_t bytes = static_cast<size_t>(p.pitch) * p.height;
+    const size_t paletteBytes = p.palette ? p.paletteCount * 3u : 0u;
+    return d.lastPage.size() == bytes && d.lastWidth == p.width && d.lastHeight == p.height && d.lastPitch == p.pitch
+        && d.lastDepth == p.depth && d.lastPalette.size() == paletteBytes
+        && std::memcmp(d.lastPage.data(), p.bits, bytes) == 0
+        && (paletteBytes == 0 || std::memcmp(d.lastPalette.data(), p.palette, paletteBytes) == 0);
+}
+
+bool Present(const PagePixels& p)
+{
+    SdlState& d = D();
+    if (!d.renderer || !p.bits || p.width <= 0 || p.height <= 0 || p.pitch <= 0)
+        return false;
+    // An unchanged frame costs one comparison: nothing is converted, uploaded or shown.
+    if (SamePage(p) && !d.needsRedraw)
+        return true;
+    if (p.width != d.pageWidth || p.height != d.pageHeight) {
+        d.pageWidth = p.width;
+        d.pageHeight = p.height;
+    }
+    if (!CreateTexture(p.width, p.height))
+        return false;
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(d.texture, nullptr, &dst, &pitch) != 0)
+        return false;
+    const bool ok = d.converter.Convert(p, d.target, static_cast<uint8_t*>(dst), pitch);
+    SDL_UnlockTexture(d.texture);
+    if (!ok)
+        return false;
+    const size_t bytes = static_cast<size_t>(p.pitch) * p.height;
+    d.lastPage.assign(p.bits, p.bits + bytes);
+    d.lastPalette.assign(p.palette, p.palette + (p.palette ? p.paletteCount * 3u : 0u));
+    d.lastWidth = p.width;
+    d.lastHeight = p.height;
+    d.lastPitch = p.pitch;
+    d.lastDepth = p.depth;
+    Redraw();
+    return true;
+}
+
+bool PollEvent(WindowMessage* message)
+{
+    SdlState& d = D();
+    SDL_Event e;
+    while (d.pending.empty() && SDL_PollEvent(&e))
+        Translate(e);
+    if (d.pending.empty())
+        return false;
+    *message = d.pending.front();
+    d.pending.pop_front();
+    return true;
+}
+
+void SetCursorVisible(bool visible)
+{
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void ReadKeyboard(uint8_t state[256])
+{
+    std::memset(state, 0, 256);
+    int n = 0;
+    const uint8_t* keys = SDL_GetKeyboardState(&n);
+    int count = 0;
+    const KeyTableEntry* table = KeyTable(&count);
+    for (int i = 0; i < count; ++i)
+        if (table[i].usage < n && keys[table[i].usage])
+            state[table[i].code] = 0x80;
+}
+
+void ReadMouse(PlatformMouse* mouse)
+{
+    SdlState& d = D();
+    int mx = 0, my = 0;
+    const uint32_t buttons = SDL_GetMouseState(&mx, &my);
+    if (d.window && d.renderer)
+        ToPage(mx, my, &mouse->x, &mouse->y);
+    mouse->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 1 : 0;
+    mouse->buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 1 : 0;
+    mouse->buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 1 : 0;
+    mouse->dx = static_cast<int32_t>(d.motionX);
+    mouse->dy = static_cast<int32_t>(d.motionY);
+    d.motionX -= static_cast<float>(mouse->dx); // keep the fraction for the next read
+    d.motionY -= static_cast<float>(mouse->dy);
+    mouse->wheel = d.wheel;
+    d.wheel = 0;
+}
+
+// Controller buttons to button numbers 1..19: A, B, X, Y, Back, Guide, Start, left stick,
+// right stick, left shoulder, right shoulder, misc, four paddles, touchpad, then the left
+// and right triggers pressed more than halfway. The d-pad steers like the stick.
+bool ReadJoystick(int slot, PlatformJoystick* state)
+{
+    SDL_GameController* c = D().controllers[slot].controller;
+    if (!c)
+        return false;
+    SDL_GameControllerUpdate();
+    *state = PlatformJoystick {};
+    state->x = static_cast<uint16_t>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) + 32768);
+    state->y = static_cast<uint16_t>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) + 32768);
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
+        state->x = 0;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+        state->x = 0xFFFF;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP))
+        state->y = 0;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN))
+        state->y = 0xFFFF;
+    int n = 0;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && n < 17; ++b) {
+        if (b >= SDL_CONTROLLER_BUTTON_DPAD_UP && b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+            continue;
+        state->buttons[n++] = SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)) ? 1 : 0;
+    }
+    state->buttons[17] = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384 ? 1 : 0;
+    state->buttons[18] = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384 ? 1 : 0;
+    return true;
+}
+
+bool SetClipboard(const std::string& utf8)
+{
+    return SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+bool GetClipboard(std::string* utf8)
+{
+    if (!SDL_HasClipboardText())
+        return false;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return false;
+    *utf8 = text;
+    SDL_free(text);
+    return true;
+}
+
+uint32_t Ticks()
+{
+    return SDL_GetTicks();
+}
+
+void AudioCallback(void*, Uint8* stream, int len)
+{
+    PlatformMixer().Mix(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+bool OpenAudio(int* rate)
+{
+    SdlState& d = D();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SDL_AudioSpec want {}, have {};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = AudioCallback;
+    d.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (d.audio == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    *rate = have.freq;
+    SDL_PauseAudioDevice(d.audio, 0);
+    return true;
+}
+
+void CloseAudio()
+{
+    SdlState& d = D();
+    if (d.audio != 0)
+        SDL_CloseAudioDevice(d.audio);
+    d.audio = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void LockAudio()
+{
+    if (D().audio != 0)
+        SDL_LockAudioDevice(D().audio);
+}
+
+void UnlockAudio()
+{
+    if (D().audio != 0)
+        SDL_UnlockAudioDevice(D().audio);
+}
+
+} // namespace
+
+const PlatformBackend g_sdlBackend = {
+    "sdl",
+    Init,
+    Quit,
+    OpenWindow,
+    CloseWindow,
+    SetFullscreen,
+    ShowText,
+    Present,
+    PollEvent,
+    SetCursorVisible,
+    ReadKeyboard,
+    ReadMouse,
+    ReadJoystick,
+    SetClipboard,
+    GetClipboard,
+    Ticks,
+    SteadyDelay,
+    OpenAudio,
+    CloseAudio,
+    LockAudio,
+    UnlockAudio,
+};
