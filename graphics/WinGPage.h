@@ -1,0 +1,37 @@
+// CWinGPage: the windowed page - memory that the window's presenter copies on paint.
+#pragma once
+
+#include "graphics/GfxPage.h"
+#include "graphics/Palette.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Asked for 15 or 16 bits the page is a 5-5-5 page of depth 15 (modeFlags PAGE_RGB555).
+// Depths 1, 4 and 8 carry a 2^depth-entry palette (all black at creation).
+class CWinGPage : public CGfxPage {
+public:
+    CWinGPage();
+    ~CWinGPage();
+
+    // 1 on success. Width and height both 0 become 1 x 1. Depths other than
+    // 1, 4, 8, 15, 16, 24, 32: "CWinGPage::Create Unsupported Bit Depth %d." and 0.
+    // window may be null (a page that is never shown: tools, tests).
+    int Create(PagePresenter* window, int32_t width, int32_t height, int depth);
+
+    // Depth <= 8 only: the first 2^depth entries become the page's colour table.
+    void SetPalette(const CPalette& palette) override;
+    // Depth <= 8 only: copies the first 2^depth entries of the page's colour table.
+    void GetPalette(CPalette& palette) override;
+    const CPalette* PagePalette() const override;
+
+    // The windowed page is shown by Paint; GFXUpdate does the same as Paint(false).
+    int GFXUpdate() override;
+    // Shows the page through the given presenter (useGivenWindow, or a given dc) or the
+    // page's own; stretch scales it to the client area. Result 1 (also without a presenter).
+    int Paint(bool stretch, bool useGivenWindow = false, PagePresenter* window = nullptr, PagePresenter* dc = nullptr,
+        bool noPaintBracket = false);
+
+private:
+    CPalette m_logicalPalette; // 256 entries (8-bit channels)
+};
