@@ -1,0 +1,101 @@
+// fontgen: writes the game's three bitmap fonts (".fnh", 5-5-5 glyphs) from DejaVu Sans.
+#include "graphics/BitmapFont.h"
+#include "tools/fontgen/GlyphRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+uint16_t Pack555(double r, double g, double b)
+{
+    auto c = [](double v) { return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0, 1.0) * 31.0)); };
+    return static_cast<uint16_t>(c(r) << 10 | c(g) << 5 | c(b));
+}
+
+// Light text for the screens: white glyphs with a dark shadow one pixel down and right,
+// on key 0 (black is transparent). Edge pixels fade towards black, as the page beneath
+// is mostly dark.
+std::unique_ptr<CImage> ShadowedGlyph(const GlyphCell& cell)
+{
+    auto img
+        = std::make_unique<CImage>(static_cast<uint16_t>(cell.width), static_cast<uint16_t>(cell.height), 15, 0, 0);
+    auto* px = reinterpret_cast<uint16_t*>(img->GetData());
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x) {
+            const double t = cell.coverage[static_cast<size_t>(y) * cell.width + x] / 255.0;
+            const double s
+                = (x > 0 && y > 0) ? cell.coverage[static_cast<size_t>(y - 1) * cell.width + x - 1] / 255.0 : 0.0;
+            // Text over shadow; the shadow is a dark blue-grey that is never the key.
+            const double a = t + s * (1 - t);
+            uint16_t v = 0;
+            if (a >= 0.12) {
+                const double shade = 0.09;
+                v = Pack555(t + shade * s * (1 - t), t + shade * s * (1 - t), t + (shade + 0.05) * s * (1 - t));
+                if (v == 0)
+                    v = Pack555(0.04, 0.04, 0.07);
+            }
+            px[y * cell.width + x] = v;
+        }
+    return img;
+}
+
+// Dark text for hot tips: ink on magenta (the key), edges blended towards the tip's grey.
+std::unique_ptr<CImage> TipGlyph(const GlyphCell& cell)
+{
+    const uint16_t key = 0x7C1F;
+    auto img
+        = std::make_unique<CImage>(static_cast<uint16_t>(cell.width), static_cast<uint16_t>(cell.height), 15, 0, key);
+    auto* px = reinterpret_cast<uint16_t*>(img->GetData());
+    const double ink[3] = { 0.05, 0.07, 0.14 }, tip[3] = { 0.62, 0.65, 0.72 };
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x) {
+            const double t = cell.coverage[static_cast<size_t>(y) * cell.width + x] / 255.0;
+            px[y * cell.width + x] = t < 0.25 ? key
+                                              : Pack555(tip[0] + (ink[0] - tip[0]) * t, tip[1] + (ink[1] - tip[1]) * t,
+                                                  tip[2] + (ink[2] - tip[2]) * t);
+        }
+    return img;
+}
+
+bool MakeFont(const std::string& fontDir, const std::string& file, int size, bool tip, const std::string& out)
+{
+    RasterOptions opt;
+    opt.fontFile = fontDir + "/" + file;
+    opt.pixelSize = size;
+    opt.extraWidth = tip ? 0 : 1;
+    std::vector<GlyphCell> cells;
+    std::string error;
+    if (!RasterFont(opt, cells, error)) {
+        std::fprintf(stderr, "fontgen: %s\n", error.c_str());
+        return false;
+    }
+    CBitmapFont font;
+    for (int code = 0; code < 256; ++code)
+        font.SetGlyph(static_cast<uint8_t>(code), tip ? TipGlyph(cells[code]) : ShadowedGlyph(cells[code]));
+    if (!font.Save(out, 15)) {
+        std::fprintf(stderr, "fontgen: cannot write %s\n", out.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fontgen <DejaVu font folder> <output folder>\n");
+        return 2;
+    }
+    const std::string fonts = argv[1], dir = argv[2];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    // font1: titles and button captions; font2: labels and lists; hottipfont: tool tips.
+    const bool ok = MakeFont(fonts, "DejaVuSans-Bold.ttf", 17, false, dir + "/font1.fnh")
+        && MakeFont(fonts, "DejaVuSans.ttf", 13, false, dir + "/font2.fnh")
+        && MakeFont(fonts, "DejaVuSans.ttf", 11, true, dir + "/hottipfont.fnh");
+    return ok ? 0 : 1;
+}
