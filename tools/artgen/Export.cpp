@@ -3,6 +3,7 @@
 
 #include "graphics/Animation.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 // The image a canvas becomes for a picture kind: 5-6-5 (Opaque, Keyed), 8-bit alpha (AlphaMap)
-// or 5-5-5 (Sequence frames). Keyed pixels less than half covered become the magenta key; the
-// others are blended over the matte. A visible pixel never takes the key's value.
+// or 5-5-5 (Sequence frames). Opaque pictures are dithered. Keyed pixels less than half covered become the magenta key;
+// the others are blended over the matte. A visible pixel never takes the key's value.
 std::unique_ptr<CImage> ToImage(const Canvas& canvas, PictureKind kind, Rgb matte);
 
 // Writes a picture into folder dir under its name: kind 1 for Opaque, kind 5 (with its compress

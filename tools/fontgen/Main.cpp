@@ -62,10 +62,13 @@ std::unique_ptr<CImage> TipGlyph(const GlyphCell& cell)
 
 bool MakeFont(const std::string& fontDir, const std::string& file, int size, bool tip, const std::string& out)
 {
+    const bool bold = file.find("Bold") != std::string::npos;
     RasterOptions opt;
     opt.fontFile = fontDir + "/" + file;
     opt.pixelSize = size;
-    opt.extraWidth = tip ? 0 : 1;
+    // The font's own side bearings already part the letters; the drawing adds one pixel more,
+    // except where a bold face needs the pixel for its shadow.
+    opt.extraWidth = bold ? 0 : -1;
     std::vector<GlyphCell> cells;
     std::string error;
     if (!RasterFont(opt, cells, error)) {
