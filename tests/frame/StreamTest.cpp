@@ -1,6 +1,6 @@
 // Tests of PlainFile, FileStream and MemoryStream: modes, line reading, shared handles, safe replacement.
-#include "frame/PlainFile.h"
 #include "frame/Stream.h"
+#include "frame/PlainFile.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +29,11 @@ TEST(MemoryStream, ItemsZStringsAndBoundedBuffers)
     EXPECT_STREQ(buf, "be");
     EXPECT_EQ(s.ReadItem(buf, sizeof buf), 3u);
     EXPECT_STREQ(buf, "ta");
-    EXPECT_EQ(s.ReadItem(buf, sizeof buf), 6u);  // cut to size - 1, the rest of the item skipped
+    EXPECT_EQ(s.ReadItem(buf, sizeof buf), 6u); // cut to size - 1, the rest of the item skipped
     EXPECT_STREQ(buf, "veryl");
     EXPECT_EQ(s.ReadZString(buf, sizeof buf), 3u);
     EXPECT_STREQ(buf, "zz");
-    EXPECT_EQ(s.ReadZString(buf, sizeof buf), 5u);  // ends at the end of the stream
+    EXPECT_EQ(s.ReadZString(buf, sizeof buf), 5u); // ends at the end of the stream
     EXPECT_STREQ(buf, "rest");
 }
 
@@ -78,7 +78,7 @@ TEST(PlainFile, ModesGateReadsAndWrites)
     ScratchDir dir;
     PlainFile f;
     ASSERT_TRUE(f.Open(dir / "a.dat", PF_WRITE));
-    EXPECT_FALSE(f.Open(dir / "a.dat", PF_WRITE));  // already open
+    EXPECT_FALSE(f.Open(dir / "a.dat", PF_WRITE)); // already open
     EXPECT_EQ(f.ReadInt(), 0);
     EXPECT_EQ(f.WriteInt(7), 4u);
     EXPECT_EQ(f.WriteString("abc"), 7u);
@@ -152,7 +152,7 @@ TEST(FileStream, CopiesShareTheHandleAndOutliveTheOriginal)
     }
     EXPECT_EQ(copy.RefCount(), 1);
     EXPECT_EQ(copy.ReadU8(), 'x');
-    EXPECT_FALSE(copy.Open(dir / "data.bin", SM_READ));  // already holds a handle
+    EXPECT_FALSE(copy.Open(dir / "data.bin", SM_READ)); // already holds a handle
 }
 
 TEST(FileStream, AppendStartsAtTheFormerEndAndWriteOnlyModesDoNotRead)
@@ -185,4 +185,72 @@ TEST(FileStream, ReadOnlyStreamIgnoresWritesAndMissingFileStaysUnopened)
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_EQ(missing.ReadU32(), 0u);
     EXPECT_TRUE(missing.AtEnd());
+}
+
+TEST(MemoryStream, TextWritersProduceTheirByteForms)
+{
+    MemoryStream s;
+    s.WriteItem("key");
+    s.WriteItem("");
+    s.WriteZString("z");
+    s.WriteZString("");
+    s.WritePrintf("%d-%s", 12, "ab");
+    s.WritePrintf("%s", std::string(1024, 'x').c_str()); // longer than the buffer: nothing
+    EXPECT_EQ(s.Bytes(),
+        std::string("key;;z\0\0"
+                    "12-ab",
+            13));
+}
+
+TEST(MemoryStream, ReadLineIntoABufferCutsAndAlwaysSucceeds)
+{
+    MemoryStream s(std::string("abcdef\r\nxy"));
+    char buf[4];
+    EXPECT_TRUE(s.ReadLine(buf, sizeof buf));
+    EXPECT_STREQ(buf, "abc"); // the rest of the line is skipped
+    EXPECT_TRUE(s.ReadLine(buf, sizeof buf));
+    EXPECT_STREQ(buf, "xy");
+    EXPECT_TRUE(s.ReadLine(buf, sizeof buf));
+    EXPECT_STREQ(buf, "");
+}
+
+TEST(FileStream, SeekOriginsAndReadWriteMode)
+{
+    ScratchDir dir;
+    FileStream s(dir / "rw.bin", SM_READWRITE);
+    ASSERT_TRUE(s.IsOpen());
+    s.Write("0123456789", 10);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(s.Seek(-3, 2), 7);
+    EXPECT_EQ(s.ReadU8(), '7');
+    EXPECT_EQ(s.Seek(-5, 1), 3);
+    EXPECT_EQ(s.ReadU8(), '3');
+    EXPECT_EQ(s.Seek(2, 0), 2);
+    s.WriteU8('X');
+    s.Seek(0, 0);
+    char buf[10];
+    EXPECT_EQ(s.Read(buf, 10), 10u);
+    EXPECT_EQ(std::string(buf, 10), "01X3456789");
+    EXPECT_FALSE(s.AtEnd());
+    s.Close();
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.Mode(), 0);
+    EXPECT_EQ(dir.Read("rw.bin"), "01X3456789");
+}
+
+TEST(PlainFile, ReadWriteModeReplacesAndReadsBack)
+{
+    ScratchDir dir;
+    dir.Write("p.dat", "old contents");
+    PlainFile f;
+    ASSERT_TRUE(f.Open(dir / "p.dat", PF_READWRITE));
+    EXPECT_EQ(f.Size(), 0);
+    f.WriteInt(-2);
+    EXPECT_EQ(f.Tell(), 4);
+    EXPECT_TRUE(f.Close());
+    ASSERT_TRUE(f.Open(dir / "p.dat", PF_READ));
+    EXPECT_EQ(f.ReadInt(), -2);
+    EXPECT_EQ(f.ReadInt(), 0); // past the end
+    EXPECT_EQ(f.LastRead(), 0u);
+    EXPECT_FALSE(f.Open(dir / "p.dat", 5));
 }
