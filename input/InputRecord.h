@@ -38,14 +38,14 @@ enum KeyCodeRanges : int {
 
 // Record types.
 enum InputRecordType : int32_t {
-    IR_POLL = 1,       // start of every poll, and every mouse message
-    IR_CHAR = 2,       // a character was typed: value1 key code (or 0), value2 the character (Windows-1252)
-    IR_WHEEL_UP = 3,   // one record per wheel notch
+    IR_POLL = 1, // start of every poll, and every mouse message
+    IR_CHAR = 2, // a character was typed: value1 key code (or 0), value2 the character (Windows-1252)
+    IR_WHEEL_UP = 3, // one record per wheel notch
     IR_WHEEL_DOWN = 4,
-    IR_WINDOW_KEY_DOWN = 5,  // value1 = virtual key code
+    IR_WINDOW_KEY_DOWN = 5, // value1 = virtual key code
     IR_WINDOW_KEY_UP = 6,
-    IR_KEY_DOWN = 7,   // a key code went down or auto-repeated: value1 = code
-    IR_KEY_UP = 8,     // a key code went up: value1 = code
+    IR_KEY_DOWN = 7, // a key code went down or auto-repeated: value1 = code
+    IR_KEY_UP = 8, // a key code went up: value1 = code
 };
 
 struct InputRecord : Message {
@@ -55,5 +55,10 @@ struct InputRecord : Message {
     std::string text;
 
     InputRecord() = default;
-    InputRecord(int32_t t, int32_t v1, int32_t v2) : type(t), value1(v1), value2(v2) {}
+    InputRecord(int32_t t, int32_t v1, int32_t v2)
+        : type(t)
+        , value1(v1)
+        , value2(v2)
+    {
+    }
 };

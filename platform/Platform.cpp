@@ -38,6 +38,7 @@ struct State {
     bool audioDevice = false;
     std::deque<WindowMessage> posted;
     std::string clipboard; // the null backend's clipboard (UTF-8)
+    WindowProcedure procedure;
 };
 
 State& S()
@@ -256,6 +257,20 @@ void PlatformPostQuit(int32_t exitCode)
 void PlatformInvalidate()
 {
     S().invalidated = true;
+}
+
+WindowProcedure PlatformSetWindowProcedure(WindowProcedure procedure)
+{
+    WindowProcedure previous = std::move(S().procedure);
+    S().procedure = std::move(procedure);
+    return previous;
+}
+
+int64_t PlatformDispatchMessage(const WindowMessage& message)
+{
+    // A copy: the procedure may replace itself while it runs.
+    const WindowProcedure procedure = S().procedure;
+    return procedure ? procedure(message) : 0;
 }
 
 void PlatformReadKeyboard(uint8_t state[256])

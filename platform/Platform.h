@@ -5,6 +5,7 @@
 #include "platform/WindowMessage.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // How the window is made. Sizes are page pixels: the client area always shows the page
@@ -97,6 +98,13 @@ bool PlatformGetMessage(WindowMessage* message);
 void PlatformPostMessage(const WindowMessage& message);
 void PlatformPostQuit(int32_t exitCode);
 void PlatformInvalidate();
+
+// The window procedure chain. The frame installs its procedure when it makes the window;
+// the input system installs its own in front and calls the previous one from it (and puts
+// it back when released). PlatformDispatchMessage hands a message to the installed one.
+using WindowProcedure = std::function<int64_t(const WindowMessage&)>;
+WindowProcedure PlatformSetWindowProcedure(WindowProcedure procedure);  // returns the previous
+int64_t PlatformDispatchMessage(const WindowMessage& message);          // 0 without a procedure
 
 // Devices.
 void PlatformReadKeyboard(uint8_t state[256]);

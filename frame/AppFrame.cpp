@@ -1,0 +1,459 @@
+// CAppFrame: construction, the command line, the display start-up, the window procedure and the frame's commands.
+#include "frame/AppFrame.h"
+
+#include "files/ProgramPath.h"
+#include "frame/Timer.h"
+#include "input/InputSystem.h"
+#include "platform/Platform.h"
+#include "sound/SoundManager.h"
+
+CAppFrame* CAppFrame::s_instance = nullptr;
+
+FrameClock FrameClock::System()
+{
+    FrameClock c;
+    c.ticks = [] { return PlatformTicks(); };
+    // On the virtual clock the seconds follow it, so the frame limiter and the FPS count
+    // run on the same time as the update steps.
+    c.seconds = [] { return PlatformVirtualClockOn() ? PlatformTicks() / 1000.0f : Timer(TIMER_ABSOLUTE); };
+    c.sleep = [](uint32_t ms) { PlatformSleep(ms); };
+    return c;
+}
+
+void OwnEventListener::Receive(Message* message)
+{
+    if (const auto* event = dynamic_cast<FrameEvent*>(message))
+        m_queue.push_back(*event);
+}
+
+void OwnEventListener::Tick()
+{
+    while (!m_queue.empty()) {
+        FrameEvent event = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (m_frame.OnEvent(&event))
+            break;
+    }
+}
+
+bool InputListener::HandleMessage(Message* message)
+{
+    if (const auto* record = dynamic_cast<InputRecord*>(message))
+        m_frame.PostEvent(CAppFrame::kSender, FrameEvent::InputArrived, record->type, record->value1, record->value2);
+    return false;
+}
+
+CAppFrame::CAppFrame()
+{
+    ResetDefaults();
+    m_baseDirectory = ProgramFolder();
+    Print("Kelvane V%d.%02d", 1, 1);
+    if (!s_instance)
+        s_instance = this;
+}
+
+CAppFrame::~CAppFrame()
+{
+    if (m_inputRegistered)
+        GetInputSystem().RemoveListener(&m_inputListener);
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void CAppFrame::ResetDefaults()
+{
+    m_active = 0;
+    m_fullscreen = false;
+    m_inputRegistered = false;
+    m_soundInitialised = false;
+    m_hasWindow = false;
+    m_flags = 0;
+    m_lockFps = false;
+    EngineVariables.SetInt("frametime", 50);
+    EngineVariables.SetInt("lockedfps", 60);
+    EngineVariables.SetInt("maxupdates", 20);
+    m_lastStep = 0.0;
+}
+
+int CAppFrame::Shutdown()
+{
+    if (m_inputRegistered) {
+        GetInputSystem().RemoveListener(&m_inputListener);
+        GetInputSystem().ReleaseInput();
+        m_inputRegistered = false;
+    }
+    if (m_soundInitialised) {
+        GetSoundManager().Shutdown();
+        m_soundInitialised = false;
+    }
+    return 1;
+}
+
+void CAppFrame::RequestQuit()
+{
+    m_quit = true;
+}
+
+void CAppFrame::ToggleConsole()
+{
+    m_flags ^= AF_CONSOLE;
+    const bool open = (m_flags & AF_CONSOLE) != 0;
+    SendEvent(kSender, FrameEvent::ConsoleToggled, open ? 1 : 0);
+    if (open)
+        Pause();
+    else
+        Resume();
+}
+
+void CAppFrame::Pause()
+{
+    m_flags |= AF_PAUSED;
+}
+void CAppFrame::Resume()
+{
+    m_flags &= ~AF_PAUSED;
+}
+int CAppFrame::ToggleFullscreen()
+{
+    return 1;
+}
+PagePresenter* CAppFrame::GetWindow()
+{
+    return m_hasWindow ? PlatformPresenter() : nullptr;
+}
+void* CAppFrame::GetInstance()
+{
+    return this;
+}
+bool CAppFrame::OnEvent(FrameEvent*)
+{
+    return false;
+}
+
+void CAppFrame::SetFrameTime(float milliseconds)
+{
+    EngineVariables.SetInt("frametime", static_cast<int32_t>(milliseconds * 1000.0f));
+}
+
+void CAppFrame::SetLockedFps(int32_t fps)
+{
+    if (fps == 0) {
+        m_lockFps = false;
+        return;
+    }
+    EngineVariables.SetInt("lockedfps", fps);
+    m_lockFps = true;
+}
+
+void CAppFrame::ShowCursor(bool show)
+{
+    if (show) {
+        m_flags &= ~AF_HIDE_CURSOR;
+        if (m_hasWindow)
+            StaticWindowProc({ WMSG_SETCURSOR, 0, 1 });
+    } else {
+        m_flags |= AF_HIDE_CURSOR;
+        PlatformShowCursor(false);
+    }
+}
+
+bool CAppFrame::HasArgument(const std::string& name) const
+{
+    for (const std::string& a : m_arguments)
+        if (a.size() == name.size() + 1 && (a[0] == '-' || a[0] == '/') && a.compare(1, std::string::npos, name) == 0)
+            return true;
+    return false;
+}
+
+void CAppFrame::PostEvent(const std::string& name, uint32_t type, int32_t p1, int32_t p2, int32_t p3, int32_t p4)
+{
+    FrameEvent e;
+    e.sender = name;
+    e.type = type;
+    e.p1 = p1;
+    e.p2 = p2;
+    e.p3 = p3;
+    e.p4 = p4;
+    m_listeners.Broadcast(&e);
+}
+
+bool CAppFrame::SendEvent(const std::string& name, uint32_t type, int32_t p1, int32_t p2, int32_t p3, int32_t p4)
+{
+    FrameEvent e;
+    e.sender = name;
+    e.type = type;
+    e.p1 = p1;
+    e.p2 = p2;
+    e.p3 = p3;
+    e.p4 = p4;
+    return m_listeners.Notify(&e);
+}
+
+void CAppFrame::SetCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0)
+            line += ' ';
+        const std::string a = argv[i] ? argv[i] : "";
+        if (a.empty() || a.find(' ') != std::string::npos)
+            line += '"' + a + '"';
+        else
+            line += a;
+    }
+    m_commandLine = line;
+}
+
+std::vector<std::string> CAppFrame::SplitCommandLine(const std::string& line)
+{
+    std::vector<std::string> args;
+    std::string current;
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ') {
+            if (!current.empty()) {
+                args.push_back(current);
+                current.clear();
+            }
+            ++i;
+        } else if (c == '"') {
+            // A quoted part runs to the next quote; then the argument is stored, even empty.
+            const size_t close = line.find('"', i + 1);
+            current += line.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+            args.push_back(current);
+            current.clear();
+            i = close == std::string::npos ? line.size() : close + 1;
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    if (!current.empty())
+        args.push_back(current);
+    return args;
+}
+
+bool CAppFrame::CreateDisplay(int32_t width, int32_t height, int, uint32_t flags)
+{
+    m_flags = flags;
+    m_active = 0;
+    m_fullscreen = false;
+    m_hasWindow = false;
+    EngineVariables.SetInt("resx", width);
+    EngineVariables.SetInt("resy", height);
+    EngineVariables.SetInt("windowed_resx", width);
+    EngineVariables.SetInt("windowed_resy", height);
+    EngineVariables.SetInt("frametime", 50);
+    m_arguments = SplitCommandLine(m_commandLine);
+    m_fullscreen = HasArgument("f") || (flags & AF_FULLSCREEN) != 0;
+    EngineVariables.SetInt("fs_resx", width);
+    EngineVariables.SetInt("fs_resy", height);
+    if (!PlatformInit())
+        return false;
+    // The input system puts its procedure in front of this one; once it has, keep the chain.
+    if (!m_inputRegistered)
+        PlatformSetWindowProcedure(&CAppFrame::StaticWindowProc);
+    // The client area is the page whatever the window's size (the platform scales it), so the
+    // windowed size is the page size: no frame is added.
+    PlatformWindowSpec spec;
+    spec.title = m_title;
+    spec.width = width;
+    spec.height = height;
+    spec.fullscreen = m_fullscreen;
+    spec.resizable = true;
+    if (!PlatformOpenWindow(spec))
+        return false;
+    m_hasWindow = true;
+    StaticWindowProc({ WMSG_CREATE, 0, 0 });
+    if (!m_soundInitialised) {
+        if (!GetSoundManager().Init(GetWindow())) {
+            Print("Sound initialization failed.");
+            return false;
+        }
+        Print(GetSoundManager().Enabled() ? "Sound initialized." : "No sound available.");
+        m_soundInitialised = true;
+    }
+    if (!m_inputRegistered) {
+        if (!GetInputSystem().InitInput(GetInstance(), GetWindow(), (flags & AF_MESSAGE_INPUT) == 0, false))
+            return false;
+        GetInputSystem().AddListener(&m_inputListener);
+        m_inputRegistered = true;
+    }
+    PlatformShowText("loading...");
+    m_lastFrameTime = m_clock.seconds();
+    return true;
+}
+
+int64_t CAppFrame::StaticWindowProc(const WindowMessage& m)
+{
+    CAppFrame* frame = s_instance;
+    if (!frame)
+        return 0;
+    frame->PostEvent(
+        kSender, FrameEvent::WindowMessage, static_cast<int32_t>(m.message), static_cast<int32_t>(m.wParam), m.lParam);
+    return frame->WindowProc(frame->GetWindow(), m.message, m.wParam, m.lParam);
+}
+
+void CAppFrame::DestroyWindow()
+{
+    if (!m_hasWindow)
+        return;
+    PlatformCloseWindow();
+    StaticWindowProc({ WMSG_DESTROY, 0, 0 });
+    StaticWindowProc({ WMSG_NCDESTROY, 0, 0 });
+    m_hasWindow = false;
+}
+
+int64_t CAppFrame::DefaultWindowProc(uint32_t message, uint32_t, int32_t)
+{
+    if (message == WMSG_CLOSE)
+        DestroyWindow();
+    return 0;
+}
+
+void CAppFrame::ConsoleCharacter(uint32_t ch)
+{
+    if (ch > 31) {
+        if (m_consoleInput.size() < 200)
+            m_consoleInput += static_cast<char>(ch);
+    } else if (ch == 8) {
+        if (!m_consoleInput.empty())
+            m_consoleInput.pop_back();
+    } else if (ch == 13 && !m_consoleInput.empty()) {
+        const std::string line = m_consoleInput;
+        Print(">%s", line.c_str());
+        ExecuteLine(line.c_str());
+        m_lastCommand = line;
+        m_consoleInput.clear();
+    }
+}
+
+int64_t CAppFrame::WindowProc(PagePresenter*, uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    switch (message) {
+    case WMSG_CREATE:
+        break; // the platform centres the window
+    case WMSG_DESTROY:
+        Exit();
+        PlatformPostQuit(0);
+        break;
+    case WMSG_ACTIVATE:
+        m_active = static_cast<int32_t>(wParam);
+        break;
+    case WMSG_SETCURSOR:
+        if ((lParam & 0xFFFF) == 1) {
+            PlatformShowCursor(!((m_flags & AF_HIDE_CURSOR) && m_active));
+            return 1;
+        }
+        break;
+    case WMSG_ERASEBKGND:
+        return 1;
+    case WMSG_NCDESTROY:
+        Shutdown();
+        break;
+    case WMSG_KEYDOWN:
+        if (ConsoleOpen() && wParam == 0x72) // F3: the last command again
+            m_consoleInput = m_lastCommand;
+        break;
+    case WMSG_CHAR:
+        if (ConsoleOpen())
+            ConsoleCharacter(wParam & 0xFF);
+        break;
+    case WMSG_MOUSEMOVE:
+    case WMSG_LBUTTONDOWN:
+    case WMSG_LBUTTONUP:
+    case WMSG_RBUTTONDOWN:
+    case WMSG_RBUTTONUP:
+    case WMSG_MBUTTONDOWN:
+    case WMSG_MBUTTONUP:
+        m_mouseX = lParam & 0xFFFF;
+        m_mouseY = static_cast<int32_t>(static_cast<uint32_t>(lParam) >> 16);
+        m_mouseButtons = wParam;
+        break;
+    default:
+        break;
+    }
+    return DefaultWindowProc(message, wParam, lParam);
+}
+
+void CAppFrame::HandleCommand(TokenList& tokens, const char* text)
+{
+    const Token* t1 = tokens.size() > 0 ? &tokens[0] : nullptr;
+    const Token* t2 = tokens.size() > 1 ? &tokens[1] : nullptr;
+    const Token* t3 = tokens.size() > 2 ? &tokens[2] : nullptr;
+    const int32_t k1 = t1 ? t1->type : 0;
+    const bool t2Word = t2 && t2->type == TOKEN_IDENTIFIER;
+    const bool t2Number = t2 && t2->type == TOKEN_INTEGER;
+    if (k1 == m_kwSet) {
+        if (!t2) {
+            for (const auto& [name, value] : Variables)
+                Print("%s = %s", name.c_str(), value.c_str());
+        } else if (t2Word && !t3) {
+            Print("%s=%s", t2->text.c_str(), Variables.GetString(t2->text).c_str());
+        } else if (t2Word) {
+            Variables.SetString(t2->text, t3->text);
+        }
+    } else if (k1 == m_kwInc) {
+        if (t2Word)
+            Variables.SetInt(t2->text, Variables.GetInt(t2->text) + 1);
+    } else if (k1 == m_kwDec) {
+        if (t2Word)
+            Variables.SetInt(t2->text, Variables.GetInt(t2->text) - 1);
+    } else if (k1 == m_kwErase) {
+        if (t2Word) {
+            Variables.Erase(t2->text);
+            Print("%s removed.", t2->text.c_str());
+        }
+    } else if (k1 == m_kwHelp) {
+        static const char* const kHelp[] = {
+            "set",
+            " -gesetzte Variablen anzeigen",
+            "set [Variable] [Wert]",
+            " -Variable setzen",
+            "erase [Variable]",
+            " -Variable l\xF6schen",
+            "images",
+            " -dumpt alle (\xFC"
+            "ber den Frame) geladenen Bilder",
+            "sounds",
+            " -dumpt alle (\xFC"
+            "ber den Frame) geladenen Sounds",
+            "play [Nummer]",
+            " -spielt Sound Nr. Nummer",
+            "loop [Nummer]",
+            " -loop Sound Nr. Nummer",
+            "stop [Nummer]",
+            " -spielt Sound Nr. Nummer, ohne Nummer werden alle Sounds gestoppt",
+            "toggle",
+            " -schaltet zwischen Windowed/Fullscreen um",
+            "quit",
+            " -beendet das Programm",
+        };
+        for (const char* line : kHelp)
+            Print("%s", line);
+    } else if (k1 == m_kwInfo) {
+        Print("Info available on IMAGES, SOUND.");
+    } else if (k1 == m_kwSound) {
+        Print("%d sounds loaded", static_cast<int>(GetSoundManager().Count()));
+    } else if (k1 == m_kwToggle) {
+        ToggleFullscreen();
+    } else if (k1 == m_kwPlay) {
+        if (t2Number)
+            GetSoundManager().Play(static_cast<uint32_t>(t2->intValue));
+    } else if (k1 == m_kwStop) {
+        if (!t2)
+            GetSoundManager().StopAll();
+        else if (t2Number)
+            GetSoundManager().Stop(static_cast<uint32_t>(t2->intValue));
+    } else if (k1 == m_kwLoop) {
+        if (t2Number)
+            GetSoundManager().Loop(static_cast<uint32_t>(t2->intValue));
+    } else if (k1 == m_kwQuit) {
+        PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+    } else if (k1 == TOKEN_ERROR) {
+        Print("Syntax error.");
+    } else {
+        PostEvent(text ? text : "", FrameEvent::UnhandledCommand);
+    }
+}

@@ -1,0 +1,407 @@
+// CKelvane2d: the main loop, page building, the console font and drawing, screenshots and images.
+#include "frame/Kelvane2d.h"
+
+#include "files/WADFileSystem.h"
+#include "frame/Debug.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/DirectXPage.h"
+#include "graphics/Image.h"
+#include "graphics/Palette.h"
+#include "graphics/WinGPage.h"
+#include "input/InputSystem.h"
+#include "platform/Platform.h"
+#include "platform/PngWriter.h"
+#include "platform/TestDriver.h"
+#include "platform/TextRenderer.h"
+
+#include <cmath>
+#include <cstdint>
+
+CKelvane2d::CKelvane2d()
+{
+    m_kwImages = RegisterKeyword("images");
+}
+
+CKelvane2d::~CKelvane2d() = default;
+
+void CKelvane2d::ResetDefaults()
+{
+    // The pages themselves are not deleted here: only forgotten by a fresh start.
+    CAppFrame::ResetDefaults();
+}
+
+void CKelvane2d::DeletePages()
+{
+    m_winPage.reset();
+    m_dxPage.reset();
+}
+
+int CKelvane2d::Shutdown()
+{
+    m_consoleFont.reset();
+    DeletePages();
+    m_palette.reset();
+    return CAppFrame::Shutdown();
+}
+
+CGfxPage* CKelvane2d::GetPage()
+{
+    if (m_fullscreen)
+        return m_dxPage.get();
+    return m_winPage.get();
+}
+
+void CKelvane2d::ApplyPalette()
+{
+    if (!m_palette)
+        return;
+    if (m_winPage)
+        m_winPage->SetPalette(*m_palette);
+    if (m_dxPage)
+        m_dxPage->SetPalette(*m_palette);
+}
+
+void CKelvane2d::SetPalette(std::unique_ptr<CPalette> palette)
+{
+    m_palette = std::move(palette);
+    ApplyPalette();
+}
+
+int CKelvane2d::BuildPages()
+{
+    m_currentDepth = m_requestedDepth;
+    if (m_fullscreen) {
+        auto page = std::make_unique<CDirectXPage>();
+        const int32_t w = EngineVariables.GetInt("fs_resx"), h = EngineVariables.GetInt("fs_resy");
+        int result = page->Create(GetWindow(), w, h, m_currentDepth);
+        if (!result && (m_currentDepth == 24 || m_currentDepth == 32)) {
+            page = std::make_unique<CDirectXPage>();
+            result = page->Create(GetWindow(), w, h, 56 - m_currentDepth);
+            if (result)
+                m_currentDepth = 56 - m_currentDepth;
+        }
+        if (result) {
+            m_dxPage = std::move(page);
+            if (!m_consoleFont)
+                BuildConsoleFont();
+            return result;
+        }
+        m_fullscreen = false;
+    }
+    EngineVariables.SetInt("resx", EngineVariables.GetInt("windowed_resx"));
+    EngineVariables.SetInt("resy", EngineVariables.GetInt("windowed_resy"));
+    m_winPage = std::make_unique<CWinGPage>();
+    const int result = m_winPage->Create(
+        GetWindow(), EngineVariables.GetInt("resx"), EngineVariables.GetInt("resy"), m_currentDepth);
+    if (!result)
+        m_winPage.reset();
+    if (!m_consoleFont)
+        BuildConsoleFont();
+    return result;
+}
+
+void CKelvane2d::BuildConsoleFont()
+{
+    // Each glyph: the character twice in a dark grey (at (0, 0) and the shadow at (1, 1)) on
+    // black, then in white at (0, 0); the advance x cell area becomes an image whose key is
+    // black, so only the letter and its shadow are drawn.
+    TextRenderer font;
+    if (!font.Open(DefaultFontPath(), 12))
+        return;
+    CWinGPage page;
+    if (!page.Create(nullptr, 640, 480, m_currentDepth))
+        return;
+    auto result = std::make_unique<CBitmapFont>();
+    const int32_t cell = font.CellHeight();
+    constexpr int32_t kScratch = 64;
+    std::vector<uint32_t> rgb(static_cast<size_t>(kScratch) * kScratch);
+    for (int c = 1; c <= 255; ++c) {
+        const uint8_t ch = static_cast<uint8_t>(c);
+        int32_t w = 0, h = 0;
+        font.Measure(ch, &w, &h);
+        w = std::min(w, kScratch - 1);
+        h = std::min(h, kScratch - 1);
+        if (w <= 0 || h <= 0)
+            continue;
+        std::fill(rgb.begin(), rgb.end(), 0u);
+        font.DrawChar(rgb.data(), kScratch, kScratch, 0, 0, ch, 0x141414, true, 0);
+        font.DrawChar(rgb.data(), kScratch, kScratch, 1, 1, ch, 0x141414, true, 0);
+        font.DrawChar(rgb.data(), kScratch, kScratch, 0, 0, ch, 0xFFFFFF, false);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                page.PutPixel(x, y, page.ToNative(rgb[static_cast<size_t>(y) * kScratch + x]), 1);
+        auto glyph = std::make_unique<CImage>(static_cast<uint16_t>(w), static_cast<uint16_t>(h), page.Depth(), 0, 0);
+        glyph->GetImage(&page, 0, 0);
+        result->SetGlyph(ch, std::move(glyph));
+    }
+    (void)cell;
+    m_consoleFont = std::move(result);
+}
+
+bool CKelvane2d::CreateDisplay(int32_t width, int32_t height, int depth, uint32_t flags)
+{
+    DeletePages();
+    m_requestedDepth = depth;
+    if (!CAppFrame::CreateDisplay(width, height, depth, flags))
+        return false;
+    if (!BuildPages()) {
+        DestroyWindow();
+        return false;
+    }
+    return true;
+}
+
+int CKelvane2d::ToggleFullscreen()
+{
+    DeletePages();
+    m_fullscreen = !m_fullscreen;
+    const int result = BuildPages();
+    ApplyPalette();
+    CGfxPage* page = GetPage();
+    SendEvent(kSender, FrameEvent::DisplayModeChanged, page ? page->Depth() : 0);
+    return result;
+}
+
+int64_t CKelvane2d::WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    switch (message) {
+    case WMSG_SIZE:
+        if (!m_fullscreen && (m_flags & AF_RESIZABLE)) {
+            DeletePages();
+            EngineVariables.SetInt("windowed_resx", lParam & 0xFFFF);
+            EngineVariables.SetInt("windowed_resy", static_cast<int32_t>(static_cast<uint32_t>(lParam) >> 16));
+            BuildPages();
+            ApplyPalette();
+            SendEvent(kSender, FrameEvent::DisplayModeChanged, 0);
+        }
+        break;
+    case WMSG_PAINT:
+        if (!m_fullscreen) {
+            if (m_winPage)
+                m_winPage->Paint(false);
+            return 0;
+        }
+        break;
+    case WMSG_CLOSE:
+        DeletePages();
+        break;
+    default:
+        break;
+    }
+    return CAppFrame::WindowProc(window, message, wParam, lParam);
+}
+
+int CKelvane2d::Run()
+{
+    m_listeners.AddListener(&m_ownEvents);
+    if (!Init()) {
+        Shutdown();
+        return 0;
+    }
+    int exitCode = 0;
+    for (;;) {
+        WindowMessage message;
+        if (PlatformGetMessage(&message)) {
+            if (message.message == WMSG_QUIT) {
+                exitCode = static_cast<int32_t>(message.wParam);
+                break;
+            }
+            PlatformDispatchMessage(message);
+            continue;
+        }
+        IdlePass();
+    }
+    Shutdown();
+    Exit();
+    return exitCode;
+}
+
+void CKelvane2d::IdlePass()
+{
+    InputSystem& input = GetInputSystem();
+    // While paused no poll runs, so the keys are refreshed here: the frame's own keys must
+    // work both ways (F11 closes the console it opened).
+    if (Paused())
+        input.RefreshKeys();
+    if (input.WasPressed(87))
+        ToggleConsole();
+    if (input.WasPressed(61)) {
+        m_screenshotPending = true;
+        m_screenshotName = MakePath("shot.igf");
+    }
+    if ((input.IsDown(56) || input.IsDown(184)) && (input.WasPressed(28) || input.WasPressed(156)))
+        ToggleFullscreen();
+
+    if (Paused()) {
+        m_listeners.TickAll();
+        if (m_quit)
+            return;
+    } else {
+        const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
+        uint32_t count = 0;
+        while (static_cast<double>(m_clock.ticks()) - m_lastStep > stepLength) {
+            ++count;
+            if (count > static_cast<uint32_t>(EngineVariables.GetInt("maxupdates"))) {
+                // Too far behind: drop the backlog instead of stalling.
+                m_lastStep = static_cast<double>(m_clock.ticks());
+                break;
+            }
+            m_listeners.TickAll();
+            ++m_stepsRun;
+            if (m_driver)
+                m_driver->BeforeStep(m_stepsRun);
+            input.Poll();
+            Step();
+            if (m_driver && m_driver->AfterStep(m_stepsRun))
+                RequestQuit();
+            m_lastStep += stepLength;
+            if (m_quit)
+                break;
+        }
+        if (m_quit) {
+            Shutdown();
+            PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+            return;
+        }
+    }
+
+    const float elapsed = m_clock.seconds() - m_lastFrameTime;
+    const int32_t fps = EngineVariables.GetInt("lockedfps");
+    // A lock at 0 or fewer frames per second cannot be kept: it renders unlimited.
+    if (m_lockFps && fps > 0 && 1.0f / static_cast<float>(fps) > elapsed) {
+        const float wait = static_cast<float>(1000 / fps) - elapsed * 1000.0f;
+        m_clock.sleep(wait > 0.0f ? static_cast<uint32_t>(wait) : 0u);
+        return;
+    }
+
+    if (m_fullscreen && m_dxPage)
+        m_dxPage->GFXBegin();
+    CGfxPage* page = GetPage();
+    if (page && m_active) {
+        m_lastFrameTime = m_clock.seconds();
+        OnFrameTime(elapsed);
+        Render(page);
+        if (m_screenshotPending) {
+            m_screenshotPending = false;
+            SaveScreenshot(m_screenshotName);
+        }
+        ++m_framesCounted;
+        if (std::floor(m_fpsAccumulator + elapsed) > std::floor(m_fpsAccumulator)) {
+            m_fps = static_cast<float>(m_framesCounted);
+            m_framesCounted = 0;
+        }
+        m_fpsAccumulator += elapsed;
+        if (ConsoleOpen())
+            DrawConsole();
+        if (m_driver && !m_driver->DueShot().empty())
+            m_driver->TakeShot(page->Pixels());
+    }
+    if (m_fullscreen) {
+        if (m_dxPage) {
+            m_dxPage->Unlock();
+            m_dxPage->GFXUpdate();
+        }
+    } else if (m_hasWindow) {
+        PlatformInvalidate();
+    }
+}
+
+std::vector<int32_t> CKelvane2d::ConsoleRows(size_t lineCount, int32_t resy)
+{
+    std::vector<int32_t> rows;
+    int32_t y = 4;
+    for (size_t i = 0; i < lineCount; ++i) {
+        rows.push_back(y);
+        y += 15;
+        if (y >= resy - 30)
+            break;
+    }
+    return rows;
+}
+
+void CKelvane2d::DrawConsole()
+{
+    CGfxPage* page = GetPage();
+    if (!m_consoleFont || !page)
+        return;
+    const int32_t resy = EngineVariables.GetInt("resy");
+    const std::vector<int32_t> rows = ConsoleRows(m_lines.size(), resy);
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_consoleFont->DrawText(page, 4, rows[i], m_lines[i].c_str(), PI_AUTO);
+    std::string input = ">" + m_consoleInput;
+    if ((m_clock.ticks() & 1023) > 512)
+        input += "_";
+    m_consoleFont->DrawText(page, 4, resy - 15, input.c_str(), PI_TRANSPARENT);
+}
+
+bool CKelvane2d::SaveScreenshot(const std::string& igfPath)
+{
+    CGfxPage* page = GetPage();
+    if (!page || !page->Bits())
+        return false;
+    CImage image(static_cast<uint16_t>(page->Width()), static_cast<uint16_t>(page->Height()), page->Depth(), 0, 0);
+    image.GetImage(page, 0, 0);
+    const CPalette* palette = page->PagePalette();
+    const bool igf = image.Save(igfPath, false, palette) != 0;
+    std::string pngPath = igfPath;
+    const size_t dot = pngPath.rfind('.');
+    const size_t slash = pngPath.find_last_of("\\/");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        pngPath.resize(dot);
+    pngPath += ".png";
+    const bool png = WritePagePng(pngPath, page->Pixels());
+    return igf && png;
+}
+
+CImage* CKelvane2d::LoadImage(const std::string& path)
+{
+    const auto it = m_images.find(path);
+    if (it != m_images.end())
+        return it->second.get();
+    FileStream stream = CWADFileSystem::Instance().OpenFile(path);
+    auto image = std::make_unique<CImage>();
+    if (!stream.IsOpen() || !image->Load(stream)) {
+        DebugPrint("CKelvane2d::LoadImage  Failed to load Image %s\n", path.c_str());
+        return nullptr;
+    }
+    CImage* result = image.get();
+    m_images[path] = std::move(image);
+    return result;
+}
+
+void CKelvane2d::RegisterImage(const std::string& name, std::unique_ptr<CImage> image)
+{
+    auto& slot = m_images[name];
+    if (slot.get() != image.get())
+        slot = std::move(image);
+    else
+        (void)image.release(); // the same object: the registry already owns it
+}
+
+void CKelvane2d::FreeImage(const std::string& name)
+{
+    m_images.erase(name);
+}
+
+void CKelvane2d::HandleCommand(TokenList& tokens, const char* text)
+{
+    const int32_t k1 = tokens.size() > 0 ? tokens[0].type : 0;
+    const int32_t k2 = tokens.size() > 1 ? tokens[1].type : 0;
+    if (k1 == m_kwInfo && k2 == m_kwImages) {
+        CGfxPage* page = GetPage();
+        Print("Page Depth %d", page ? page->Depth() : 0);
+        return;
+    }
+    if (k1 == m_kwImages) {
+        for (const auto& [path, image] : m_images) {
+            if (image)
+                Print("%s = %d (%dx%dx%d)", path.c_str(), static_cast<int>(reinterpret_cast<uintptr_t>(image.get())),
+                    image->Width(), image->Height(), image->Format());
+            else
+                Print("%s = NULL", path.c_str());
+        }
+        Print("%d images loaded", static_cast<int>(m_images.size()));
+        return;
+    }
+    CAppFrame::HandleCommand(tokens, text);
+}

@@ -1,0 +1,82 @@
+// CKelvane2d: the frame with display pages - the main loop, console drawing, screenshots and the image registry.
+#pragma once
+
+#include "frame/AppFrame.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBitmapFont;
+class CDirectXPage;
+class CGfxPage;
+class CImage;
+class CPalette;
+class CWinGPage;
+class TestDriver;
+
+class CKelvane2d : public CAppFrame {
+public:
+    CKelvane2d();
+    ~CKelvane2d() override;
+
+    void ResetDefaults() override;
+    int Shutdown() override;
+    int Run() override;
+    int ToggleFullscreen() override;
+    bool CreateDisplay(int32_t width, int32_t height, int depth, uint32_t flags) override;
+    int64_t WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam) override;
+    // Slots of the application.
+    virtual void OnFrameTime(float seconds) = 0;
+    virtual void Render(CGfxPage* page) = 0;
+    virtual void Step() = 0;
+    virtual CGfxPage* GetPage();
+    virtual void SetPalette(std::unique_ptr<CPalette> palette);
+
+    void HandleCommand(TokenList& tokens, const char* text) override;
+
+    // One idle pass of the loop (keys, update steps, frame limit, render, present). Run calls
+    // it whenever no message is waiting; tests call it directly.
+    void IdlePass();
+
+    // The image registry, by path (owned).
+    CImage* LoadImage(const std::string& path);
+    void RegisterImage(const std::string& name, std::unique_ptr<CImage> image);
+    void FreeImage(const std::string& name);
+    size_t ImageCount() const { return m_images.size(); }
+
+    void DrawConsole();
+    // The rows the console lines are drawn at, oldest line first.
+    static std::vector<int32_t> ConsoleRows(size_t lineCount, int32_t resy);
+    // Saves the current page as the image file name (and as the same name with ".png").
+    bool SaveScreenshot(const std::string& igfPath);
+
+    // The test driver the loop feeds (null: none).
+    void SetTestDriver(TestDriver* driver) { m_driver = driver; }
+    uint32_t StepsRun() const { return m_stepsRun; }
+    const CBitmapFont* ConsoleFont() const { return m_consoleFont.get(); }
+    int CurrentDepth() const { return m_currentDepth; }
+    bool ScreenshotPending() const { return m_screenshotPending; }
+    const std::string& ScreenshotName() const { return m_screenshotName; }
+
+protected:
+    int BuildPages();
+    void DeletePages();
+    void BuildConsoleFont();
+    void ApplyPalette();
+
+    std::unique_ptr<CWinGPage> m_winPage;
+    std::unique_ptr<CDirectXPage> m_dxPage;
+    std::unique_ptr<CPalette> m_palette;
+    std::unique_ptr<CBitmapFont> m_consoleFont;
+    std::map<std::string, std::unique_ptr<CImage>> m_images;
+    int32_t m_kwImages = 0;
+    int m_requestedDepth = 0;
+    int m_currentDepth = 0;
+    bool m_screenshotPending = false;
+    std::string m_screenshotName;
+    TestDriver* m_driver = nullptr;
+    uint32_t m_stepsRun = 0;
+};

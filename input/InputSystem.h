@@ -1,0 +1,98 @@
+// InputSystem: keyboard, mouse and controllers as one key-code space, with press latches, auto-repeat and records.
+#pragma once
+
+#include "frame/MessageSource.h"
+#include "input/InputRecord.h"
+#include "platform/Platform.h"
+
+#include <cstdint>
+#include <string>
+
+// Every listener gets each record through Notify (HandleMessage). Codes are described in
+// input/InputRecord.h. Two modes: device mode (the keyboard, mouse and up to 16 controllers
+// read as whole states at every poll) and message mode (keyboard from key messages, mouse
+// from the cursor, one joystick).
+class InputSystem : public MessageSource {
+public:
+    static constexpr int kMotionThreshold = 5;
+    static constexpr int kDeadZone = 16000;
+    static constexpr uint32_t kRepeatDelay = 500; // ms before the first repeat
+    static constexpr uint32_t kRepeatInterval = 33; // ms between repeats
+
+    InputSystem();
+    ~InputSystem() override;
+
+    // Sets up; true when already set up. instance and window are accepted for the frame's
+    // call and not needed here: the platform owns the one window. exclusive has no effect.
+    bool InitInput(void* instance, void* window, bool useDirectInput, bool exclusive);
+    void ReleaseInput();
+    bool Initialised() const { return m_initialised; }
+    bool DeviceMode() const { return m_deviceMode; }
+
+    void Poll();
+    // Reads the keyboard state without records and without repeats: the frame uses it while
+    // paused so its own keys (F11, Alt+Enter) still change state.
+    void RefreshKeys();
+
+    bool IsDown(int code) const;
+    bool WasPressed(int code);
+    int32_t MouseX() const { return m_mouseX; }
+    int32_t MouseY() const { return m_mouseY; }
+    uint32_t MouseButtons() const;
+    bool ShiftDown() const { return IsDown(42) || IsDown(54); }
+    bool CtrlDown() const { return IsDown(29) || IsDown(157); }
+    int FirstKeyDown() const;
+    // The name of a code: the table for 0..218 ("na%d" for unnamed keys), the joystick
+    // texts for 219..793, "na" above. Names are Windows-1252 text.
+    std::string KeyName(int code) const;
+    // The lowest code whose name equals text ignoring ASCII case, or 0 (scripts, settings).
+    int KeyCodeOfName(const std::string& text) const;
+
+    // The message-mode table: virtual key to key code, 0 for none.
+    static int CodeOfVirtualKey(uint32_t virtualKey);
+
+    // The input system's window procedure (installed in front of the frame's).
+    int64_t WindowProc(const WindowMessage& message);
+
+    // The repeat timing (the defaults above); tests may change it.
+    void SetRepeat(uint32_t delay, uint32_t interval)
+    {
+        m_repeatDelay = delay;
+        m_repeatInterval = interval;
+    }
+    bool Active() const { return m_active; }
+
+private:
+    void Reset();
+    void Transition(int code, bool isDown, uint32_t now);
+    void Send(int32_t type, int32_t value1, int32_t value2);
+    void ReadJoystickCodes(int firstCode, const PlatformJoystick* state, int buttons);
+    void KeyMessage(const WindowMessage& message, bool down);
+
+    struct KeyState {
+        bool down = false;
+        bool releaseLatch = true;
+        bool firstRepeatPending = false;
+        uint32_t lastRepeat = 0;
+    };
+    KeyState m_keys[KEY_CODE_COUNT];
+    bool m_initialised = false;
+    bool m_deviceMode = true;
+    bool m_active = true;
+    int32_t m_mouseX = 0;
+    int32_t m_mouseY = 0;
+    int32_t m_lastCursorX = 0;
+    int32_t m_lastCursorY = 0;
+    int32_t m_dx = 0;
+    int32_t m_dy = 0;
+    bool m_swapButtons = false;
+    int m_joystickId = -1; // message mode: the slot read as joystick 0, or -1
+    uint32_t m_repeatDelay = kRepeatDelay;
+    uint32_t m_repeatInterval = kRepeatInterval;
+    WindowProcedure m_previousProc;
+    bool m_procInstalled = false;
+    bool m_lastWasNewLeftControl = false; // message mode: for Alt Gr
+};
+
+// The process-wide input system, made on first use.
+InputSystem& GetInputSystem();

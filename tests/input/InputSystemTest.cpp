@@ -1,0 +1,304 @@
+// Tests of InputSystem: transitions, latches, auto-repeat, mouse and joystick codes, message mode, key names.
+#include "input/InputSystem.h"
+
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Recorder : MessageListener {
+    std::vector<InputRecord> records;
+    bool HandleMessage(Message* m) override
+    {
+        records.push_back(*static_cast<InputRecord*>(m));
+        return false;
+    }
+    int Count(int32_t type, int32_t value1 = -1) const
+    {
+        int n = 0;
+        for (const InputRecord& r : records)
+            if (r.type == type && (value1 < 0 || r.value1 == value1))
+                ++n;
+        return n;
+    }
+};
+
+// Each test gets a fresh system on the headless backend with the virtual clock at 1000 ms.
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlatformSelect("null");
+        PlatformInit();
+        PlatformResetInjection();
+        PlatformUseVirtualClock(true, 1000);
+        system.AddListener(&recorder);
+    }
+    void TearDown() override
+    {
+        system.RemoveListener(&recorder);
+        system.ReleaseInput();
+        PlatformUseVirtualClock(false);
+        WindowMessage m;
+        while (PlatformGetMessage(&m)) { }
+    }
+    void Start(bool deviceMode = true)
+    {
+        ASSERT_TRUE(system.InitInput(nullptr, nullptr, deviceMode, false));
+        WindowMessage m;
+        while (PlatformGetMessage(&m)) { // the key messages of injection are not wanted here
+        }
+    }
+    void PollAt(uint32_t ms)
+    {
+        PlatformSetClock(ms);
+        system.Poll();
+    }
+    InputSystem system;
+    Recorder recorder;
+};
+
+TEST_F(InputTest, NothingIsDownBeforeInitialisation)
+{
+    PlatformInjectKey(KEY_SPACE, true);
+    system.Poll();
+    EXPECT_FALSE(system.IsDown(KEY_SPACE));
+    EXPECT_EQ(recorder.records.size(), 0u);
+}
+
+TEST_F(InputTest, WasPressedReportsEachPressOnce)
+{
+    Start();
+    PlatformInjectKey(KEY_SPACE, true);
+    PollAt(1000);
+    EXPECT_TRUE(system.IsDown(KEY_SPACE));
+    EXPECT_TRUE(system.WasPressed(KEY_SPACE));
+    EXPECT_FALSE(system.WasPressed(KEY_SPACE));
+    PollAt(1020); // still held: the latch stays consumed
+    EXPECT_FALSE(system.WasPressed(KEY_SPACE));
+    PlatformInjectKey(KEY_SPACE, false);
+    PollAt(1040);
+    EXPECT_FALSE(system.WasPressed(KEY_SPACE));
+    PlatformInjectKey(KEY_SPACE, true);
+    PollAt(1060);
+    EXPECT_TRUE(system.WasPressed(KEY_SPACE));
+    EXPECT_EQ(recorder.Count(IR_KEY_DOWN, KEY_SPACE), 2);
+    EXPECT_EQ(recorder.Count(IR_KEY_UP, KEY_SPACE), 1);
+    EXPECT_EQ(recorder.Count(IR_POLL), 4);
+}
+
+TEST_F(InputTest, HeldKeyRepeatsAfterDelayThenPerInterval)
+{
+    Start();
+    PlatformInjectKey(KEY_LEFT, true);
+    // Polls every 10 ms for one second: down at 1000, first repeat at 1500, then every 33 ms.
+    std::vector<uint32_t> repeats;
+    for (uint32_t t = 1000; t <= 2000; t += 1) {
+        const size_t before = recorder.records.size();
+        PollAt(t);
+        for (size_t i = before; i < recorder.records.size(); ++i)
+            if (recorder.records[i].type == IR_KEY_DOWN && recorder.records[i].value1 == KEY_LEFT)
+                repeats.push_back(t);
+    }
+    ASSERT_GE(repeats.size(), 4u);
+    EXPECT_EQ(repeats[0], 1000u);
+    EXPECT_EQ(repeats[1], 1499u + 1u);
+    EXPECT_EQ(repeats[2], 1533u);
+    EXPECT_EQ(repeats[3], 1566u);
+    EXPECT_EQ(repeats.size(), 1u + 1u + 15u); // 1500 + 33k <= 2000 for k = 1..15
+}
+
+TEST_F(InputTest, WheelGivesOneRecordPerNotch)
+{
+    Start();
+    PlatformInjectWheel(240);
+    PollAt(1000);
+    EXPECT_EQ(recorder.Count(IR_WHEEL_UP), 2);
+    PlatformInjectWheel(-120);
+    PollAt(1010);
+    EXPECT_EQ(recorder.Count(IR_WHEEL_DOWN), 1);
+    PlatformInjectWheel(100); // less than a notch
+    PollAt(1020);
+    EXPECT_EQ(recorder.Count(IR_WHEEL_UP), 2);
+}
+
+TEST_F(InputTest, MotionCodesNeedMoreThanThresholdInOnePoll)
+{
+    Start();
+    PlatformInjectMouseMove(100, 100);
+    PollAt(1000);
+    PlatformInjectMouseMove(105, 94); // +5 right (not more than 5), -6 up
+    PollAt(1010);
+    EXPECT_FALSE(system.IsDown(213));
+    EXPECT_TRUE(system.IsDown(214));
+    EXPECT_EQ(system.MouseX(), 105);
+    EXPECT_EQ(system.MouseY(), 94);
+    PollAt(1020); // no motion: released
+    EXPECT_FALSE(system.IsDown(214));
+    PlatformInjectMouseMove(90, 94);
+    PlatformInjectMouseButton(1, true);
+    PollAt(1030);
+    EXPECT_TRUE(system.IsDown(212));
+    EXPECT_TRUE(system.IsDown(217));
+    EXPECT_EQ(system.MouseButtons(), 2u);
+}
+
+TEST_F(InputTest, JoystickSlotsFillTheirCodesAndReleaseWhenUnplugged)
+{
+    Start();
+    PlatformJoystick pad;
+    pad.x = 0x8000 - 16001; // beyond the dead zone: left
+    pad.y = 0x8000 + 16000; // exactly at the dead zone: not down
+    pad.buttons[0] = 1;
+    pad.buttons[31] = 1;
+    PlatformInjectJoystick(2, &pad);
+    PollAt(1000);
+    const int base = KEY_JOYSTICK_BASE + 36 * 2;
+    EXPECT_TRUE(system.IsDown(base + 0));
+    EXPECT_FALSE(system.IsDown(base + 1));
+    EXPECT_FALSE(system.IsDown(base + 3));
+    EXPECT_TRUE(system.IsDown(base + 4));
+    EXPECT_TRUE(system.IsDown(base + 35));
+    EXPECT_EQ(system.FirstKeyDown(), base);
+    PlatformInjectJoystick(2, nullptr);
+    PollAt(1010);
+    EXPECT_FALSE(system.IsDown(base + 4));
+    EXPECT_EQ(system.FirstKeyDown(), 0);
+}
+
+TEST_F(InputTest, RefreshKeysChangesStateWithoutRecords)
+{
+    Start();
+    PlatformInjectKey(KEY_F11, true);
+    system.RefreshKeys();
+    EXPECT_TRUE(system.WasPressed(KEY_F11));
+    EXPECT_EQ(recorder.records.size(), 0u);
+    PlatformInjectKey(KEY_F11, false);
+    system.RefreshKeys();
+    PlatformInjectKey(KEY_F11, true);
+    system.RefreshKeys();
+    EXPECT_TRUE(system.WasPressed(KEY_F11));
+}
+
+TEST_F(InputTest, CharacterMessageBecomesCharacterRecord)
+{
+    Start();
+    system.WindowProc({ WMSG_CHAR, 0xE4, 0 }); // a-umlaut in Windows-1252
+    system.WindowProc({ WMSG_CHAR, 'A', 0 });
+    ASSERT_EQ(recorder.Count(IR_CHAR), 2);
+    EXPECT_EQ(recorder.records[0].value2, 0xE4);
+    EXPECT_EQ(recorder.records[0].value1, 0);
+    EXPECT_EQ(recorder.records[1].value1, 30); // the virtual-key table read with the character
+}
+
+TEST_F(InputTest, MouseMessagesSetButtonsAndPosition)
+{
+    Start();
+    system.WindowProc({ WMSG_LBUTTONDOWN, MK_LEFT | MK_MIDDLE, 20 | 30 << 16 });
+    EXPECT_TRUE(system.IsDown(216));
+    EXPECT_TRUE(system.IsDown(218));
+    EXPECT_FALSE(system.IsDown(217));
+    EXPECT_EQ(system.MouseX(), 20);
+    EXPECT_EQ(system.MouseY(), 30);
+    EXPECT_EQ(recorder.Count(IR_POLL), 1);
+}
+
+struct KeyMessageCase {
+    uint32_t virtualKey;
+    uint32_t scan;
+    bool extended;
+    int code;
+};
+
+class MessageModeTest : public InputTest, public ::testing::WithParamInterface<KeyMessageCase> { };
+
+TEST_P(MessageModeTest, KeyMessagesTranslateToCodes)
+{
+    Start(false);
+    const KeyMessageCase c = GetParam();
+    system.WindowProc({ WMSG_KEYDOWN, c.virtualKey, KeyData(c.scan, c.extended, false, false) });
+    EXPECT_TRUE(system.IsDown(c.code)) << c.code;
+    EXPECT_EQ(recorder.Count(IR_WINDOW_KEY_DOWN, static_cast<int32_t>(c.virtualKey)), 1);
+    system.WindowProc({ WMSG_KEYUP, c.virtualKey, KeyData(c.scan, c.extended, true, true) });
+    EXPECT_FALSE(system.IsDown(c.code));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageModeTest,
+    ::testing::Values(KeyMessageCase { 0x41, 30, false, 30 }, // A
+        KeyMessageCase { 0x0D, 28, false, 28 }, // Enter
+        KeyMessageCase { 0x0D, 28, true, 156 }, // keypad Enter
+        KeyMessageCase { 0x11, 29, true, 157 }, // right Control
+        KeyMessageCase { 0x12, 56, true, 184 }, // right Alt
+        KeyMessageCase { 0x10, 54, false, 54 }, // right Shift
+        KeyMessageCase { 0x10, 42, false, 42 }, // left Shift
+        KeyMessageCase { 0x25, 75, true, 203 }, // Left arrow
+        KeyMessageCase { 0x25, 75, false, 75 }, // keypad 4 as Left
+        KeyMessageCase { 0x2E, 83, false, 83 }, // keypad Delete
+        KeyMessageCase { 0x7A, 87, false, 87 }, // F11
+        KeyMessageCase { 0xE2, 86, false, 86 })); // the extra ISO key
+
+TEST_F(InputTest, AltGrReleasesTheLeftControlItBroughtAlong)
+{
+    Start(false);
+    system.WindowProc({ WMSG_KEYDOWN, 0x11, KeyData(29, false, false, false) });
+    system.WindowProc({ WMSG_SYSKEYDOWN, 0x12, KeyData(56, true, false, false) });
+    EXPECT_FALSE(system.IsDown(29));
+    EXPECT_TRUE(system.IsDown(184));
+}
+
+TEST_F(InputTest, WindowProcedurePassesMessagesOnAndIsRemovedOnRelease)
+{
+    std::vector<uint32_t> seen;
+    PlatformSetWindowProcedure([&](const WindowMessage& m) {
+        seen.push_back(m.message);
+        return int64_t { 7 };
+    });
+    Start();
+    EXPECT_EQ(PlatformDispatchMessage({ WMSG_CHAR, 'x', 0 }), 7);
+    EXPECT_EQ(recorder.Count(IR_CHAR), 1);
+    system.ReleaseInput();
+    PlatformDispatchMessage({ WMSG_CHAR, 'y', 0 });
+    EXPECT_EQ(recorder.Count(IR_CHAR), 1);
+    EXPECT_EQ(seen.size(), 2u);
+    PlatformSetWindowProcedure(nullptr);
+}
+
+struct NameCase {
+    int code;
+    const char* name;
+};
+
+class KeyNameTest : public ::testing::TestWithParam<NameCase> { };
+
+TEST_P(KeyNameTest, NameOfCode)
+{
+    InputSystem system;
+    EXPECT_EQ(system.KeyName(GetParam().code), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyNameTest,
+    ::testing::Values(NameCase { 0, "na0" }, NameCase { 1, "Escape" }, NameCase { 12, "Minus" },
+        NameCase { 14, "Back-Space" }, NameCase { 26, "\xDC" }, NameCase { 39, "\xD6" }, NameCase { 40, "\xC4" },
+        NameCase { 41, "^" }, NameCase { 51, "Komma" }, NameCase { 55, "Numpad Multiply" }, NameCase { 69, "Num-Lock" },
+        NameCase { 83, "Numpad Komma" }, NameCase { 84, "na84" }, NameCase { 86, "Greater" }, NameCase { 87, "F11" },
+        NameCase { 88, "F12" }, NameCase { 156, "Numpad Enter" }, NameCase { 157, "RControl" }, NameCase { 158, "nax" },
+        NameCase { 159, "na159" }, NameCase { 160, "naz" }, NameCase { 181, "Numpad Divide" }, NameCase { 184, "RAlt" },
+        NameCase { 199, "Home" }, NameCase { 202, "na202" }, NameCase { 211, "Delete" }, NameCase { 212, "Mouse Left" },
+        NameCase { 218, "Mouse Middle Button" }, NameCase { 219, "Joystick 0 Left" },
+        NameCase { 222, "Joystick 0 Down" }, NameCase { 223, "Joystick 0 Button 1" },
+        NameCase { 255, "Joystick 1 Left" }, NameCase { 793, "Joystick 15 Button 31" }, NameCase { 794, "na" },
+        NameCase { -1, "na" }));
+
+TEST(KeyNameLookup, NamesFindTheirCodes)
+{
+    InputSystem system;
+    EXPECT_EQ(system.KeyCodeOfName("left"), 203);
+    EXPECT_EQ(system.KeyCodeOfName("F11"), 87);
+    EXPECT_EQ(system.KeyCodeOfName("Joystick 3 Button 2"), 219 + 36 * 3 + 5);
+    EXPECT_EQ(system.KeyCodeOfName("nothing"), 0);
+}
+
+} // namespace
