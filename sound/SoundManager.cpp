@@ -176,8 +176,10 @@ int CSoundManager::Remove(uint32_t id)
 
 int CSoundManager::Shutdown()
 {
-    if (enabled == 0)
+    if (enabled == 0) {
+        PlatformAudioClose(); // a silent start may still have asked the platform
         return 1;
+    }
     enabled = busy = 0;
     while (!m_sounds.empty())
         Remove(m_sounds.begin()->first);
