@@ -367,9 +367,12 @@ int CImage::DrawCompressedAlphaMask(CGfxPage* page, const Visible& v, const CIma
                 const uint32_t w = m[k] >> 3, iw = 32 - w;
                 const uint32_t sp = Load16(s), dp = Load16(d);
                 if (depth == 16) {
-                    auto X = [](uint32_t q) { return ((q & 0xF800) | (q >> 5 & 0x3F)) << 9 | (q & 0x1F); };
-                    const uint32_t b = X(sp) * w + X(dp) * iw;
-                    Store16(d, (b >> 14 & 0xF800) | (b >> 9 & 0x7C0) | (b >> 5 & 0x1F));
+                    // Channel by channel (green keeps only its upper five bits): packed into one
+                    // word, the blue sum would carry into green and lose its own top bit.
+                    const uint32_t r = ((sp >> 11) * w + (dp >> 11) * iw) >> 5;
+                    const uint32_t g = (((sp >> 5 & 63) * w + (dp >> 5 & 63) * iw) >> 5) & 0x3E;
+                    const uint32_t b = ((sp & 31) * w + (dp & 31) * iw) >> 5;
+                    Store16(d, r << 11 | g << 5 | b);
                 } else {
                     auto X = [](uint32_t q) { return (q & 0x7C00) << 10 | (q & 0x3E0) << 5 | (q & 0x1F); };
                     const uint32_t b = X(sp) * w + X(dp) * iw;

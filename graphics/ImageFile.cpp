@@ -118,6 +118,8 @@ bool CImage::Load(Stream& stream)
     const uint16_t height = stream.ReadU16();
     const uint32_t key = stream.ReadU32();
     bool ok = !stream.AtEnd();
+    if (!ok)
+        DebugPrint("Fehler: Image.Load File too short.");
     if (ok && !KnownFormat(format)) {
         DebugPrint("Fehler: Image.Load Unsupported Format %u.", format);
         ok = false;
