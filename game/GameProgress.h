@@ -1,0 +1,75 @@
+// GameProgress: difficulty, settings, profiles, progress files, high-score defaults and the level flow of a game.
+#pragma once
+
+#include "game/Playfield.h"
+
+#include <cstdint>
+#include <string>
+
+class ScoreTable;
+class Stream;
+class VariableStore;
+
+// Lives and update step of a difficulty; any value other than 1 and 2 plays like 0.
+struct DifficultySettings {
+    int32_t lives;
+    int32_t stepMs;
+};
+DifficultySettings DifficultyFor(int32_t difficulty);
+
+// The control keys and volume, held as fields by the application; the variable store
+// ("ControlLeft" .. "ControlSpeed", "Volume") is only their file form.
+struct GameSettings {
+    ControlKeys controls;
+    int32_t volume = 100;
+
+    // Resets to the defaults (203, 205, 200, 208, 57, volume 100), then loads the file into
+    // the store (a missing file leaves the store empty and returns false). A key missing
+    // from a loaded file keeps its default.
+    bool Load(VariableStore& variables, const std::string& path);
+    // Writes the six fields into the store and saves the whole store. False when the file
+    // cannot be written.
+    bool Save(VariableStore& variables, const std::string& path) const;
+};
+
+// The ten default entries of the high-score table.
+void FillDefaultScores(ScoreTable& table);
+// Loads the table; when the file cannot be opened fills the defaults and writes them.
+// Returns true when the file was read.
+bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path);
+
+// Login name of the user: the system's user database, else $USER, else "Player".
+std::string LoginName();
+// With "ProfileCount" 0: one profile named after the login name, which becomes "LastProfile".
+void EnsureProfile(VariableStore& variables);
+
+// Copies score and lives between the rules state and the store's "score" and "leben".
+void PullCounters(Playfield& field, const VariableStore& variables);
+void PushCounters(const Playfield& field, VariableStore& variables);
+
+constexpr int kProgressSize = 100;
+
+// Progress file: exactly 100 bytes, byte i is 1 when level i + 1 of the set was completed.
+class GameProgress {
+public:
+    std::string set; // current level-set folder
+    uint16_t level = 1; // current level number
+    uint8_t progress[kProgressSize] = {};
+
+    // "<set>\<profile>.profile" under the program folder.
+    static std::string ProfilePath(const std::string& set, const std::string& profile);
+    // Reads the progress of the current set for the profile; a missing file or refused
+    // name clears it (false), a short file reads its missing bytes as 0.
+    bool LoadProgress(const std::string& profile);
+    void LoadProgress(Stream& stream);
+    // Writes the 100 bytes; false when the name is refused or the file cannot be written.
+    bool SaveProgress(const std::string& profile) const;
+
+    // score := 0, lives by the difficulty, then loads and starts the current level.
+    // Returns StartLevel's result; stepMs receives the difficulty's update step.
+    bool StartGame(Playfield& field, VariableStore& variables, int32_t& stepMs) const;
+    // After a completed level: marks it done, writes the profile file (failures are
+    // ignored), loads the next level and starts it. False when there is no next level
+    // with a ball start: the set is mastered.
+    bool AdvanceLevel(Playfield& field, const std::string& profile);
+};
