@@ -1,0 +1,186 @@
+// Hottip: attachment, the rest timer, placement above the attached component and the translucent drawing.
+#include "gui/Hottip.h"
+
+#include "graphics/BitmapFont.h"
+#include "graphics/ContextDescriptor.h"
+#include "graphics/GfxPage.h"
+#include "gui/DescriptionNode.h"
+#include "gui/GuiManager.h"
+
+#include <cstdlib>
+
+Hottip::Hottip(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& caption, int32_t id)
+    : Widget(x, y, width, height, caption, id)
+{
+    SetClassName("Hottip");
+    m_style = 0;
+    m_flags |= FlagHidden;
+}
+
+// A copy is not attached: it would not be in the component's listener list.
+Hottip::Hottip(const Hottip& other)
+    : Widget(other)
+    , m_attachedId(other.m_attachedId)
+    , m_elapsedMs(other.m_elapsedMs)
+    , m_delayMs(other.m_delayMs)
+{
+}
+
+Hottip::~Hottip()
+{
+    AttachTo(nullptr);
+}
+
+Component* Hottip::GetAttached() const
+{
+    return m_attachedLife.expired() ? nullptr : m_attached;
+}
+
+void Hottip::AttachTo(Component* component)
+{
+    if (Component* old = GetAttached())
+        old->RemoveListener(this);
+    m_attached = component;
+    m_attachedLife = component ? component->LifeToken() : std::weak_ptr<const bool>();
+    if (component)
+        component->AddListener(this);
+    SetFont(m_font);
+}
+
+void Hottip::SetFont(CBitmapFont* font)
+{
+    m_font = font;
+    if (!font)
+        return;
+    Resize(TextWidth(m_caption) + 4, FontHeight() + 4);
+    Reposition();
+}
+
+void Hottip::Reposition()
+{
+    Component* attached = GetAttached();
+    if (!attached)
+        return;
+    const GuiRect abs = attached->GetAbsoluteRect();
+    GuiPoint p { abs.left, abs.top };
+    if (m_parent)
+        RootToClient(p, m_parent);
+    Move(p.x + (attached->GetSize().x - m_width) / 2, p.y - m_height - 2);
+    GuiRect screen;
+    GetRoot()->GetClientRect(screen);
+    if (m_x < 10)
+        m_x = 10;
+    if (m_y < 10)
+        m_y = 10;
+    if (m_x + m_width > screen.right - 10)
+        m_x = screen.right - m_width - 10;
+    if (m_y + m_height > screen.bottom - 30)
+        m_y = screen.bottom - m_height - 20;
+}
+
+void Hottip::Update(float elapsed)
+{
+    Component* attached = GetAttached();
+    if (!attached && m_attached) {
+        // Deleted without telling us.
+        m_attached = nullptr;
+        m_pointerInside = false;
+        SetVisible(false);
+        return;
+    }
+    if (attached && !attached->IsVisible()) {
+        if (m_pointerInside) {
+            SetVisible(false);
+            m_pointerInside = false;
+        }
+        return;
+    }
+    if (!m_pointerInside)
+        return;
+    if (m_flags & FlagHidden) {
+        m_elapsedMs += static_cast<int32_t>(elapsed * 1000.0f);
+        if (m_elapsedMs >= m_delayMs)
+            SetVisible(true);
+    }
+    if (!(m_flags & FlagHidden))
+        Reposition();
+}
+
+bool Hottip::HandleEvent(GuiEvent* event)
+{
+    if (event->type == EvAdded && m_attachedId != 0) {
+        Container* root = GetRoot();
+        Component* found = nullptr;
+        if (auto* manager = dynamic_cast<GuiManager*>(root))
+            found = manager->FindById(m_attachedId);
+        else if (auto* top = dynamic_cast<Component*>(root))
+            found = top->FindById(m_attachedId);
+        AttachTo(found);
+    }
+    return Component::HandleEvent(event);
+}
+
+void Hottip::Load(const DescriptionNode* node)
+{
+    Component::Load(node);
+    if (node)
+        m_attachedId = std::atoi(node->GetAttribute("AttachTo").c_str());
+}
+
+bool Hottip::ClientHitTest(const GuiPoint& point)
+{
+    (void)point;
+    return false;
+}
+
+bool Hottip::HandleMessage(Message* message)
+{
+    auto* m = dynamic_cast<GuiMessage*>(message);
+    if (!m || !m->sender || m->sender != GetAttached())
+        return false;
+    switch (m->msg) {
+    case MsgMouseEnter:
+        m_pointerInside = true;
+        m_elapsedMs = 0;
+        break;
+    case MsgMouseLeave:
+        SetVisible(false);
+        m_pointerInside = false;
+        break;
+    case MsgMoved:
+        Reposition();
+        break;
+    case MsgClosing:
+        SetVisible(false);
+        m_pointerInside = false;
+        m_attached = nullptr;
+        m_attachedLife.reset();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+GfxHottip::GfxHottip(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& caption, int32_t id)
+    : Hottip(x, y, width, height, caption, id)
+{
+    m_edge |= EdgeNoBackground;
+}
+
+void GfxHottip::DrawContent(CGfxPage* page)
+{
+    if (!page)
+        return;
+    GuiRect r;
+    GetClientRect(r);
+    CContextDescriptor context(page, nullptr);
+    context.FillAreaAlpha(r.left, r.top, r.Width(), r.Height(), 0xFFFFFF, 128);
+    page->Rect(r.left, r.top, r.right - 1, r.bottom - 1, page->ToNative(0xFF000000u));
+    DrawText(page, m_caption, r, 15);
+}
+
+std::unique_ptr<Component> GfxHottip::Clone() const
+{
+    return std::unique_ptr<Component>(new GfxHottip(*this));
+}

@@ -1,0 +1,47 @@
+// ItemView: the machinery the lists and the tree share: the child scroll bar, rows, hot and selected rows, clicks.
+#pragma once
+
+#include "gui/Widget.h"
+
+class GfxScrollbar;
+
+// Not a registered widget class: ListBox, ListCtrl and TreeCtrl derive from it.
+class ItemView : public Widget {
+public:
+    ItemView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id);
+    ~ItemView() override;
+
+    // Hears MsgScrollChanged of its own scroll bar.
+    bool HandleMessage(Message* message) override;
+
+    GfxScrollbar* GetScrollBar() const { return m_scrollBar; }
+    int32_t GetTopIndex() const { return m_topIndex; }
+    int32_t GetVisibleRows() const { return m_visibleRows; }
+    int32_t GetRowHeight() const { return m_rowHeight; }
+    int32_t GetHot() const { return m_hot; }
+    bool IsArmed() const { return m_armed; }
+
+protected:
+    ItemView(const ItemView& other);
+    void CreateScrollBar();
+    // Scroll bar at the right edge of the client area, full client height; width 20 or 0.
+    void PlaceScrollBar(bool hidden);
+    int32_t ScrollBarWidth() const;
+    // Sets the scroll range for rows and brings selectedRow (if >= 0) into view.
+    void ApplyScrollRange(int32_t rows, int32_t selectedRow);
+    // Hands a wheel event to the scroll bar when the view is hot. Always true.
+    bool HandleWheel(GuiEvent* event);
+    // True when now - lastClickTime is within the double-click time.
+    bool WithinDoubleClick(uint32_t now) const;
+    virtual void OnScroll(int32_t position) = 0;
+
+    int32_t m_rowHeight = 16;
+    int32_t m_topIndex = 0;
+    int32_t m_visibleRows = 0;
+    int32_t m_selected = -1;
+    int32_t m_hot = -1;
+    bool m_armed = true;
+    uint32_t m_lastClickTime = 0;
+    GfxScrollbar* m_scrollBar = nullptr;
+    bool m_scrollBarHidden = false;
+};

@@ -1,0 +1,166 @@
+// Scrollbar: part creation and layout, arrow clicks, keys and wheel, and the position report.
+#include "gui/Scrollbar.h"
+
+#include "gui/Button.h"
+#include "gui/Slider.h"
+
+#include <algorithm>
+
+Scrollbar::Scrollbar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t style, int32_t id)
+    : Widget(x, y, width, height, id)
+{
+    SetClassName("Scrollbar");
+    m_style = style;
+    m_flags |= FlagFocusable;
+    CreateParts();
+}
+
+Scrollbar::Scrollbar(const Scrollbar& other)
+    : Widget(other)
+    , m_min(other.m_min)
+    , m_max(other.m_max)
+{
+    // A copy gets parts of its own: the original's children are not shared.
+    const int32_t value = other.m_slider ? other.m_slider->GetValue() : 0;
+    CreateParts();
+    if (other.m_slider) {
+        m_slider->SetRange(other.m_slider->GetRange(), other.m_slider->GetThumbSize());
+        m_slider->SetValue(value);
+    }
+}
+
+Scrollbar::~Scrollbar()
+{
+    // The parts are deleted with the children; stop hearing them first.
+    for (Component* part :
+        { static_cast<Component*>(m_up), static_cast<Component*>(m_down), static_cast<Component*>(m_slider) })
+        if (part)
+            part->RemoveListener(this);
+}
+
+void Scrollbar::CreateParts()
+{
+    const bool horizontal = (m_style & SliderHorizontal) != 0;
+    m_up = AddChild(std::make_unique<GfxButton>(0, 0, 1, 1, ScrollbarUpId));
+    m_down = AddChild(std::make_unique<GfxButton>(0, 0, 1, 1, ScrollbarDownId));
+    m_slider = AddChild(std::make_unique<GfxSlider>(0, 0, 1, 1, horizontal ? SliderHorizontal : 0, ScrollbarSliderId));
+    m_up->AddListener(this);
+    m_down->AddListener(this);
+    m_slider->AddListener(this);
+    PlaceParts();
+    m_slider->SetRange(m_max - m_min, 0);
+}
+
+void Scrollbar::PlaceParts()
+{
+    const int32_t a = std::min({ 20, m_width, m_height });
+    if (m_style & SliderHorizontal) {
+        m_up->Move(0, 0);
+        m_up->Resize(a, m_height);
+        m_down->Move(m_width - a, 0);
+        m_down->Resize(a, m_height);
+        m_slider->Move(a, 0);
+        m_slider->Resize(m_width - 2 * a, m_height);
+    } else {
+        m_up->Move(0, 0);
+        m_up->Resize(m_width, a);
+        m_down->Move(0, m_height - a);
+        m_down->Resize(m_width, a);
+        m_slider->Move(0, a);
+        m_slider->Resize(m_width, m_height - 2 * a);
+    }
+}
+
+void Scrollbar::Layout(int32_t width, int32_t height)
+{
+    Resize(width, height);
+    PlaceParts();
+}
+
+void Scrollbar::SetRange(int32_t min, int32_t max, int32_t page)
+{
+    m_min = min;
+    m_max = max;
+    m_slider->SetRange(max - min - page, 0);
+}
+
+void Scrollbar::SetPosition(int32_t position)
+{
+    position = std::clamp(position, m_min, std::max(m_min, m_max));
+    m_slider->SetValue(position - m_min);
+}
+
+int32_t Scrollbar::GetScrollPos() const
+{
+    return m_min + m_slider->GetValue();
+}
+
+bool Scrollbar::HandleMessage(Message* message)
+{
+    auto* m = dynamic_cast<GuiMessage*>(message);
+    if (!m)
+        return false;
+    if (m->msg == MsgButtonClicked && m->sender == m_up)
+        m_slider->ScrollBy(-1);
+    else if (m->msg == MsgButtonClicked && m->sender == m_down)
+        m_slider->ScrollBy(1);
+    else if (m->msg == MsgSliderChanged && m->sender == m_slider)
+        SendNotify(MsgScrollChanged, m_slider->GetValue());
+    return false;
+}
+
+bool Scrollbar::HandleEvent(GuiEvent* event)
+{
+    if ((m_flags & FlagHidden) && (m_flags & FlagDisabled))
+        return true;
+    if (event->type == EvWheel) {
+        m_slider->ScrollBy(event->param * 3);
+        return true;
+    }
+    if (event->type == EvKeyDown) {
+        switch (event->key) {
+        case 72:
+        case 200:
+            m_slider->ScrollBy(-1);
+            return true;
+        case 80:
+        case 208:
+            m_slider->ScrollBy(1);
+            return true;
+        case 73:
+        case 201:
+            m_slider->ScrollBy(-10);
+            return true;
+        case 81:
+        case 209:
+            m_slider->ScrollBy(10);
+            return true;
+        case 71:
+        case 199:
+            SetPosition(m_min);
+            return true;
+        case 79:
+        case 207:
+            SetPosition(m_max);
+            return true;
+        default:
+            break;
+        }
+    }
+    return Component::HandleEvent(event);
+}
+
+GfxScrollbar::GfxScrollbar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t style, int32_t id)
+    : Scrollbar(x, y, width, height, style, id)
+{
+}
+
+void GfxScrollbar::DrawContent(CGfxPage* page)
+{
+    (void)page;
+}
+
+std::unique_ptr<Component> GfxScrollbar::Clone() const
+{
+    return std::unique_ptr<Component>(new GfxScrollbar(*this));
+}
