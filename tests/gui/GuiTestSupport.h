@@ -213,3 +213,37 @@ protected:
     Recorder log;
     GuiManager manager;
 };
+
+#include "graphics/BitmapFont.h"
+#include "graphics/Image.h"
+
+#include <memory>
+
+// A fixed-pitch test font: glyphs of glyphWidth x height in 16-bit 5-6-5, solid white
+// on the top row band, spacing 1, so every character advances glyphWidth + 1 pixels.
+inline std::unique_ptr<CBitmapFont> MakeTestFont(uint16_t glyphWidth = 9, uint16_t height = 12)
+{
+    auto font = std::make_unique<CBitmapFont>();
+    for (int c = 32; c < 127; ++c) {
+        auto glyph = std::make_unique<CImage>(glyphWidth, height, 16, 0, 0);
+        if (c != ' ') {
+            auto* px = reinterpret_cast<uint16_t*>(glyph->GetData());
+            for (uint32_t y = 2; y + 2 < height; ++y)
+                for (uint32_t x = 1; x + 1 < glyphWidth; ++x)
+                    px[y * glyphWidth + x] = 0xFFFF;
+        }
+        font->SetGlyph(static_cast<uint8_t>(c), std::move(glyph));
+    }
+    font->SetSpacing(1);
+    return font;
+}
+
+// A 16-bit image filled with one 5-6-5 value.
+inline std::unique_ptr<CImage> MakeImage(uint16_t w, uint16_t h, uint16_t value, uint32_t key = 0xF81F)
+{
+    auto image = std::make_unique<CImage>(w, h, 16, 0, key);
+    auto* px = reinterpret_cast<uint16_t*>(image->GetData());
+    for (uint32_t i = 0; i < uint32_t(w) * h; ++i)
+        px[i] = value;
+    return image;
+}
