@@ -203,12 +203,6 @@ void ButtonFace(cairo_t* cr, double w, double h, double r, Rgb base, int state)
         return;
     }
     const Rgb b = state == 1 ? Lighter(base, 0.22) : base;
-    if (state == 1) {
-        RoundRect(cr, 0.5, 0.5, w - 1, h - 1, r + 0.5);
-        SetColor(cr, Lighter(b, 0.7));
-        cairo_set_line_width(cr, 1.0);
-        cairo_stroke(cr);
-    }
     BevelBox(cr, 1, 1, w - 2, h - 2, r, b);
     // Gloss on the upper half.
     RoundRect(cr, 3, 2.5, w - 6, (h - 4) * 0.45, std::max(1.0, r - 2));
@@ -427,8 +421,9 @@ std::unique_ptr<Canvas> BallShadow()
 {
     auto c = std::make_unique<Canvas>(20, 20);
     cairo_t* cr = c->Cr();
-    SetRadial(cr, 9.5, 9.5, 9.5, 9.5, 9.5, Rgb { 0, 0, 0 }, Rgb { 0, 0, 0 }, 0.45, 0.0);
-    cairo_arc(cr, 9.5, 9.5, 9.5, 0, 2 * M_PI);
+    // Fades to nothing well inside the border, so the sprite shows no edge.
+    SetRadial(cr, 10, 10, 10, 10, 8.5, Rgb { 0, 0, 0 }, Rgb { 0, 0, 0 }, 0.45, 0.0);
+    cairo_arc(cr, 10, 10, 8.5, 0, 2 * M_PI);
     cairo_fill(cr);
     return c;
 }
@@ -440,7 +435,7 @@ std::unique_ptr<Canvas> Burst(int f)
     cairo_t* cr = c->Cr();
     const double t = (f + 1) / 6.0;
     const double fade = 1.0 - 0.8 * t * t;
-    const double ring = 5 + 20 * t, puff = 4 + 6 * t;
+    const double ring = 5 + 15 * t, puff = 4 + 5 * t; // stays inside the 64 x 64 map
     // Core flash, strong at first.
     SetRadial(cr, 32, 32, 32, 32, ring + puff, Rgb { 0, 0, 0 }, Rgb { 0, 0, 0 }, fade * (1.0 - t), 0.0);
     cairo_paint(cr);
@@ -454,7 +449,7 @@ std::unique_ptr<Canvas> Burst(int f)
     // Sparks between the puffs.
     for (int i = 0; i < 8; ++i) {
         const double a = i * M_PI / 4 + M_PI / 8;
-        const double r0 = ring * 0.6, r1 = std::min(31.0, ring + puff * 1.2);
+        const double r0 = ring * 0.6, r1 = std::min(29.0, ring + puff * 1.2);
         SetColor(cr, Rgb { 0, 0, 0 }, fade * 0.8);
         cairo_set_line_width(cr, 1.6);
         cairo_move_to(cr, 32 + r0 * std::cos(a), 32 + r0 * std::sin(a));

@@ -18,8 +18,10 @@ void MarkPath(cairo_t* cr, int k, double cx, double cy, double s)
 {
     cairo_new_sub_path(cr);
     switch (k % kColours) {
-    case 0:
-        cairo_arc(cr, cx, cy, 0.42 * s, 0, 2 * M_PI);
+    case 0: // a ring: the hole sets it apart from the square and the diamond
+        cairo_arc(cr, cx, cy, 0.46 * s, 0, 2 * M_PI);
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, cx, cy, 0.22 * s, 2 * M_PI, 0);
         break;
     case 1:
         cairo_move_to(cr, cx, cy - 0.52 * s);

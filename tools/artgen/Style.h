@@ -11,7 +11,7 @@ Rgb Tint(int k);
 bool IsLightTint(int k);
 
 // Each colour's own mark, the same on every family so colours are told apart by shape:
-// 0 circle, 1 triangle, 2 square, 3 diamond, 4 star, 5 plus.
+// 0 ring, 1 triangle, 2 square, 3 diamond, 4 star, 5 plus.
 void MarkPath(cairo_t* cr, int k, double cx, double cy, double size);
 // The mark filled with fill and outlined with outline (line width lw; none when lw is 0).
 void DrawMark(cairo_t* cr, int k, double cx, double cy, double size, Rgb fill, Rgb outline, double lw);

@@ -74,7 +74,7 @@ void PushBlock(cairo_t* cr, int k)
         cairo_set_line_width(cr, 0.9);
         cairo_stroke(cr);
     }
-    DrawMarkOn(cr, k, 20, 20.5, 13);
+    DrawMarkOn(cr, k, 20, 20.5, 15);
 }
 
 void SpikeStar(cairo_t* cr, double cx, double cy, int n, double ro, double ri, double turn)
@@ -121,10 +121,10 @@ void Deadly(cairo_t* cr, int k)
         cairo_rectangle(cr, 18, 22.5, 4, 1.3);
         cairo_fill(cr);
     } else {
-        cairo_arc(cr, 20, 20, 8, 0, 2 * M_PI);
+        cairo_arc(cr, 20, 20, 9.5, 0, 2 * M_PI);
         SetColor(cr, Darker(Tint(k), 0.35));
         cairo_fill(cr);
-        DrawMarkOn(cr, k, 20, 20.3, 11);
+        DrawMarkOn(cr, k, 20, 20.3, 13.5);
     }
 }
 
@@ -149,12 +149,12 @@ void Gate(cairo_t* cr, int k)
         SetColor(cr, Darker(c, 0.6));
         cairo_stroke(cr);
     }
-    cairo_arc(cr, 20, 20, 8.2, 0, 2 * M_PI);
-    SetRadial(cr, 17, 17, 20, 20, 8.2, Lighter(c, 0.3), Darker(c, 0.2));
+    cairo_arc(cr, 20, 20, 9.8, 0, 2 * M_PI);
+    SetRadial(cr, 17, 17, 20, 20, 9.8, Lighter(c, 0.3), Darker(c, 0.2));
     cairo_fill_preserve(cr);
     SetColor(cr, Darker(c, 0.6));
     cairo_stroke(cr);
-    DrawMarkOn(cr, k, 20, 20.3, 10);
+    DrawMarkOn(cr, k, 20, 20.3, 12.5);
 }
 
 // Codes 34-39: a key of its colour, the mark in its bow.
@@ -179,13 +179,13 @@ void Key(cairo_t* cr, int k)
     cairo_restore(cr);
     // Bow: a ring carrying the mark (unrotated so the mark reads upright).
     const double bx = 20 - 10.5 * std::cos(M_PI / 4), by = 20 - 10.5 * std::sin(M_PI / 4);
-    cairo_arc(cr, bx, by, 9.5, 0, 2 * M_PI);
-    SetRadial(cr, bx - 3, by - 3, bx, by, 9.5, Lighter(c, 0.45), Darker(c, 0.2));
+    cairo_arc(cr, bx, by, 10.5, 0, 2 * M_PI);
+    SetRadial(cr, bx - 3, by - 3, bx, by, 10.5, Lighter(c, 0.45), Darker(c, 0.2));
     cairo_fill_preserve(cr);
     SetColor(cr, rim);
     cairo_set_line_width(cr, 1.1);
     cairo_stroke(cr);
-    DrawMarkOn(cr, k, bx, by + 0.3, 10);
+    DrawMarkOn(cr, k, bx, by + 0.3, 12.5);
 }
 
 // Codes 40-45: a padlock of its colour on a steel plate, the mark on its body.
@@ -205,11 +205,8 @@ void Lock(cairo_t* cr, int k)
     cairo_set_line_width(cr, 2.4);
     SetColor(cr, Hex(0xE4E8EE));
     cairo_stroke(cr);
-    BevelBox(cr, 8, 17, 24, 18, 3, c);
-    DrawMarkOn(cr, k, 20, 24.5, 9.5);
-    SetColor(cr, Darker(c, 0.7));
-    cairo_arc(cr, 20, 31, 1.3, 0, 2 * M_PI);
-    cairo_fill(cr);
+    BevelBox(cr, 6.5, 16.5, 27, 19.5, 3, c);
+    DrawMarkOn(cr, k, 20, 26.3, 13);
 }
 
 void RingArrows(cairo_t* cr, double cx, double cy, double r, Rgb c)
@@ -232,9 +229,9 @@ void RingArrows(cairo_t* cr, double cx, double cy, double r, Rgb c)
 void Changer(cairo_t* cr, int k)
 {
     SteelPlate(cr, Hex(0x8B94A3));
-    RingArrows(cr, 20, 20, 13.5, Hex(0xFFFFFF));
-    Sphere(cr, 20, 20, 9.5, Tint(k));
-    DrawMarkOn(cr, k, 20, 20.4, 10);
+    RingArrows(cr, 20, 20, 14.5, Hex(0xFFFFFF));
+    Sphere(cr, 20, 20, 10.5, Tint(k));
+    DrawMarkOn(cr, k, 20, 20.4, 12.5);
 }
 
 // Code 46: the mode switch - crossed double arrows inside turning arrows on a dark steel plate.
@@ -453,17 +450,18 @@ void EnemyStart(cairo_t* cr, int code)
 {
     static const int flags[8] = { 2, 1, 8, 4, 6, 10, 5, 5 };
     ItemPlate(cr);
-    DrawEnemy(cr, 20, 20, 9.5, 0);
+    DrawEnemy(cr, 20, 20, 8, 0);
     const int f = flags[code - 64];
     static const double d[4][2] = { { -1, 0 }, { 1, 0 }, { 0, -1 }, { 0, 1 } }; // flags 1, 2, 4, 8
     for (int i = 0; i < 4; ++i) {
         if (!(f & (1 << i)))
             continue;
-        Arrowhead(cr, 20 + d[i][0] * 16, 20 + d[i][1] * 16, d[i][0], d[i][1], 6);
-        SetColor(cr, Hex(0xFFB040));
+        // Big, bright arrows: they are all that sets the eight start cells apart.
+        Arrowhead(cr, 20 + d[i][0] * 14.5, 20 + d[i][1] * 14.5, d[i][0], d[i][1], 10);
+        SetColor(cr, Hex(0xFFE040));
         cairo_fill_preserve(cr);
-        SetColor(cr, kBlack, 0.7);
-        cairo_set_line_width(cr, 0.8);
+        SetColor(cr, kBlack, 0.8);
+        cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
     }
 }

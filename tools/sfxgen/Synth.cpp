@@ -66,7 +66,7 @@ void Envelope(Samples& s, double attack, double decay)
 {
     const size_t a = Count(attack), tail = std::min(s.size(), Count(0.004));
     for (size_t i = 0; i < s.size(); ++i) {
-        double g = i < a ? static_cast<double>(i) / a : std::exp(-(i - a) / (decay * kSampleRate));
+        double g = i < a ? static_cast<double>(i) / a : std::exp(-static_cast<double>(i - a) / (decay * kSampleRate));
         if (i + tail >= s.size())
             g *= static_cast<double>(s.size() - 1 - i) / std::max<size_t>(1, tail);
         s[i] = static_cast<float>(s[i] * g);
