@@ -422,7 +422,7 @@ std::unique_ptr<Canvas> BallShadow()
     auto c = std::make_unique<Canvas>(20, 20);
     cairo_t* cr = c->Cr();
     // Fades to nothing well inside the border, so the sprite shows no edge.
-    SetRadial(cr, 10, 10, 10, 10, 8.5, Rgb { 0, 0, 0 }, Rgb { 0, 0, 0 }, 0.45, 0.0);
+    SetRadial(cr, 10, 10, 10, 10, 8.5, Rgb { 0, 0, 0 }, Rgb { 0, 0, 0 }, 0.6, 0.0);
     cairo_arc(cr, 10, 10, 8.5, 0, 2 * M_PI);
     cairo_fill(cr);
     return c;

@@ -4,6 +4,7 @@
 #include "frame/Stream.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
+#include "tools/contact-sheet/Scene.h"
 #include "tools/contact-sheet/SheetImage.h"
 
 #include <algorithm>
@@ -56,8 +57,8 @@ std::unique_ptr<Canvas> FontSample(const CBitmapFont& font, const std::string& t
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: contact-sheet <program folder> <sheet.png>\n");
+    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--scenes")) {
+        std::fprintf(stderr, "usage: contact-sheet <program folder> <sheet.png> [--scenes <scenes.png>]\n");
         return 2;
     }
     const std::string root = argv[1];
@@ -161,5 +162,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%zu files on %s\n", items.size(), argv[2]);
+    if (argc == 5 && !WriteScenes(fs, argv[4])) {
+        std::fprintf(stderr, "contact-sheet: cannot draw the scenes into %s\n", argv[4]);
+        return 1;
+    }
     return 0;
 }
