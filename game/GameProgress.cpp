@@ -61,7 +61,7 @@ void FillDefaultScores(ScoreTable& table)
         int32_t score;
         const char* name;
     } defaults[10] = {
-        { 5000, "   Pim Varkonyi" },
+        { 5000, "   Your name here" },
         { 4500, "     presents" },
         { 4000, "     ZONDERIK" },
         { 3500, " Written 1999-2003" },
@@ -69,7 +69,7 @@ void FillDefaultScores(ScoreTable& table)
         { 2500, " Can you get here?" },
         { 2000, "-------------------" },
         { 1500, "  Original game by" },
-        { 1000, "   Ilse Vormbach" },
+        { 1000, " the Zonderik team" },
         { 500, "    Have fun!" },
     };
     for (uint32_t n = 0; n < 10; ++n)
