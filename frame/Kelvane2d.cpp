@@ -209,6 +209,10 @@ int CKelvane2d::Run()
             PlatformDispatchMessage(message);
             continue;
         }
+        // On the virtual clock (headless runs) every idle pass takes one millisecond, so
+        // a loop without a frame limit still moves on.
+        if (PlatformVirtualClockOn())
+            PlatformAdvanceClock(1);
         IdlePass();
     }
     Shutdown();

@@ -1,0 +1,503 @@
+// Tests of the application frame on the headless backend: loop timing, limiter, FPS, frame keys, console, images.
+#include "frame/Kelvane2d.h"
+
+#include "ScratchDir.h"
+#include "files/ProgramPath.h"
+#include "files/WADFileSystem.h"
+#include "frame/Debug.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/GfxPage.h"
+#include "graphics/Image.h"
+#include "input/InputSystem.h"
+#include "platform/Platform.h"
+#include "platform/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// A clock the test sets by hand; sleeping only records the wish.
+struct FakeClock {
+    uint32_t ms = 0;
+    float seconds = 0.0f;
+    std::vector<uint32_t> sleeps;
+    FrameClock Clock()
+    {
+        FrameClock c;
+        c.ticks = [this] { return ms; };
+        c.seconds = [this] { return seconds; };
+        c.sleep = [this](uint32_t n) { sleeps.push_back(n); };
+        return c;
+    }
+};
+
+class TestApp : public CKelvane2d {
+public:
+    int steps = 0;
+    int renders = 0;
+    int exits = 0;
+    std::vector<float> frameTimes;
+    std::vector<FrameEvent> events;
+    bool consumeEvents = false;
+    uint32_t flags = AF_CAPTION;
+
+    bool Init() override
+    {
+        if (!CreateDisplay(640, 480, 16, flags))
+            return false;
+        SetFrameTime(20.0f);
+        return true;
+    }
+    void Exit() override { ++exits; }
+    void OnFrameTime(float s) override { frameTimes.push_back(s); }
+    void Render(CGfxPage* page) override
+    {
+        ++renders;
+        page->FillRect(0, 0, 9, 9, page->ToNative(0xFF0000));
+    }
+    void Step() override { ++steps; }
+    bool OnEvent(FrameEvent* e) override
+    {
+        events.push_back(*e);
+        return consumeEvents;
+    }
+    void RegisterOwnEvents() { m_listeners.AddListener(&m_ownEvents); }
+    void SetLastStep(double ms) { m_lastStep = ms; }
+    double LastStep() const { return m_lastStep; }
+    void SetLastFrame(float s) { m_lastFrameTime = s; }
+    void SetFpsAccumulator(float s) { m_fpsAccumulator = s; }
+};
+
+// Drains the message queue through the window procedures; true when the quit message came.
+bool Pump()
+{
+    WindowMessage m;
+    bool quit = false;
+    while (PlatformGetMessage(&m)) {
+        if (m.message == WMSG_QUIT)
+            quit = true;
+        else
+            PlatformDispatchMessage(m);
+    }
+    return quit;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlatformSelect("null");
+        PlatformResetInjection();
+        PlatformUseVirtualClock(true, 0);
+        SetProgramFolder(scratch.Path());
+        app = std::make_unique<TestApp>();
+        app->SetClock(clock.Clock());
+    }
+    void TearDown() override
+    {
+        if (app) {
+            app->Shutdown();
+            app.reset();
+        }
+        Pump();
+        PlatformSetWindowProcedure(nullptr);
+        PlatformQuit();
+        PlatformUseVirtualClock(false);
+        SetProgramFolder("");
+    }
+    void Start()
+    {
+        ASSERT_TRUE(app->Init());
+        Pump(); // activation
+    }
+    // Presses or releases a key and lets the input system see it the way the loop does.
+    void Key(int code, bool down) { PlatformInjectKey(code, down); }
+
+    ScratchDir scratch;
+    FakeClock clock;
+    std::unique_ptr<TestApp> app;
+};
+
+struct StepCase {
+    double lastStep;
+    uint32_t now;
+    int maxUpdates;
+    int steps;
+};
+
+class StepTest : public FrameTest, public ::testing::WithParamInterface<StepCase> { };
+
+TEST_P(StepTest, StepsPerPass)
+{
+    Start();
+    const StepCase c = GetParam();
+    app->EngineVariables.SetInt("maxupdates", c.maxUpdates);
+    app->SetLastStep(c.lastStep);
+    clock.ms = c.now;
+    app->IdlePass();
+    EXPECT_EQ(app->steps, c.steps);
+}
+
+// Step 20 ms. The test is strictly "greater": a gap of exactly one step runs none, and a
+// gap of 100 ms runs 4 (the fifth would start at a gap of exactly 20).
+INSTANTIATE_TEST_SUITE_P(Table, StepTest,
+    ::testing::Values(StepCase { 1000, 1020, 20, 0 }, StepCase { 1000, 1021, 20, 1 }, StepCase { 1000, 1100, 20, 4 },
+        StepCase { 999.5, 1100, 20, 5 }, StepCase { 1000, 2000, 20, 20 }, StepCase { 1000, 1100, 2, 2 },
+        StepCase { 1000, 1100, -1, 4 }));
+
+TEST_F(FrameTest, BacklogBeyondMaxUpdatesIsDropped)
+{
+    Start();
+    app->SetLastStep(1000);
+    clock.ms = 2000;
+    app->IdlePass();
+    EXPECT_EQ(app->steps, 20);
+    EXPECT_DOUBLE_EQ(app->LastStep(), 2000.0);
+    clock.ms = 2020;
+    app->IdlePass();
+    EXPECT_EQ(app->steps, 20); // the clock was reset to now: 20 ms later is not yet a step
+}
+
+TEST_F(FrameTest, LimiterSleepsTheRestOfTheFrameAndRendersNothing)
+{
+    Start();
+    app->SetLockedFps(80);
+    app->SetLastFrame(0.0f);
+    clock.seconds = 0.005f;
+    clock.ms = 0;
+    app->SetLastStep(0);
+    app->IdlePass();
+    ASSERT_EQ(clock.sleeps.size(), 1u);
+    EXPECT_EQ(clock.sleeps[0], 7u); // 1000 / 80 as an integer is 12; 12 - 5
+    EXPECT_EQ(app->renders, 0);
+    clock.seconds = 0.0126f;
+    app->IdlePass();
+    EXPECT_EQ(app->renders, 1);
+    ASSERT_EQ(app->frameTimes.size(), 1u);
+    EXPECT_NEAR(app->frameTimes[0], 0.0126f, 1e-4f);
+}
+
+TEST_F(FrameTest, LockAtZeroFramesPerSecondRendersUnlimited)
+{
+    Start();
+    app->SetLockedFps(5);
+    app->EngineVariables.SetInt("lockedfps", 0);
+    app->SetLastFrame(clock.seconds);
+    app->IdlePass();
+    EXPECT_EQ(app->renders, 1);
+    EXPECT_TRUE(clock.sleeps.empty());
+}
+
+TEST_F(FrameTest, FpsChangesOnlyWhenASecondIsCrossed)
+{
+    Start();
+    for (int frame = 1; frame <= 4; ++frame) {
+        clock.seconds += 0.3f;
+        app->IdlePass();
+        if (frame < 4) {
+            EXPECT_EQ(app->FramesPerSecond(), 0.0f) << frame;
+        }
+    }
+    EXPECT_EQ(app->FramesPerSecond(), 4.0f); // the frame that crossed the second counts
+}
+
+TEST_F(FrameTest, F11OpensAndClosesTheConsoleWhilePaused)
+{
+    Start();
+    clock.ms = 100;
+    Key(KEY_F11, true);
+    app->IdlePass(); // the steps poll the key
+    app->IdlePass(); // the next pass sees it newly pressed
+    EXPECT_TRUE(app->ConsoleOpen());
+    EXPECT_TRUE(app->Paused());
+    const int steps = app->steps;
+    Key(KEY_F11, false);
+    clock.ms = 200;
+    app->IdlePass();
+    EXPECT_EQ(app->steps, steps); // no update steps while the console is open
+    Key(KEY_F11, true);
+    app->IdlePass();
+    EXPECT_FALSE(app->ConsoleOpen());
+    EXPECT_FALSE(app->Paused());
+    Key(KEY_F11, false);
+    clock.ms = 300;
+    app->IdlePass();
+    EXPECT_GT(app->steps, steps);
+}
+
+TEST_F(FrameTest, AltEnterTogglesFullScreenAndAnnouncesTheNewPage)
+{
+    struct Listener : MessageListener {
+        std::vector<int32_t> depths;
+        bool HandleMessage(Message* m) override
+        {
+            const auto* e = dynamic_cast<FrameEvent*>(m);
+            if (e && e->type == FrameEvent::DisplayModeChanged)
+                depths.push_back(e->p1);
+            return false;
+        }
+    } listener;
+    Start();
+    app->Listeners().AddListener(&listener);
+    clock.ms = 100;
+    Key(KEY_LALT, true);
+    Key(KEY_ENTER, true);
+    app->IdlePass();
+    app->IdlePass();
+    EXPECT_TRUE(app->IsFullscreen());
+    EXPECT_TRUE(PlatformIsFullscreen());
+    ASSERT_EQ(listener.depths.size(), 1u);
+    EXPECT_EQ(listener.depths[0], 15);
+    Key(KEY_ENTER, false);
+    clock.ms = 200;
+    app->IdlePass();
+    Key(KEY_ENTER, true);
+    clock.ms = 300;
+    app->IdlePass();
+    app->IdlePass();
+    EXPECT_FALSE(app->IsFullscreen());
+    EXPECT_FALSE(PlatformIsFullscreen());
+    ASSERT_NE(app->GetPage(), nullptr);
+    EXPECT_EQ(app->GetPage()->Width(), 640);
+    app->Listeners().RemoveListener(&listener);
+}
+
+TEST_F(FrameTest, F3SavesTheScreenshotAsImageAndPng)
+{
+    Start();
+    clock.ms = 100;
+    Key(KEY_F3, true);
+    app->IdlePass();
+    app->IdlePass(); // marks the shot pending and takes it with this pass's render
+    EXPECT_FALSE(app->ScreenshotPending());
+    EXPECT_TRUE(scratch.Exists("shot.igf"));
+    EXPECT_TRUE(scratch.Exists("shot.png"));
+    FileStream stream(scratch / "shot.igf", SM_READ);
+    CImage shot;
+    ASSERT_TRUE(shot.Load(stream));
+    EXPECT_EQ(shot.Width(), 640);
+    EXPECT_EQ(shot.Format(), 15);
+    EXPECT_EQ(shot.GetPixel(0, 0), 0x7C00u); // the red square Render drew
+    EXPECT_EQ(scratch.Read("shot.png").substr(1, 3), "PNG");
+}
+
+TEST_F(FrameTest, ConsoleInputLineEditing)
+{
+    Start();
+    app->ToggleConsole();
+    auto type = [](const std::string& text) {
+        for (const char c : text)
+            PlatformDispatchMessage({ WMSG_CHAR, static_cast<uint8_t>(c), 0 });
+    };
+    PlatformDispatchMessage({ WMSG_CHAR, 8, 0 }); // backspace on an empty line
+    PlatformDispatchMessage({ WMSG_CHAR, 13, 0 }); // Enter on an empty line
+    const size_t lines = app->Lines().size();
+    type("set score 15");
+    PlatformDispatchMessage({ WMSG_CHAR, 8, 0 });
+    type("6");
+    PlatformDispatchMessage({ WMSG_CHAR, 13, 0 });
+    EXPECT_EQ(app->Variables.GetString("score"), "16");
+    ASSERT_EQ(app->Lines().size(), lines + 1);
+    EXPECT_EQ(app->Lines().back(), ">set score 16");
+    EXPECT_EQ(app->ConsoleInput(), "");
+    PlatformDispatchMessage({ WMSG_KEYDOWN, 0x72, 0 }); // F3
+    EXPECT_EQ(app->ConsoleInput(), "set score 16");
+    type(std::string(300, 'x'));
+    EXPECT_EQ(app->ConsoleInput().size(), 200u);
+}
+
+TEST_F(FrameTest, QuitEndsRunThroughTheClosePath)
+{
+    TestDriver driver;
+    std::vector<std::string> args = { "--quit-after", "3" };
+    std::string error;
+    ASSERT_TRUE(driver.TakeArguments(args, &error)) << error;
+    app->SetTestDriver(&driver);
+    app->SetClock(FrameClock::System());
+    PlatformUseVirtualClock(true, 0);
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(app->steps, 3);
+    EXPECT_GE(app->exits, 1);
+    EXPECT_FALSE(PlatformWindowExists());
+}
+
+TEST_F(FrameTest, ConsoleFontHasGlyphsWithBlackKey)
+{
+    Start();
+    const CBitmapFont* font = app->ConsoleFont();
+    ASSERT_NE(font, nullptr);
+    const CImage* a = font->GetGlyph('A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Key(), 0u);
+    EXPECT_EQ(a->Height(), 12);
+    EXPECT_GT(a->Width(), 4);
+    bool white = false;
+    for (uint32_t y = 0; y < a->Height(); ++y)
+        for (uint32_t x = 0; x < a->Width(); ++x)
+            white |= a->GetPixel(x, y) == 0x7FFF;
+    EXPECT_TRUE(white);
+    EXPECT_NE(font->GetGlyph(0xE4), nullptr); // a-umlaut
+}
+
+TEST(ConsoleRows, ThirtyOfThirtyFiveLinesFitAt480)
+{
+    const std::vector<int32_t> rows = CKelvane2d::ConsoleRows(35, 480);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows.front(), 4);
+    EXPECT_EQ(rows.back(), 439);
+    EXPECT_EQ(CKelvane2d::ConsoleRows(3, 480).size(), 3u);
+}
+
+TEST(CommandLine, SplitsLikeTheDesktop)
+{
+    EXPECT_EQ(CAppFrame::SplitCommandLine("game.exe  -f"), (std::vector<std::string> { "game.exe", "-f" }));
+    EXPECT_EQ(CAppFrame::SplitCommandLine("game \"\" /f"), (std::vector<std::string> { "game", "", "/f" }));
+    EXPECT_EQ(CAppFrame::SplitCommandLine("\"C:\\my game\\z.exe\" x"),
+        (std::vector<std::string> { "C:\\my game\\z.exe", "x" }));
+    EXPECT_EQ(CAppFrame::SplitCommandLine("a \"open"), (std::vector<std::string> { "a", "open" }));
+}
+
+TEST_F(FrameTest, SwitchFStartsInFullScreenButCapitalFDoesNot)
+{
+    app->SetCommandLine("zonderik -F");
+    Start();
+    EXPECT_FALSE(app->IsFullscreen());
+    app->Shutdown();
+    app.reset();
+    Pump();
+    app = std::make_unique<TestApp>();
+    app->SetClock(clock.Clock());
+    app->SetCommandLine("zonderik /f");
+    Start();
+    EXPECT_TRUE(app->IsFullscreen());
+    EXPECT_EQ(app->GetPage()->Depth(), 15);
+}
+
+struct CommandCase {
+    const char* line;
+    std::vector<std::string> printed; // the lines the command adds
+};
+
+class CommandTest : public FrameTest, public ::testing::WithParamInterface<CommandCase> { };
+
+TEST_P(CommandTest, PrintsItsLines)
+{
+    Start();
+    app->Variables.SetString("alpha", "1");
+    app->Variables.SetString("beta", "two");
+    const size_t before = app->Lines().size();
+    app->ExecuteLine(GetParam().line);
+    const std::vector<std::string> added(app->Lines().begin() + static_cast<ptrdiff_t>(before), app->Lines().end());
+    EXPECT_EQ(added, GetParam().printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandTest,
+    ::testing::Values(CommandCase { "set", { "alpha = 1", "beta = two" } }, CommandCase { "set beta", { "beta=two" } },
+        CommandCase { "set missing", { "missing=" } }, CommandCase { "set 5", {} },
+        CommandCase { "erase nothing", { "nothing removed." } }, CommandCase { "erase", {} },
+        CommandCase { "info", { "Info available on IMAGES, SOUND." } },
+        CommandCase { "info images", { "Page Depth 15" } }, CommandCase { "sound", { "0 sounds loaded" } },
+        CommandCase { "images", { "0 images loaded" } }, CommandCase { "$", { "Syntax error." } },
+        CommandCase { "play x", {} }, CommandCase { "stop", {} }, CommandCase { "inc", {} }));
+
+TEST_F(FrameTest, SetIncDecAndEraseChangeVariables)
+{
+    Start();
+    app->ExecuteLine("set score 15");
+    EXPECT_EQ(app->Variables.GetString("score"), "15");
+    app->ExecuteLine("set name \"Anna Lena\"");
+    EXPECT_EQ(app->Variables.GetString("name"), "Anna Lena");
+    app->ExecuteLine("inc score");
+    app->ExecuteLine("inc score");
+    app->ExecuteLine("dec score");
+    EXPECT_EQ(app->Variables.GetInt("score"), 16);
+    app->ExecuteLine("erase score");
+    EXPECT_FALSE(app->Variables.Has("score"));
+}
+
+TEST_F(FrameTest, HelpPrintsTwentyLines)
+{
+    Start();
+    const size_t before = app->Lines().size();
+    app->ExecuteLine("help");
+    ASSERT_EQ(app->Lines().size(), before + 20);
+    EXPECT_EQ(app->Lines()[before], "set");
+    EXPECT_EQ(app->Lines()[before + 5], " -Variable l\xF6schen");
+    EXPECT_EQ(app->Lines().back(), " -beendet das Programm");
+}
+
+TEST_F(FrameTest, UnknownCommandGoesOutAsEvent)
+{
+    Start();
+    app->RegisterOwnEvents();
+    app->ExecuteLine("warp 7");
+    app->Listeners().TickAll();
+    bool found = false;
+    for (const FrameEvent& e : app->events)
+        found |= e.type == FrameEvent::UnhandledCommand && e.sender == "warp 7";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(FrameTest, QuitCommandClosesTheWindow)
+{
+    Start();
+    app->ExecuteLine("quit");
+    EXPECT_TRUE(Pump());
+    EXPECT_FALSE(PlatformWindowExists());
+    EXPECT_EQ(app->exits, 1);
+}
+
+TEST(Console, KeepsTheLast49Lines)
+{
+    CommandInterpreter console;
+    for (int i = 1; i <= 60; ++i)
+        console.Print("%d", i);
+    ASSERT_EQ(console.Lines().size(), 49u);
+    EXPECT_EQ(console.Lines().front(), "12");
+    EXPECT_EQ(console.Lines().back(), "60");
+}
+
+TEST_F(FrameTest, OwnEventListenerStopsAtTheFirstHandledEvent)
+{
+    app->consumeEvents = true;
+    OwnEventListener listener(*app);
+    FrameEvent a, b;
+    a.type = 1;
+    b.type = 2;
+    listener.Receive(&a);
+    listener.Receive(&b);
+    listener.Tick();
+    ASSERT_EQ(app->events.size(), 1u);
+    EXPECT_EQ(listener.Pending(), 1u);
+    listener.Tick();
+    EXPECT_EQ(app->events.size(), 2u);
+    EXPECT_EQ(app->events[1].type, 2u);
+}
+
+TEST_F(FrameTest, ImagesLoadOnceThroughTheFileSystem)
+{
+    CImage picture(3, 2, 15, 0, 0);
+    std::filesystem::create_directories(scratch / "gfx");
+    ASSERT_EQ(picture.Save(scratch / "gfx/pic.igf"), 1);
+    CWADFileSystem::Instance().ClearFolders();
+    CWADFileSystem::Instance().AddFolder(scratch.Path());
+    CImage* first = app->LoadImage("gfx\\PIC.igf");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(app->LoadImage("gfx\\PIC.igf"), first);
+    EXPECT_EQ(app->ImageCount(), 1u);
+    DebugCapture capture;
+    EXPECT_EQ(app->LoadImage("gfx\\none.igf"), nullptr);
+    EXPECT_TRUE(capture.Contains("CKelvane2d::LoadImage  Failed to load Image gfx\\none.igf\n"));
+    EXPECT_EQ(app->ImageCount(), 1u);
+    app->ExecuteLine("images");
+    EXPECT_EQ(app->Lines().back(), "1 images loaded");
+    EXPECT_NE(app->Lines()[app->Lines().size() - 2].find("gfx\\PIC.igf = "), std::string::npos);
+    EXPECT_NE(app->Lines()[app->Lines().size() - 2].find("(3x2x15)"), std::string::npos);
+    app->FreeImage("gfx\\PIC.igf");
+    EXPECT_EQ(app->ImageCount(), 0u);
+    CWADFileSystem::Instance().ClearFolders();
+}
+
+} // namespace
