@@ -1,0 +1,131 @@
+// zonderik-solve: proves that a level can be completed without losing a life and writes the keys.
+#include "game/GameFiles.h"
+#include "game/Simulation.h"
+#include "tools/zonderik-solve/SolutionFacts.h"
+#include "tools/zonderik-solve/Solver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+        "usage: zonderik-solve <level> [options]\n"
+        "  <level>             level file (levelNN.dat) or level text\n"
+        "  -o <file>           write the solution as a key script (for zonderik-sim)\n"
+        "  --max-states N      give up after N distinct states (default 40000000)\n"
+        "  --memory MB         give up when the search's tables pass MB megabytes (default 3072)\n"
+        "  --speed auto|always|never   when to try the speed key (default auto: with enemies)\n"
+        "  --weight W          order by cost + W * blocks left (default 0: fewest blocks first)\n"
+        "                      (cost: updates plus the press cost per steering press)\n"
+        "  --press-cost C     updates a steering press counts for in that order (default 4)\n"
+        "  --progress S        a progress line every S seconds\n");
+    return 2;
+}
+
+bool ParseNumber(const char* text, unsigned long long high, unsigned long long& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 10);
+    return errno == 0 && end != text && *end == 0 && text[0] != '-' && value <= high;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* levelPath = nullptr;
+    const char* outPath = nullptr;
+    SolverOptions options;
+    for (int n = 1; n < argc; ++n) {
+        const std::string arg = argv[n];
+        unsigned long long value = 0;
+        const bool hasValue = n + 1 < argc;
+        if (arg == "-o" && hasValue) {
+            outPath = argv[++n];
+        } else if (arg == "--max-states" && hasValue && ParseNumber(argv[n + 1], 4000000000ULL, value)) {
+            options.maxStates = value;
+            ++n;
+        } else if (arg == "--memory" && hasValue && ParseNumber(argv[n + 1], 1ULL << 24, value)) {
+            options.memoryBytes = value << 20;
+            ++n;
+        } else if (arg == "--weight" && hasValue && ParseNumber(argv[n + 1], 1000000, value)) {
+            options.weight = static_cast<uint32_t>(value);
+            ++n;
+        } else if (arg == "--press-cost" && hasValue && ParseNumber(argv[n + 1], 1000, value)) {
+            options.pressCost = static_cast<uint32_t>(value);
+            ++n;
+        } else if (arg == "--progress" && hasValue && ParseNumber(argv[n + 1], 3600, value)) {
+            options.progressSeconds = static_cast<double>(value);
+            ++n;
+        } else if (arg == "--speed" && hasValue) {
+            const std::string mode = argv[++n];
+            if (mode == "auto")
+                options.speed = SolverSpeed::Auto;
+            else if (mode == "always")
+                options.speed = SolverSpeed::Always;
+            else if (mode == "never")
+                options.speed = SolverSpeed::Never;
+            else
+                return Usage();
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage();
+        } else if (!levelPath) {
+            levelPath = argv[n];
+        } else {
+            return Usage();
+        }
+    }
+    if (!levelPath)
+        return Usage();
+
+    std::string bytes, error;
+    if (!ReadFileBytes(levelPath, 1u << 20, bytes)) {
+        std::fprintf(stderr, "zonderik-solve: cannot read %s\n", levelPath);
+        return 2;
+    }
+    LevelRecord level;
+    if (!LevelFromFileBytes(bytes, level, error)) {
+        std::fprintf(stderr, "%s: %s\n", levelPath, error.c_str());
+        return 2;
+    }
+
+    const SolverResult result = SolveLevel(level, options);
+    if (result.stop == SolverStop::NoBallStart) {
+        std::fprintf(stderr, "%s: the level has no ball start\n", levelPath);
+        return 2;
+    }
+    const double rate = result.seconds > 0 ? static_cast<double>(result.statesVisited) / result.seconds : 0;
+    std::printf("result: %s\n", SolverStopName(result.stop));
+    std::printf("states-visited: %llu\nstates-expanded: %llu\nupdates-simulated: %llu\n",
+        static_cast<unsigned long long>(result.statesVisited), static_cast<unsigned long long>(result.statesExpanded),
+        static_cast<unsigned long long>(result.updatesSimulated));
+    std::printf("seconds: %.3f\nstates-per-second: %.0f\nmemory-mb: %.1f\n", result.seconds, rate,
+        static_cast<double>(result.peakBytes) / (1 << 20));
+    if (!result.Solved())
+        return 1;
+
+    if (result.mismatchUpdate != 0)
+        std::printf("state-mismatch-at-update: %llu\n", static_cast<unsigned long long>(result.mismatchUpdate));
+    const SolutionFacts facts = ReplaySolution(level, result.script);
+    std::printf("updates: %llu\ndecisions: %u\ncolour-changes: %u\npushes: %u\nreplay: %s\n",
+        static_cast<unsigned long long>(facts.updatesToComplete), facts.decisions, facts.colourChanges, facts.pushes,
+        facts.Clean() ? "completed" : "FAILED");
+    if (outPath) {
+        char header[256];
+        std::snprintf(header, sizeof header,
+            "; Solution found by zonderik-solve: %llu updates, %u decisions.\n; states-visited: %llu\n",
+            static_cast<unsigned long long>(facts.updatesToComplete), facts.decisions,
+            static_cast<unsigned long long>(result.statesVisited));
+        if (!WriteFileBytes(outPath, header + InputScriptToText(result.script))) {
+            std::fprintf(stderr, "zonderik-solve: cannot write %s\n", outPath);
+            return 2;
+        }
+    }
+    return facts.Clean() ? 0 : 1;
+}
