@@ -112,6 +112,14 @@ public:
     uint16_t CellAt(int x, int y) const;
     // Sets a cell; ignored outside the board.
     void SetCell(int x, int y, uint16_t code);
+    // Sets the slide offsets of a cell (index as CellIndex).
+    void SetSlide(int index, int32_t dx, int32_t dy)
+    {
+        slideX[index] = dx;
+        slideY[index] = dy;
+        m_sliding = true;
+        m_shadowsDirty = true;
+    }
     // Appends an effect (frame 0, colour 0, flags 2, dx = dy = 0) and returns it. The
     // reference is valid until the next change of the list.
     Effect& AddEffect(int32_t x, int32_t y, int32_t kind);
@@ -170,6 +178,8 @@ private:
     RulesHost m_host;
     // Cells or slide offsets changed since the last shadow pass of the slide update.
     bool m_shadowsDirty = true;
+    // Some slide offset may be nonzero.
+    bool m_sliding = false;
 };
 
 // The process-wide playfield of the game, created on first use.

@@ -92,6 +92,7 @@ bool Playfield::StartLevel()
     }
     UpdateAllShadows();
     m_shadowsDirty = false;
+    m_sliding = false;
     std::memset(keys, 0, sizeof keys);
 
     if (!found)
@@ -279,16 +280,16 @@ void Playfield::Push(int x, int y, int dir)
     PutCell(j, code);
     switch (dir) {
     case DIR_LEFT:
-        slideX[j] = kCellSize;
+        SetSlide(j, kCellSize, slideY[j]);
         break;
     case DIR_RIGHT:
-        slideX[j] = -kCellSize;
+        SetSlide(j, -kCellSize, slideY[j]);
         break;
     case DIR_UP:
-        slideY[j] = kCellSize;
+        SetSlide(j, slideX[j], kCellSize);
         break;
     default:
-        slideY[j] = -kCellSize;
+        SetSlide(j, slideX[j], -kCellSize);
         break;
     }
     PlaySound(GameSound::DiskPush);
@@ -359,24 +360,35 @@ void Playfield::UpdateSparkles()
 
 void Playfield::UpdateSlides()
 {
-    for (int i = 0; i < kCellCount; ++i) {
-        for (int32_t* offset : { &slideX[i], &slideY[i] }) {
-            if (*offset == 0)
+    if (m_sliding) {
+        auto towardZero = [](int32_t v) { return v > 4 ? v - 4 : (v < -4 ? v + 4 : 0); };
+        bool still = false;
+        for (int i = 0; i < kCellCount; ++i) {
+            if ((slideX[i] | slideY[i]) == 0)
                 continue;
-            *offset = *offset > 4 ? *offset - 4 : (*offset < -4 ? *offset + 4 : 0);
-            if (*offset == 0)
+            slideX[i] = towardZero(slideX[i]);
+            slideY[i] = towardZero(slideY[i]);
+            if ((slideX[i] | slideY[i]) == 0)
                 m_shadowsDirty = true;
+            else
+                still = true;
         }
+        m_sliding = still;
     }
     // Every cell at rest has the shadows of its square recomputed. Shadows depend only on
     // which cells are free, which changes only with the cells and the offsets, so the pass
     // is skipped when neither changed since the last one: the result would be the same.
     if (!m_shadowsDirty)
         return;
+    // A shadow depends only on which cells are free, not on other shadows, so recomputing
+    // each cell once when any square holding it belongs to a cell at rest is the same as
+    // recomputing the squares one by one.
+    auto atRest
+        = [this](int x, int y) { return x >= 0 && y >= 0 && (slideX[CellIndex(x, y)] | slideY[CellIndex(x, y)]) == 0; };
     for (int x = 0; x < kColumns; ++x)
         for (int y = 0; y < kRows; ++y)
-            if (slideX[CellIndex(x, y)] == 0 && slideY[CellIndex(x, y)] == 0)
-                UpdateSquare(x, y);
+            if (atRest(x, y) || atRest(x - 1, y) || atRest(x, y - 1) || atRest(x - 1, y - 1))
+                UpdateShadow(x, y);
     m_shadowsDirty = false;
 }
 
@@ -602,10 +614,23 @@ public:
         m_hash ^= value + 0x9E3779B97F4A7C15ULL + (m_hash << 6) + (m_hash >> 2);
         m_hash *= 0xFF51AFD7ED558CCDULL;
     }
+    // Four independent lanes per 32 bytes keep the multiplies from waiting on each other.
     void AddBytes(const void* data, size_t size)
     {
         const auto* bytes = static_cast<const uint8_t*>(data);
+        uint64_t lane[4]
+            = { 0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL };
         size_t n = 0;
+        for (; n + 32 <= size; n += 32) {
+            for (int k = 0; k < 4; ++k) {
+                uint64_t word;
+                std::memcpy(&word, bytes + n + 8 * k, 8);
+                lane[k] = (lane[k] ^ word) * 0x9FB21C651E98DF25ULL;
+                lane[k] ^= lane[k] >> 29;
+            }
+        }
+        for (const uint64_t value : lane)
+            Add(value);
         for (; n + 8 <= size; n += 8) {
             uint64_t word;
             std::memcpy(&word, bytes + n, 8);

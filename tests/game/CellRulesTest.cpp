@@ -166,7 +166,7 @@ TEST(Probe, OutsideTheBoardIsBlockedAndSlidingCellsAreFree)
     EXPECT_FALSE(field.HitTest(0, 11, 1, DIR_DOWN));
     EXPECT_TRUE(field.HitTest(15, 10, 1, DIR_DOWN));
     field.SetCell(2, 2, CELL_PUSHABLE);
-    field.slideX[CellIndex(2, 2)] = -8;
+    field.SetSlide(CellIndex(2, 2), -8, 0);
     EXPECT_TRUE(field.HitTest(2, 2, 0, DIR_NONE));
     EXPECT_TRUE(field.HitTest(2, 2, 1, DIR_LEFT));
     EXPECT_EQ(field.CellAt(2, 2), CELL_PUSHABLE);

@@ -2,6 +2,8 @@
 #include "game/Simulation.h"
 #include "tests/game/Fixtures.h"
 
+#include <random>
+
 namespace {
 
 constexpr const char* kWalls = "## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##";
@@ -539,6 +541,43 @@ TEST(Slides, SkippingUnchangedShadowPassesGivesTheSameShadows)
             std::equal(std::begin(fast.Field().shadow), std::end(fast.Field().shadow), std::begin(full.Field().shadow)))
             << "update " << n;
         ASSERT_TRUE(fast.Field().SameRulesState(full.Field()));
+    }
+}
+
+TEST(Slides, TheShadowPassEqualsRecomputingTheSquareOfEveryCellAtRest)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        Playfield field;
+        field.SetCell(0, 0, CELL_BALL_START);
+        ASSERT_TRUE(field.StartLevel());
+        field.messageShowing = 0;
+        field.startDelay = 0;
+        field.ballX = field.ballY = -1; // the ball touches no cell
+        for (int i = 0; i < kCellCount; ++i) {
+            field.level.cells[i] = random() % 3 == 0 ? static_cast<uint16_t>(random() % 78) : 0;
+            field.shadow[i] = static_cast<uint16_t>(random() % 8);
+            if (random() % 6 == 0) {
+                const int32_t offsets[] = { -40, -8, -4, 4, 8, 40 };
+                field.SetSlide(i, offsets[random() % 6], random() % 2 ? offsets[random() % 6] : 0);
+            }
+        }
+        field.SetCell(0, 0, field.CellAt(0, 0)); // cells changed: the pass runs
+
+        Playfield expected = field;
+        for (int i = 0; i < kCellCount; ++i) {
+            for (int32_t* offset : { &expected.slideX[i], &expected.slideY[i] })
+                *offset = *offset > 4 ? *offset - 4 : (*offset < -4 ? *offset + 4 : 0);
+        }
+        for (int x = 0; x < kColumns; ++x)
+            for (int y = 0; y < kRows; ++y)
+                if (expected.slideX[CellIndex(x, y)] == 0 && expected.slideY[CellIndex(x, y)] == 0)
+                    expected.UpdateSquare(x, y);
+
+        field.UpdateRules();
+        ASSERT_TRUE(std::equal(std::begin(field.shadow), std::end(field.shadow), std::begin(expected.shadow)))
+            << "round " << round;
+        ASSERT_TRUE(std::equal(std::begin(field.slideX), std::end(field.slideX), std::begin(expected.slideX)));
     }
 }
 

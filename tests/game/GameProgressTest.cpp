@@ -1,0 +1,237 @@
+// Game progress: difficulty, settings, profiles, progress files, starting a game and advancing to the mastered case.
+#include "game/GameProgress.h"
+#include "files/ProgramPath.h"
+#include "frame/VariableStore.h"
+#include "game/Simulation.h"
+#include "tests/game/Fixtures.h"
+#include "tests/support/ScratchDir.h"
+
+#include <cstdlib>
+
+namespace {
+
+class ProgressFiles : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramFolder(dir.Path()); }
+    void TearDown() override { SetProgramFolder(""); }
+
+    // A set with levels 1 .. count, each with a ball start.
+    void MakeSet(const std::string& set, int count)
+    {
+        std::filesystem::create_directories(dir / set);
+        for (int n = 1; n <= count; ++n) {
+            LevelRecord record = MakeLevel({ "## @@ Br .. .. .. .. .. .. .. .. .. .. .. .. ##" });
+            record.startColour = n % 6;
+            ASSERT_TRUE(Playfield::SaveLevel(set, n, record));
+        }
+    }
+    ScratchDir dir;
+};
+
+struct DifficultyCase {
+    int32_t difficulty, lives, stepMs;
+};
+class Difficulty : public ::testing::TestWithParam<DifficultyCase> { };
+TEST_P(Difficulty, SetsLivesAndUpdateStep)
+{
+    const DifficultySettings s = DifficultyFor(GetParam().difficulty);
+    EXPECT_EQ(s.lives, GetParam().lives);
+    EXPECT_EQ(s.stepMs, GetParam().stepMs);
+}
+INSTANTIATE_TEST_SUITE_P(Table, Difficulty,
+    ::testing::Values(DifficultyCase { 0, 3, 20 }, DifficultyCase { 1, 5, 30 }, DifficultyCase { 2, 10, 40 },
+        DifficultyCase { 5, 3, 20 }, DifficultyCase { -1, 3, 20 }));
+
+TEST_F(ProgressFiles, StartGameResetsScoreAndLivesAndStartsTheCurrentLevel)
+{
+    MakeSet("easy", 2);
+    VariableStore vars;
+    vars.SetInt("Difficulty", 1);
+    vars.SetInt("score", 999);
+    GameProgress progress;
+    progress.set = "easy";
+    progress.level = 2;
+    Playfield field;
+    field.score = 50;
+    int32_t step = 0;
+    EXPECT_TRUE(progress.StartGame(field, vars, step));
+    EXPECT_EQ(step, 30);
+    EXPECT_EQ(field.score, 0);
+    EXPECT_EQ(field.lives, 5);
+    EXPECT_EQ(vars.GetInt("score"), 0);
+    EXPECT_EQ(vars.GetInt("leben"), 5);
+    EXPECT_EQ(field.ballColour, 2);
+    EXPECT_EQ(field.remaining, 1);
+}
+
+TEST_F(ProgressFiles, AdvanceLevelRecordsProgressAndMastersTheSetAfterTheLast)
+{
+    MakeSet("easy", 3);
+    GameProgress progress;
+    progress.set = "easy";
+    progress.level = 1;
+    Playfield field;
+    EXPECT_TRUE(progress.AdvanceLevel(field, "kim"));
+    EXPECT_EQ(progress.level, 2);
+    EXPECT_EQ(field.ballColour, 2);
+    std::string bytes = dir.Read("easy/kim.profile");
+    ASSERT_EQ(bytes.size(), 100u);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[1], 0);
+
+    EXPECT_TRUE(progress.AdvanceLevel(field, "kim"));
+    EXPECT_FALSE(progress.AdvanceLevel(field, "kim")); // level04.dat does not exist
+    EXPECT_EQ(progress.level, 4);
+    bytes = dir.Read("easy/kim.profile");
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\1\1\1\0", 4));
+
+    GameProgress reread;
+    reread.set = "easy";
+    EXPECT_TRUE(reread.LoadProgress("KIM"));
+    EXPECT_EQ(reread.progress[2], 1);
+    EXPECT_EQ(reread.progress[3], 0);
+}
+
+TEST_F(ProgressFiles, MasteredThroughTheRules)
+{
+    // The rules call the flow's NextLevel when the completed level's time is over.
+    MakeSet("easy", 1);
+    class Flow : public RulesFlow {
+    public:
+        explicit Flow(GameProgress& p)
+            : progress(p)
+        {
+        }
+        void PushPauseMenu() override { }
+        void ShowGameOver() override { }
+        void ShowMastered() override { ++mastered; }
+        bool NextLevel(Playfield& field) override { return progress.AdvanceLevel(field, "kim"); }
+        void ReloadLevel(Playfield&) override { }
+        GameProgress& progress;
+        int mastered = 0;
+    };
+    GameProgress progress;
+    progress.set = "easy";
+    Flow flow(progress);
+    Playfield field;
+    field.SetHost(RulesHost { nullptr, nullptr, &flow });
+    VariableStore vars;
+    int32_t step = 0;
+    ASSERT_TRUE(progress.StartGame(field, vars, step));
+    field.remaining = 0;
+    for (int n = 0; n < 2000 && flow.mastered == 0; ++n) {
+        field.UpdateRules();
+        field.AdvanceTick();
+    }
+    EXPECT_EQ(flow.mastered, 1);
+    EXPECT_EQ(dir.Read("easy/kim.profile")[0], 1);
+}
+
+TEST_F(ProgressFiles, ShortMissingAndRefusedProfileFiles)
+{
+    std::filesystem::create_directories(dir / "easy");
+    dir.Write("easy/ann.profile", std::string("\1\0\1", 3));
+    GameProgress progress;
+    progress.set = "easy";
+    progress.progress[50] = 1;
+    EXPECT_TRUE(progress.LoadProgress("ann"));
+    EXPECT_EQ(progress.progress[0], 1);
+    EXPECT_EQ(progress.progress[2], 1);
+    EXPECT_EQ(progress.progress[50], 0);
+
+    progress.progress[7] = 1;
+    EXPECT_FALSE(progress.LoadProgress("nobody"));
+    EXPECT_EQ(progress.progress[7], 0);
+
+    EXPECT_FALSE(progress.SaveProgress("../evil"));
+    EXPECT_FALSE(progress.SaveProgress(".hidden"));
+    progress.set = "..";
+    EXPECT_FALSE(progress.SaveProgress("ann"));
+    EXPECT_FALSE(dir.Exists("evil.profile"));
+}
+
+TEST_F(ProgressFiles, LevelsPast100AdvanceWithoutAProgressByte)
+{
+    MakeSet("big", 0);
+    GameProgress progress;
+    progress.set = "big";
+    progress.level = 101;
+    Playfield field;
+    EXPECT_FALSE(progress.AdvanceLevel(field, "kim"));
+    EXPECT_EQ(progress.level, 102);
+    EXPECT_EQ(dir.Read("big/kim.profile"), std::string(100, '\0'));
+}
+
+TEST(Profiles, EnsureProfileCreatesOneFromTheLoginName)
+{
+    VariableStore vars;
+    EnsureProfile(vars);
+    EXPECT_EQ(vars.GetInt("ProfileCount"), 1);
+    EXPECT_FALSE(vars.GetString("ProfileName0").empty());
+    EXPECT_EQ(vars.GetString("LastProfile"), vars.GetString("ProfileName0"));
+    EXPECT_EQ(vars.GetString("LastProfile"), LoginName());
+
+    VariableStore existing;
+    existing.SetInt("ProfileCount", 2);
+    existing.SetString("LastProfile", "zed");
+    EnsureProfile(existing);
+    EXPECT_EQ(existing.GetInt("ProfileCount"), 2);
+    EXPECT_EQ(existing.GetString("LastProfile"), "zed");
+}
+
+TEST(Counters, MirrorScoreAndLives)
+{
+    VariableStore vars;
+    vars.SetInt("score", 120);
+    vars.SetInt("leben", 2);
+    Playfield field;
+    PullCounters(field, vars);
+    EXPECT_EQ(field.score, 120);
+    EXPECT_EQ(field.lives, 2);
+    field.score += 15;
+    PushCounters(field, vars);
+    EXPECT_EQ(vars.GetInt("score"), 135);
+}
+
+class Settings : public ProgressFiles { };
+
+TEST_F(Settings, MissingFileKeepsTheBuiltInKeys)
+{
+    VariableStore vars;
+    GameSettings settings;
+    settings.volume = 5;
+    EXPECT_FALSE(settings.Load(vars, ProgramPath("config.dat")));
+    EXPECT_EQ(settings.controls, ControlKeys());
+    EXPECT_EQ(settings.volume, 100);
+    EXPECT_EQ(vars.Size(), 0u);
+}
+
+TEST_F(Settings, SavedValuesComeBackAndMissingKeysKeepTheirDefaults)
+{
+    VariableStore vars;
+    vars.SetInt("Difficulty", 2);
+    GameSettings settings;
+    settings.controls.left = 30;
+    settings.controls.speed = 42;
+    settings.volume = 60;
+    ASSERT_TRUE(settings.Save(vars, ProgramPath("config.dat")));
+
+    VariableStore loaded;
+    GameSettings back;
+    ASSERT_TRUE(back.Load(loaded, ProgramPath("config.dat")));
+    EXPECT_EQ(back.controls.left, 30);
+    EXPECT_EQ(back.controls.speed, 42);
+    EXPECT_EQ(back.controls.right, 205);
+    EXPECT_EQ(back.volume, 60);
+    EXPECT_EQ(loaded.GetInt("Difficulty"), 2);
+
+    VariableStore partial;
+    partial.SetInt("ControlUp", 17);
+    ASSERT_TRUE(partial.Save(ProgramPath("config.dat")));
+    ASSERT_TRUE(back.Load(loaded, ProgramPath("config.dat")));
+    EXPECT_EQ(back.controls.up, 17);
+    EXPECT_EQ(back.controls.left, 203);
+    EXPECT_EQ(back.volume, 100);
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The high-score table: ranks, inserts, extra data and the score file.
+#include "game/ScoreTable.h"
+#include "files/ProgramPath.h"
+#include "frame/Stream.h"
+#include "game/GameProgress.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ScoreTable DefaultTable()
+{
+    ScoreTable table(10, 0, 1);
+    FillDefaultScores(table);
+    return table;
+}
+
+struct RankCase {
+    int order;
+    int32_t score;
+    uint32_t rank;
+};
+class Ranks : public ::testing::TestWithParam<RankCase> { };
+
+TEST_P(Ranks, FirstPlaceTheScoreReachesOrTies)
+{
+    ScoreTable table(10, 0, GetParam().order);
+    for (uint32_t n = 1; n <= 10; ++n) // 5000 .. 500 for order 1, 500 .. 5000 for order 0
+        table.SetEntry(n, GetParam().order == 1 ? 5500 - 500 * n : 500 * n, "x");
+    EXPECT_EQ(table.RankFor(GetParam().score), GetParam().rank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Ranks,
+    ::testing::Values(RankCase { 1, 5000, 1 }, RankCase { 1, 9999, 1 }, RankCase { 1, 4999, 2 },
+        RankCase { 1, 500, 10 }, RankCase { 1, 499, 0 }, RankCase { 1, -5, 0 }, RankCase { 0, 500, 1 },
+        RankCase { 0, 501, 2 }, RankCase { 0, 5000, 10 }, RankCase { 0, 5001, 0 }));
+
+TEST(ScoreTable, DefaultTableRanks)
+{
+    const ScoreTable table = DefaultTable();
+    EXPECT_EQ(table.RankFor(5000), 1u);
+    EXPECT_EQ(table.RankFor(499), 0u);
+    EXPECT_EQ(table.RankFor(500), 10u);
+    EXPECT_EQ(table.NameAt(2), "     presents");
+    EXPECT_EQ(table.NameAt(10), "    Have fun!");
+    EXPECT_EQ(table.ScoreAt(4), 3500);
+}
+
+TEST(ScoreTable, InsertAtTheTopMovesEveryEntryDown)
+{
+    ScoreTable table = DefaultTable();
+    EXPECT_TRUE(table.Insert(6000, "Ann"));
+    EXPECT_EQ(table.NameAt(1), "Ann");
+    EXPECT_EQ(table.ScoreAt(2), 5000);
+    EXPECT_EQ(table.NameAt(3), "     presents");
+    EXPECT_EQ(table.ScoreAt(10), 1000); // 500 dropped out
+}
+
+TEST(ScoreTable, InsertAtTheBottomReplacesOnlyTheLast)
+{
+    ScoreTable table = DefaultTable();
+    EXPECT_TRUE(table.Insert(600, "Bo"));
+    EXPECT_EQ(table.ScoreAt(9), 1000);
+    EXPECT_EQ(table.NameAt(10), "Bo");
+    EXPECT_FALSE(table.Insert(100, "Cy"));
+    EXPECT_EQ(table.NameAt(10), "Bo");
+}
+
+TEST(ScoreTable, OutOfRangeRanksAreRefused)
+{
+    ScoreTable table = DefaultTable();
+    EXPECT_FALSE(table.SetEntry(0, 1, "x"));
+    EXPECT_FALSE(table.SetEntry(11, 1, "x"));
+    EXPECT_EQ(table.ScoreAt(0), 0);
+    EXPECT_EQ(table.ScoreAt(11), 0);
+    EXPECT_EQ(table.NameAt(11), "");
+    EXPECT_EQ(table.ExtraAt(1), nullptr);
+}
+
+TEST(ScoreTable, ExtraDataMovesWithItsEntry)
+{
+    ScoreTable table(3, 2, 1);
+    const uint8_t a[2] = { 1, 2 }, b[2] = { 3, 4 }, c[2] = { 5, 6 };
+    table.SetEntry(1, 30, "a", a);
+    table.SetEntry(2, 20, "b", b);
+    table.SetEntry(3, 10, "c", c);
+    EXPECT_TRUE(table.Insert(25, "n", c));
+    EXPECT_EQ(table.ExtraAt(3)[0], 3);
+    EXPECT_EQ(table.ExtraAt(2)[1], 6);
+    EXPECT_EQ(table.NameAt(3), "b");
+
+    MemoryStream out;
+    table.SaveTable(out);
+    EXPECT_EQ(out.Bytes().size(), 3u * (8 + 2) + 3);
+    ScoreTable back(3, 2, 1);
+    MemoryStream in(out.Bytes());
+    back.LoadTable(in);
+    EXPECT_EQ(back.ExtraAt(3)[1], 4);
+    EXPECT_EQ(back.NameAt(2), "n");
+}
+
+TEST(ScoreFile, RecordsAreScoreThenLengthPrefixedName)
+{
+    ScoreTable table(10, 0, 1);
+    table.SetEntry(1, 1234, "Eve");
+    MemoryStream out;
+    table.SaveTable(out);
+    EXPECT_EQ(out.Bytes().substr(0, 11), LE32(1234) + LenStr("Eve"));
+    EXPECT_EQ(out.Bytes().size(), 11u + 9 * 8);
+}
+
+TEST(ScoreFile, ShortOrAbsurdFilesReadAsZerosAndEmptyNames)
+{
+    ScoreTable table = DefaultTable();
+    MemoryStream in(LE32(700) + LenStr("Max") + LE32(600) + LE32(0x7FFFFFFF) + "Ti");
+    table.LoadTable(in);
+    EXPECT_EQ(table.ScoreAt(1), 700);
+    EXPECT_EQ(table.NameAt(1), "Max");
+    EXPECT_EQ(table.ScoreAt(2), 600);
+    EXPECT_EQ(table.NameAt(2), "Ti");
+    for (uint32_t rank = 3; rank <= 10; ++rank) {
+        EXPECT_EQ(table.ScoreAt(rank), 0);
+        EXPECT_EQ(table.NameAt(rank), "");
+    }
+}
+
+class ScoreFiles : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramFolder(dir.Path()); }
+    void TearDown() override { SetProgramFolder(""); }
+    ScratchDir dir;
+};
+
+TEST_F(ScoreFiles, MissingFileGetsTheDefaultsWritten)
+{
+    ScoreTable table(10, 0, 1);
+    EXPECT_FALSE(LoadScoresOrDefaults(table, ProgramPath("scores.dat")));
+    EXPECT_EQ(table.ScoreAt(1), 5000);
+    ASSERT_TRUE(dir.Exists("scores.dat"));
+    ScoreTable back(10, 0, 1);
+    EXPECT_TRUE(LoadScoresOrDefaults(back, ProgramPath("scores.dat")));
+    for (uint32_t rank = 1; rank <= 10; ++rank) {
+        EXPECT_EQ(back.ScoreAt(rank), 5500 - 500 * static_cast<int32_t>(rank));
+        EXPECT_EQ(back.NameAt(rank), table.NameAt(rank));
+    }
+}
+
+TEST_F(ScoreFiles, AnExistingShortFileIsKept)
+{
+    dir.Write("scores.dat", LE32(42));
+    ScoreTable table(10, 0, 1);
+    EXPECT_TRUE(LoadScoresOrDefaults(table, ProgramPath("scores.dat")));
+    EXPECT_EQ(table.ScoreAt(1), 42);
+    EXPECT_EQ(table.ScoreAt(2), 0);
+    EXPECT_EQ(dir.Read("scores.dat"), LE32(42));
+}
+
+} // namespace
