@@ -1,0 +1,169 @@
+// level-report: replays every shipped level's stored solution and writes the figures as Markdown.
+#include "game/GameFiles.h"
+#include "game/LevelText.h"
+#include "tools/zonderik-solve/SolutionFacts.h"
+#include "tools/zonderik-solve/Solver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kSets[] = { "tutorial", "easy", "medium", "hard", "classic" };
+const char* const kSetTitles[] = { "Tutorial", "Easy", "Medium", "Hard", "Classic" };
+
+struct Row {
+    int number = 0;
+    std::string title;
+    SolutionFacts facts;
+    uint64_t states = 0;
+    double seconds = -1; // solver time when re-solved
+    bool ok = false;
+};
+
+std::string LevelFile(const std::string& folder, const char* set, int number, const char* extension)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.%s", number, extension);
+    return folder + "/" + set + "/" + name;
+}
+
+// The figure the solver wrote into the solution's header ("; states-visited: N").
+uint64_t StoredStates(const std::string& solution)
+{
+    const std::string tag = "; states-visited:";
+    const size_t at = solution.find(tag);
+    return at == std::string::npos ? 0 : std::strtoull(solution.c_str() + at + tag.size(), nullptr, 10);
+}
+
+// Level title for the table: the message up to its first full stop, at most 60 bytes.
+std::string Title(const LevelRecord& level)
+{
+    std::string text = level.Message();
+    const size_t stop = text.find(". ");
+    if (stop != std::string::npos)
+        text.resize(stop + 1);
+    if (text.size() > 60)
+        text = text.substr(0, 57) + "...";
+    for (char& c : text)
+        if (c == '|' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--solve")) {
+        std::fprintf(stderr,
+            "usage: level-report <levels folder> <levels.md> [--solve]\n"
+            "  --solve   run the solver on every level for the states and times (slow)\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool solve = argc == 4;
+    bool allOk = true;
+
+    std::string out;
+    out += "# The shipped levels\n\n";
+    out += "Written by `level-report` (build target `levels-doc`) from the level sources and the stored\n"
+           "solutions in data/levels; do not edit by hand. Every figure comes from replaying the stored\n"
+           "solution through the rules:\n\n"
+           "- **Updates**: updates from the start until the last block goes (the level message is\n"
+           "  dismissed on the first update; 50 updates of start delay are included).\n"
+           "- **Decisions**: steering presses that started a move.\n"
+           "- **States**: distinct rules states the solver visited before it found the solution\n"
+           "  (`zonderik-solve`, fewest blocks left first).\n"
+           "- **Colours**, **Pushes**, **Switches**: colour changes, blocks pushed and mode switches on the way.\n\n";
+
+    std::string summary = "## Summary\n\n| Set | Levels | Median updates | Median decisions | Median states | "
+                          "Max states | Colour changes | Pushes |\n|---|---|---|---|---|---|---|---|\n";
+    std::string tables;
+    for (int s = 0; s < 5; ++s) {
+        std::vector<Row> rows;
+        for (int n = 1; n <= 99; ++n) {
+            std::string text, solutionText, error;
+            if (!ReadFileBytes(LevelFile(folder, kSets[s], n, "txt"), 1u << 20, text))
+                break;
+            Row row;
+            row.number = n;
+            LevelRecord level;
+            if (!ParseLevelText(text, level, error)) {
+                std::fprintf(stderr, "%s level %d: %s\n", kSets[s], n, error.c_str());
+                allOk = false;
+                continue;
+            }
+            row.title = Title(level);
+            InputScript script;
+            if (ReadFileBytes(LevelFile(folder, kSets[s], n, "solution"), 64u << 20, solutionText)
+                && ParseInputScript(solutionText, script, error)) {
+                row.facts = ReplaySolution(level, script);
+                row.ok = row.facts.Clean();
+                row.states = StoredStates(solutionText);
+            }
+            if (solve) {
+                const SolverResult result = SolveLevel(level);
+                row.states = result.statesVisited;
+                row.seconds = result.seconds;
+                row.ok = row.ok && result.Solved();
+                std::fprintf(stderr, "%s %02d: %s, %llu states, %.2f s\n", kSets[s], n, SolverStopName(result.stop),
+                    static_cast<unsigned long long>(result.statesVisited), result.seconds);
+            }
+            if (!row.ok) {
+                std::fprintf(stderr, "%s level %d: the stored solution does not complete the level\n", kSets[s], n);
+                allOk = false;
+            }
+            rows.push_back(row);
+        }
+
+        tables += std::string("## ") + kSetTitles[s] + "\n\n";
+        tables += solve ? "| Level | Title | Blocks | Updates | Decisions | States | Solver s | Colours | Pushes | "
+                          "Switches |\n|---|---|---|---|---|---|---|---|---|---|\n"
+                        : "| Level | Title | Blocks | Updates | Decisions | States | Colours | Pushes | Switches "
+                          "|\n|---|---|---|---|---|---|---|---|---|\n";
+        std::vector<double> updates, decisions, states;
+        uint64_t maxStates = 0, colours = 0, pushes = 0;
+        for (const Row& row : rows) {
+            char line[512];
+            char seconds[32] = "";
+            if (solve)
+                std::snprintf(seconds, sizeof seconds, " %.2f |", row.seconds);
+            std::snprintf(line, sizeof line, "| %d | %s | %u | %llu | %u | %llu |%s %u | %u | %u |%s\n", row.number,
+                row.title.c_str(), row.facts.blocks, static_cast<unsigned long long>(row.facts.updatesToComplete),
+                row.facts.decisions, static_cast<unsigned long long>(row.states), seconds, row.facts.colourChanges,
+                row.facts.pushes, row.facts.modeSwitches, row.ok ? "" : " **not completed**");
+            tables += line;
+            updates.push_back(static_cast<double>(row.facts.updatesToComplete));
+            decisions.push_back(row.facts.decisions);
+            states.push_back(static_cast<double>(row.states));
+            maxStates = std::max(maxStates, row.states);
+            colours += row.facts.colourChanges;
+            pushes += row.facts.pushes;
+        }
+        tables += "\n";
+        char line[256];
+        std::snprintf(line, sizeof line, "| %s | %zu | %.0f | %.0f | %.0f | %llu | %llu | %llu |\n", kSetTitles[s],
+            rows.size(), Median(updates), Median(decisions), Median(states), static_cast<unsigned long long>(maxStates),
+            static_cast<unsigned long long>(colours), static_cast<unsigned long long>(pushes));
+        summary += line;
+    }
+    out += summary + "\n" + tables;
+    if (!WriteFileBytes(argv[2], out)) {
+        std::fprintf(stderr, "level-report: cannot write %s\n", argv[2]);
+        return 2;
+    }
+    return allOk ? 0 : 1;
+}
