@@ -79,7 +79,7 @@ bool CAnimation::Save(Stream& stream, uint8_t format) const
     stream.WriteU32(m_frameCount);
     const uint8_t stored = format == 16 ? 15 : format;
     for (const auto& frame : m_frames) {
-        if (frame->Format() == stored || frame->Format() == format) {
+        if (frame->Format() == stored) {
             if (!frame->SaveAt(stream))
                 return false;
             continue;

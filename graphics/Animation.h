@@ -28,8 +28,9 @@ public:
     // Reads from a stream and closes it. False (animation empty) when the stream is not open
     // or the data is short or absurd.
     bool Load(Stream& stream);
-    // Writes every frame as a sequence file of the given format (frames converted on the way
-    // when they differ; 16 stays 16 in the header). Path: replaced through a temporary name.
+    // Writes every frame as a sequence file of the given format, frames converted on the way
+    // when they differ. A header of 16 is read as 15, so such a file gets 16 in its header and
+    // 5-5-5 pixels. Path: replaced through a temporary name.
     bool Save(Stream& stream, uint8_t format) const;
     bool Save(const std::string& path, uint8_t format) const;
 
