@@ -310,10 +310,7 @@ public:
         , m_start(start)
         , m_options(options)
     {
-        bool enemies = false;
-        for (const Effect& e : start.Field().effects)
-            enemies = enemies || e.kind == EFFECT_ENEMY;
-        m_trySpeed = options.speed == SolverSpeed::Always || (options.speed == SolverSpeed::Auto && enemies);
+        m_trySpeed = options.speed == SolverSpeed::Always;
     }
 
     SolverResult Run()
@@ -472,7 +469,27 @@ SolverResult SolveLevel(const LevelRecord& level, const SolverOptions& options)
         start.Step(SIM_SPACE);
         prologue.Append(SIM_SPACE);
     }
-    Search search(level, start, options);
+    // The speed key only matters against enemies; a first search without it is much
+    // smaller, and only when that one finds nothing is the speed key tried as well.
+    bool enemies = false;
+    for (const Effect& e : start.Field().effects)
+        enemies = enemies || e.kind == EFFECT_ENEMY;
+    SolverOptions first = options;
+    if (options.speed == SolverSpeed::Auto)
+        first.speed = SolverSpeed::Never;
+    Search search(level, start, first);
     search.prologue = prologue;
-    return search.Run();
+    SolverResult result = search.Run();
+    if (options.speed != SolverSpeed::Auto || !enemies || result.stop != SolverStop::Exhausted)
+        return result;
+    SolverOptions second = options;
+    second.speed = SolverSpeed::Always;
+    Search again(level, start, second);
+    again.prologue = prologue;
+    SolverResult retry = again.Run();
+    retry.statesVisited += result.statesVisited;
+    retry.statesExpanded += result.statesExpanded;
+    retry.updatesSimulated += result.updatesSimulated;
+    retry.seconds += result.seconds;
+    return retry;
 }

@@ -8,7 +8,8 @@
 #include <string>
 
 // When the speed key is tried. It only changes something relative to things that move on
-// their own, so Auto tries it only in levels with enemies.
+// their own, so Auto first searches without it and tries it only in a level with enemies
+// that could not be solved without.
 enum class SolverSpeed { Auto, Always, Never };
 
 struct SolverOptions {
