@@ -83,10 +83,13 @@ std::string Utf8To1252(const std::string& utf8)
             ++i; // a stray continuation or invalid lead byte
             continue;
         }
-        if (extra > 0 && i + extra >= n)
-            break; // a sequence cut off by the end of the text
         bool ok = true;
+        bool cut = false;
         for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n) {
+                cut = true; // a sequence cut off by the end of the text
+                break;
+            }
             const uint8_t c = static_cast<uint8_t>(utf8[i + k]);
             if ((c & 0xC0) != 0x80) {
                 ok = false;
@@ -94,6 +97,8 @@ std::string Utf8To1252(const std::string& utf8)
             }
             cp = cp << 6 | (c & 0x3F);
         }
+        if (cut)
+            break;
         if (!ok) {
             ++i;
             continue;

@@ -329,6 +329,19 @@ void PlatformInjectKey(int code, bool down)
         message = alt || code == 56 || code == 184 ? WMSG_SYSKEYUP : WMSG_KEYUP;
     PlatformPostMessage({ message, static_cast<uint32_t>(VirtualKeyOfCode(code)),
         KeyData(static_cast<uint32_t>(code & 0x7F), IsExtendedKeyCode(code), wasDown, !down) });
+    // The control characters the desktop types for these keys (not with Alt held).
+    int ch = 0;
+    if (code == 14)
+        ch = 8;
+    else if (code == 15)
+        ch = 9;
+    else if (code == 28 || code == 156)
+        ch = 13;
+    else if (code == 1)
+        ch = 27;
+    if (down && !alt && ch != 0)
+        PlatformPostMessage({ WMSG_CHAR, static_cast<uint32_t>(ch),
+            KeyData(static_cast<uint32_t>(code & 0x7F), false, wasDown, false) });
 }
 
 void PlatformInjectText(const std::string& text)

@@ -103,8 +103,8 @@ void PlatformInvalidate();
 // the input system installs its own in front and calls the previous one from it (and puts
 // it back when released). PlatformDispatchMessage hands a message to the installed one.
 using WindowProcedure = std::function<int64_t(const WindowMessage&)>;
-WindowProcedure PlatformSetWindowProcedure(WindowProcedure procedure);  // returns the previous
-int64_t PlatformDispatchMessage(const WindowMessage& message);          // 0 without a procedure
+WindowProcedure PlatformSetWindowProcedure(WindowProcedure procedure); // returns the previous
+int64_t PlatformDispatchMessage(const WindowMessage& message); // 0 without a procedure
 
 // Devices.
 void PlatformReadKeyboard(uint8_t state[256]);

@@ -4,6 +4,7 @@
 #include "platform/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/PixelConvert.h"
+#include "platform/Scaling.h"
 #include "platform/TextRenderer.h"
 
 #include <SDL.h>
@@ -53,29 +54,13 @@ SdlState& D()
     return state;
 }
 
-// The page's place in the window: the largest integer multiple that fits, or, in a window
-// smaller than the page, the largest fit that keeps the aspect; centred, black around it.
 SDL_Rect DestinationRect()
 {
     SdlState& d = D();
     int ww = 0, wh = 0;
     SDL_GetRendererOutputSize(d.renderer, &ww, &wh);
-    const int pw = std::max(1, d.pageWidth), ph = std::max(1, d.pageHeight);
-    const int scale = std::min(ww / pw, wh / ph);
-    SDL_Rect r;
-    if (scale >= 1) {
-        r.w = pw * scale;
-        r.h = ph * scale;
-    } else if (static_cast<int64_t>(ww) * ph <= static_cast<int64_t>(wh) * pw) {
-        r.w = ww;
-        r.h = std::max(1, static_cast<int>(static_cast<int64_t>(ww) * ph / pw));
-    } else {
-        r.h = wh;
-        r.w = std::max(1, static_cast<int>(static_cast<int64_t>(wh) * pw / ph));
-    }
-    r.x = (ww - r.w) / 2;
-    r.y = (wh - r.h) / 2;
-    return r;
+    const ScaleRect r = LetterboxRect(ww, wh, d.pageWidth, d.pageHeight);
+    return SDL_Rect { r.x, r.y, r.w, r.h };
 }
 
 // Window coordinates to page pixels (clamped into the page).
@@ -89,10 +74,7 @@ void ToPage(int wx, int wy, int32_t* px, int32_t* py)
     const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f;
     const float sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
     const SDL_Rect r = DestinationRect();
-    const float fx = (wx * sx - r.x) * d.pageWidth / std::max(1, r.w);
-    const float fy = (wy * sy - r.y) * d.pageHeight / std::max(1, r.h);
-    *px = std::clamp(static_cast<int32_t>(std::floor(fx)), 0, d.pageWidth - 1);
-    *py = std::clamp(static_cast<int32_t>(std::floor(fy)), 0, d.pageHeight - 1);
+    OutputToPage(ScaleRect { r.x, r.y, r.w, r.h }, d.pageWidth, d.pageHeight, wx * sx, wy * sy, px, py);
 }
 
 float PageUnitsPerWindowPoint()
@@ -407,10 +389,8 @@ bool OpenWindow(const PlatformWindowSpec& spec)
     // Twice the page when the desktop has room for it and the window frame.
     int w = d.pageWidth, h = d.pageHeight;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * w + 16 && usable.h >= 2 * h + 48) {
-        w *= 2;
-        h *= 2;
-    }
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        InitialWindowSize(usable.w, usable.h, d.pageWidth, d.pageHeight, &w, &h);
     uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (spec.resizable)
         flags |= SDL_WINDOW_RESIZABLE;

@@ -1,0 +1,414 @@
+// Tests of the platform layer: code page, key table, page conversion, scaling, mixer, injection, clipboard, text.
+#include "platform/Platform.h"
+#include "platform/Audio.h"
+#include "platform/Codepage.h"
+#include "platform/KeyTable.h"
+#include "platform/Mixer.h"
+#include "platform/NullBackend.h"
+#include "platform/PixelConvert.h"
+#include "platform/PngWriter.h"
+#include "platform/Scaling.h"
+#include "platform/TextRenderer.h"
+
+#include "ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace {
+
+struct CodeCase {
+    uint32_t codePoint;
+    int byte;
+};
+
+class CodepageTest : public ::testing::TestWithParam<CodeCase> { };
+
+TEST_P(CodepageTest, CodePointAndByte)
+{
+    EXPECT_EQ(CodePointTo1252(GetParam().codePoint), GetParam().byte);
+    if (GetParam().byte >= 0) {
+        EXPECT_EQ(CodePointFrom1252(static_cast<uint8_t>(GetParam().byte)), GetParam().codePoint);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CodepageTest,
+    ::testing::Values(CodeCase { 'A', 'A' }, CodeCase { 0xE4, 0xE4 }, CodeCase { 0xDF, 0xDF },
+        CodeCase { 0x20AC, 0x80 }, CodeCase { 0x201E, 0x84 }, CodeCase { 0x0178, 0x9F }, CodeCase { 0x2122, 0x99 },
+        CodeCase { 0x85, -1 }, CodeCase { 0x4E00, -1 }, CodeCase { 0x1F600, -1 }));
+
+TEST(Codepage, Utf8RoundTripAndDamagedInput)
+{
+    EXPECT_EQ(Utf8To1252("Gr\xC3\xBC\xC3\x9F"
+                         "e \xE2\x82\xAC"),
+        "Gr\xFC\xDF"
+        "e \x80");
+    EXPECT_EQ(Utf8From1252("\xE4\xF6\xFC\x80"), "\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x82\xAC");
+    EXPECT_EQ(Utf8To1252("a\xE4"
+                         "b"),
+        "ab"); // a stray lead byte is skipped
+    EXPECT_EQ(Utf8To1252("a\xE2\x82"), "a"); // cut off at the end
+    EXPECT_EQ(Utf8To1252("\xE4\xB8\x80x"), "x"); // a character outside the code page
+}
+
+TEST(KeyTable, CoversTheKeyboardWithoutClashes)
+{
+    int count = 0;
+    const KeyTableEntry* table = KeyTable(&count);
+    ASSERT_GE(count, 105);
+    std::set<int> usages;
+    std::map<int, int> codes;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(usages.insert(table[i].usage).second) << table[i].label;
+        EXPECT_GT(table[i].code, 0) << table[i].label;
+        EXPECT_LE(table[i].code, 211) << table[i].label;
+        ++codes[table[i].code];
+    }
+    // Only the two keys beside Enter share a code (a keyboard has one of them).
+    for (const auto& [code, n] : codes)
+        EXPECT_EQ(n, code == 43 ? 2 : 1) << code;
+    EXPECT_EQ(KeyCodeOfUsage(0xE3), 0); // the Windows key has no code
+    EXPECT_EQ(VirtualKeyOfUsage(0x28), 0x0D);
+}
+
+TEST(PixelConvert, ExpandChannelFillsTheLowBits)
+{
+    EXPECT_EQ(ExpandChannel(0x7C00, 0x7C00), 255);
+    EXPECT_EQ(ExpandChannel(0x0000, 0x7C00), 0);
+    EXPECT_EQ(ExpandChannel(0x4000, 0x7C00), 132); // 10000 -> 10000100
+    EXPECT_EQ(ExpandChannel(0x07E0, 0x07E0), 255);
+    EXPECT_EQ(ExpandChannel(0xAB00, 0xFF00), 0xAB);
+}
+
+struct ConvertCase {
+    uint8_t depth;
+    bool bgr;
+};
+
+class ConvertTest : public ::testing::TestWithParam<ConvertCase> { };
+
+TEST_P(ConvertTest, FastPathMatchesReference)
+{
+    const int32_t w = 641, h = 7;
+    const int bytesPerPixel = GetParam().depth == 8 ? 1 : GetParam().depth <= 16 ? 2 : GetParam().depth / 8;
+    const int32_t pitch = (w * bytesPerPixel + 3) & ~3;
+    std::vector<uint8_t> bits(static_cast<size_t>(pitch) * h);
+    std::mt19937 random(GetParam().depth);
+    for (uint8_t& b : bits)
+        b = static_cast<uint8_t>(random());
+    std::vector<uint8_t> palette(256 * 3);
+    for (uint8_t& b : palette)
+        b = static_cast<uint8_t>(random());
+    PagePixels page;
+    page.bits = bits.data();
+    page.width = w;
+    page.height = h;
+    page.pitch = pitch;
+    page.depth = GetParam().depth;
+    if (page.depth == 8) {
+        page.palette = palette.data();
+        page.paletteCount = 256;
+    }
+    TargetFormat target;
+    if (GetParam().bgr) {
+        target.redShift = 0;
+        target.blueShift = 16;
+    }
+    std::vector<uint32_t> fast(static_cast<size_t>(w) * h, 1), reference(static_cast<size_t>(w) * h, 2);
+    PageConverter converter;
+    ASSERT_TRUE(converter.Convert(page, target, reinterpret_cast<uint8_t*>(fast.data()), w * 4));
+    ConvertPageReference(page, target, reinterpret_cast<uint8_t*>(reference.data()), w * 4);
+    EXPECT_EQ(fast, reference);
+    // A changed palette must reach the cached table.
+    if (page.depth == 8) {
+        palette[bits[0] * 3] ^= 0xFF;
+        converter.Convert(page, target, reinterpret_cast<uint8_t*>(fast.data()), w * 4);
+        ConvertPageReference(page, target, reinterpret_cast<uint8_t*>(reference.data()), w * 4);
+        EXPECT_EQ(fast[0], reference[0]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ConvertTest,
+    ::testing::Values(ConvertCase { 8, false }, ConvertCase { 15, false }, ConvertCase { 15, true },
+        ConvertCase { 16, false }, ConvertCase { 24, false }, ConvertCase { 32, false }, ConvertCase { 32, true }));
+
+TEST(PixelConvert, WhiteAndRed555)
+{
+    const uint16_t px[2] = { 0x7FFF, 0x7C00 };
+    PagePixels page;
+    page.bits = reinterpret_cast<const uint8_t*>(px);
+    page.width = 2;
+    page.height = 1;
+    page.pitch = 4;
+    page.depth = 15;
+    uint32_t out[2];
+    PageConverter converter;
+    ASSERT_TRUE(converter.Convert(page, TargetFormat {}, reinterpret_cast<uint8_t*>(out), 8));
+    EXPECT_EQ(out[0], 0xFFFFFFFFu);
+    EXPECT_EQ(out[1], 0xFFFF0000u);
+}
+
+struct BoxCase {
+    int32_t ow, oh;
+    ScaleRect expected;
+};
+
+class LetterboxTest : public ::testing::TestWithParam<BoxCase> { };
+
+TEST_P(LetterboxTest, PlacesThePage)
+{
+    const ScaleRect r = LetterboxRect(GetParam().ow, GetParam().oh, 640, 480);
+    EXPECT_EQ(r.x, GetParam().expected.x);
+    EXPECT_EQ(r.y, GetParam().expected.y);
+    EXPECT_EQ(r.w, GetParam().expected.w);
+    EXPECT_EQ(r.h, GetParam().expected.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LetterboxTest,
+    ::testing::Values(BoxCase { 640, 480, { 0, 0, 640, 480 } }, BoxCase { 1280, 960, { 0, 0, 1280, 960 } },
+        BoxCase { 1920, 1080, { 320, 60, 1280, 960 } }, // integer factor 2
+        BoxCase { 1279, 959, { 319, 239, 640, 480 } }, // not yet 2
+        BoxCase { 2560, 1440, { 320, 0, 1920, 1440 } },
+        BoxCase { 320, 200, { 27, 0, 266, 200 } }, // smaller: aspect fit
+        BoxCase { 400, 100, { 133, 0, 133, 100 } }));
+
+TEST(Scaling, OutputPointsMapBackToPagePixels)
+{
+    const ScaleRect r = LetterboxRect(1920, 1080, 640, 480);
+    int32_t x = -1, y = -1;
+    OutputToPage(r, 640, 480, 320.0f, 60.0f, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    OutputToPage(r, 640, 480, 321.9f, 61.9f, &x, &y);
+    EXPECT_EQ(x, 0);
+    OutputToPage(r, 640, 480, 322.0f, 62.0f, &x, &y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+    OutputToPage(r, 640, 480, 1599.0f, 1019.0f, &x, &y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 479);
+    OutputToPage(r, 640, 480, 5.0f, 2000.0f, &x, &y); // in the black bars: clamped
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 479);
+}
+
+TEST(Scaling, WindowOpensAtTwiceThePageWhenThereIsRoom)
+{
+    int32_t w = 0, h = 0;
+    InitialWindowSize(1920, 1040, 640, 480, &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 960);
+    InitialWindowSize(1366, 728, 640, 480, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+}
+
+TEST(Mixer, ConvertsRateAndDepth)
+{
+    const uint8_t eight[4] = { 128, 255, 0, 128 }; // 8-bit unsigned mono
+    PcmFormat f { 1, 22050, 1, 8 };
+    const std::vector<int16_t> out = Mixer::Convert(f, eight, 4, 44100);
+    ASSERT_EQ(out.size(), 16u); // 8 stereo frames
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(out[4], 127 << 8);
+    PcmFormat bad { 2, 22050, 3, 16 }; // block align does not match
+    EXPECT_TRUE(Mixer::Convert(bad, eight, 4, 44100).empty());
+}
+
+TEST(Mixer, SumsVoicesWithGainAndClamps)
+{
+    Mixer mixer(100);
+    const int16_t loud[4] = { 30000, 30000, 30000, 30000 };
+    PcmFormat f { 2, 100, 4, 16 };
+    const int a = mixer.Create(f, reinterpret_cast<const uint8_t*>(loud), 8);
+    const int b = mixer.Create(f, reinterpret_cast<const uint8_t*>(loud), 8);
+    mixer.Play(a, false);
+    mixer.Play(b, false);
+    int16_t out[4];
+    mixer.Mix(out, 2);
+    EXPECT_EQ(out[0], 32767);
+    mixer.Rewind(a);
+    mixer.Rewind(b);
+    mixer.Play(a, false);
+    mixer.Play(b, false);
+    mixer.SetVolume(b, -10000);
+    mixer.SetVolume(a, -602); // about half
+    mixer.Mix(out, 1);
+    EXPECT_NEAR(out[0], 15000, 100);
+    EXPECT_FLOAT_EQ(Mixer::Gain(0), 1.0f);
+    EXPECT_FLOAT_EQ(Mixer::Gain(-10000), 0.0f);
+}
+
+class InjectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlatformSelect("null");
+        PlatformInit();
+        PlatformResetInjection();
+        Drain();
+    }
+    void TearDown() override
+    {
+        PlatformResetInjection();
+        Drain();
+    }
+    std::vector<WindowMessage> Drain()
+    {
+        std::vector<WindowMessage> all;
+        WindowMessage m;
+        while (PlatformGetMessage(&m))
+            all.push_back(m);
+        return all;
+    }
+};
+
+TEST_F(InjectionTest, KeysPostTheMessagesTheDesktopSends)
+{
+    PlatformInjectKey(28, true); // Enter
+    PlatformInjectKey(28, false);
+    PlatformInjectKey(157, true); // right Control: extended
+    std::vector<WindowMessage> m = Drain();
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[0].message, WMSG_KEYDOWN);
+    EXPECT_EQ(m[0].wParam, 0x0Du);
+    EXPECT_EQ((m[0].lParam >> 16) & 0xFF, 28);
+    EXPECT_EQ(m[1].message, WMSG_CHAR);
+    EXPECT_EQ(m[1].wParam, 13u);
+    EXPECT_EQ(m[2].message, WMSG_KEYUP);
+    EXPECT_NE(static_cast<uint32_t>(m[2].lParam) & 0x80000000u, 0u);
+    EXPECT_EQ(m[3].wParam, 0x11u);
+    EXPECT_NE(m[3].lParam & (1 << 24), 0);
+    PlatformInjectKey(56, true); // Alt held: system keys and no typed Enter
+    PlatformInjectKey(28, true);
+    m = Drain();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].message, WMSG_SYSKEYDOWN);
+    uint8_t keys[256];
+    PlatformReadKeyboard(keys);
+    EXPECT_EQ(keys[56], 0x80);
+    EXPECT_EQ(keys[157], 0x80);
+    EXPECT_EQ(keys[1], 0);
+}
+
+TEST_F(InjectionTest, MouseMotionAccumulatesUntilRead)
+{
+    PlatformInjectMouseMove(10, 10);
+    PlatformInjectMouseMove(30, 5);
+    PlatformInjectWheel(-240);
+    PlatformMouse mouse;
+    PlatformReadMouse(&mouse);
+    EXPECT_EQ(mouse.x, 30);
+    EXPECT_EQ(mouse.dx, 30);
+    EXPECT_EQ(mouse.dy, 5);
+    EXPECT_EQ(mouse.wheel, -240);
+    PlatformReadMouse(&mouse);
+    EXPECT_EQ(mouse.dx, 0);
+    EXPECT_EQ(mouse.wheel, 0);
+    const std::vector<WindowMessage> m = Drain();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[1].lParam, 30 | 5 << 16);
+    EXPECT_EQ(m[2].message, WMSG_MOUSEWHEEL);
+    EXPECT_EQ(static_cast<int16_t>(m[2].wParam >> 16), -240);
+}
+
+TEST_F(InjectionTest, PostedMessagesComeBeforePaint)
+{
+    PlatformOpenWindow(PlatformWindowSpec {});
+    Drain();
+    PlatformInvalidate();
+    PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+    std::vector<WindowMessage> m = Drain();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].message, WMSG_CLOSE);
+    EXPECT_EQ(m[1].message, WMSG_PAINT);
+    PlatformCloseWindow();
+}
+
+TEST_F(InjectionTest, ClipboardKeepsWindows1252Text)
+{
+    std::string text;
+    PlatformSetClipboard("Stra\xDF"
+                         "e \x80");
+    ASSERT_TRUE(PlatformGetClipboard(&text));
+    EXPECT_EQ(text,
+        "Stra\xDF"
+        "e \x80");
+    EXPECT_EQ(PlatformDoubleClickTime(), 500u);
+    EXPECT_FALSE(PlatformLoginName().empty());
+}
+
+TEST_F(InjectionTest, VirtualClockAdvancesOnlyBySleeping)
+{
+    PlatformUseVirtualClock(true, 100);
+    EXPECT_EQ(PlatformTicks(), 100u);
+    PlatformSleep(7);
+    EXPECT_EQ(PlatformTicks(), 107u);
+    PlatformSleep(0); // always moves on
+    EXPECT_EQ(PlatformTicks(), 108u);
+    PlatformUseVirtualClock(false);
+}
+
+TEST_F(InjectionTest, PresenterShowsThePageOnTheNullBackend)
+{
+    ASSERT_TRUE(PlatformOpenWindow(PlatformWindowSpec {}));
+    const uint16_t px[4] = { 0x001F, 0x03E0, 0x7C00, 0x7FFF };
+    PagePixels page;
+    page.bits = reinterpret_cast<const uint8_t*>(px);
+    page.width = 2;
+    page.height = 2;
+    page.pitch = 4;
+    page.depth = 15;
+    const int before = PlatformNullPresentCount();
+    ASSERT_TRUE(PlatformPresenter()->Present(page, false));
+    EXPECT_EQ(PlatformNullPresentCount(), before + 1);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t>& frame = PlatformNullLastFrame(&w, &h);
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_EQ(frame[0], 0x0000FFu);
+    EXPECT_EQ(frame[1], 0x00FF00u);
+    EXPECT_EQ(frame[2], 0xFF0000u);
+    EXPECT_EQ(frame[3], 0xFFFFFFu);
+    PlatformCloseWindow();
+    EXPECT_FALSE(PlatformPresenter()->Present(page, false));
+}
+
+TEST(TextRenderer, DrawsWhiteLettersOfTheBoldFace)
+{
+    TextRenderer font;
+    ASSERT_TRUE(font.Open(DefaultFontPath(), 12));
+    int32_t w = 0, h = 0;
+    font.Measure('W', &w, &h);
+    EXPECT_EQ(h, 12);
+    EXPECT_GT(w, 8);
+    font.Measure(0xE4, &w, &h); // a-umlaut through the code page
+    EXPECT_GT(w, 4);
+    std::vector<uint32_t> buffer(32 * 16, 0);
+    font.DrawChar(buffer.data(), 32, 16, 0, 0, 'H', 0xFFFFFF);
+    int white = 0;
+    for (const uint32_t p : buffer)
+        white += p == 0xFFFFFF;
+    EXPECT_GT(white, 10);
+    TextRenderer missing;
+    EXPECT_FALSE(missing.Open("/nonexistent/font.ttf", 12));
+    EXPECT_EQ(missing.DrawChar(buffer.data(), 32, 16, 0, 0, 'H', 0xFFFFFF), 0);
+}
+
+TEST(PngWriter, WritesThroughATemporaryName)
+{
+    ScratchDir dir;
+    const uint32_t pixels[6] = { 0xFF0000, 0x00FF00, 0x0000FF, 0, 0xFFFFFF, 0x808080 };
+    ASSERT_TRUE(WritePng(dir / "out.png", pixels, 3, 2));
+    const std::string bytes = dir.Read("out.png");
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 3); // IHDR width, big-endian
+    EXPECT_EQ(static_cast<uint8_t>(bytes[23]), 2);
+    EXPECT_FALSE(dir.Exists("out.png.tmp"));
+    EXPECT_FALSE(WritePng(dir / "missing/out.png", pixels, 3, 2));
+}
+
+} // namespace

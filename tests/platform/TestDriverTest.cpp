@@ -1,0 +1,147 @@
+// Tests of the headless test driver: options, script parsing, events by step and shots.
+#include "platform/TestDriver.h"
+
+#include "ScratchDir.h"
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TestDriver, ParsesEveryCommand)
+{
+    TestDriver driver;
+    driver.SetKeyResolver([](const std::string& name) { return name == "Left" ? 203 : 0; });
+    std::string error;
+    ASSERT_TRUE(driver.ParseScript("# a comment\n"
+                                   "\n"
+                                   "5 key press Left\r\n"
+                                   "3 key down 57\n"
+                                   "4 text \"\xC3\xA4 b\"\n"
+                                   "6 mouse move 10 -2\n"
+                                   "6 mouse click right\n"
+                                   "7 wheel -2\n"
+                                   "9 quit\n",
+        &error))
+        << error;
+    const std::vector<ScriptEvent>& e = driver.Events();
+    ASSERT_EQ(e.size(), 9u);
+    EXPECT_EQ(e[0].step, 3u); // sorted by step, file order kept within a step
+    EXPECT_EQ(e[0].a, 57);
+    EXPECT_EQ(e[1].text, "\xE4 b");
+    EXPECT_EQ(e[2].kind, ScriptEvent::KeyDown);
+    EXPECT_EQ(e[2].a, 203);
+    EXPECT_EQ(e[3].kind, ScriptEvent::KeyUp);
+    EXPECT_EQ(e[3].step, 6u);
+    EXPECT_EQ(e[4].kind, ScriptEvent::MouseMove);
+    EXPECT_EQ(e[4].b, -2);
+    EXPECT_EQ(e[5].kind, ScriptEvent::MouseDown);
+    EXPECT_EQ(e[6].kind, ScriptEvent::MouseUp);
+    EXPECT_EQ(e[6].step, 7u);
+    EXPECT_EQ(e[7].kind, ScriptEvent::Wheel);
+    EXPECT_EQ(e[8].kind, ScriptEvent::Quit);
+}
+
+class BadScriptTest : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(BadScriptTest, NamesTheLine)
+{
+    TestDriver driver;
+    std::string error;
+    EXPECT_FALSE(driver.ParseScript(std::string("1 key down 1\n") + GetParam(), &error));
+    EXPECT_NE(error.find("script line 2"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadScriptTest,
+    ::testing::Values("0 key down 1", "x key down 1", "3 jump", "3 key down Nowhere", "3 key down 256", "3 key hold 1",
+        "3 text unquoted", "3 mouse down thumb", "3 mouse move 1", "3 wheel many", "99999999999 quit"));
+
+TEST(TestDriver, OptionsAreTakenOutOfTheArguments)
+{
+    ScratchDir dir;
+    dir.Write("run.script", "2 key press 1\n");
+    TestDriver driver;
+    std::vector<std::string> args = { "zonderik", "--script", dir / "run.script", "-f", "--shot",
+        "5:" + (dir / "a.png"), "--quit-after", "9", "--seed", "42" };
+    std::string error;
+    ASSERT_TRUE(driver.TakeArguments(args, &error)) << error;
+    EXPECT_EQ(args, (std::vector<std::string> { "zonderik", "-f" }));
+    EXPECT_TRUE(driver.Active());
+    EXPECT_EQ(driver.QuitAfter(), 9u);
+    EXPECT_TRUE(driver.HasSeed());
+    EXPECT_EQ(driver.Seed(), 42u);
+    EXPECT_EQ(driver.Events().size(), 2u);
+}
+
+class BadOptionTest : public ::testing::TestWithParam<std::vector<std::string>> { };
+
+TEST_P(BadOptionTest, IsRefused)
+{
+    TestDriver driver;
+    std::vector<std::string> args = GetParam();
+    std::string error;
+    EXPECT_FALSE(driver.TakeArguments(args, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadOptionTest,
+    ::testing::Values(std::vector<std::string> { "--shot", "5" }, std::vector<std::string> { "--shot", "x:a.png" },
+        std::vector<std::string> { "--shot", "5:" }, std::vector<std::string> { "--quit-after", "0" },
+        std::vector<std::string> { "--seed", "-1" }, std::vector<std::string> { "--script", "/nonexistent/run.script" },
+        std::vector<std::string> { "--quit-after" }));
+
+TEST(TestDriver, EventsReachTheInjectedDevicesAtTheirStep)
+{
+    PlatformSelect("null");
+    PlatformInit();
+    PlatformResetInjection();
+    TestDriver driver;
+    std::string error;
+    ASSERT_TRUE(driver.ParseScript("2 key press 30\n2 text \"x\"\n3 quit\n", &error));
+    WindowMessage m;
+    while (PlatformGetMessage(&m)) { }
+    uint8_t keys[256];
+    driver.BeforeStep(1);
+    PlatformReadKeyboard(keys);
+    EXPECT_EQ(keys[30], 0);
+    driver.BeforeStep(2);
+    PlatformReadKeyboard(keys);
+    EXPECT_EQ(keys[30], 0x80);
+    std::vector<uint32_t> messages;
+    while (PlatformGetMessage(&m))
+        messages.push_back(m.message);
+    EXPECT_EQ(messages, (std::vector<uint32_t> { WMSG_KEYDOWN, WMSG_CHAR }));
+    driver.BeforeStep(3);
+    PlatformReadKeyboard(keys);
+    EXPECT_EQ(keys[30], 0);
+    messages.clear();
+    while (PlatformGetMessage(&m))
+        messages.push_back(m.message);
+    EXPECT_EQ(messages, (std::vector<uint32_t> { WMSG_KEYUP, WMSG_CLOSE }));
+}
+
+TEST(TestDriver, ShotIsDueAfterItsStepAndTakenOnce)
+{
+    ScratchDir dir;
+    TestDriver driver;
+    std::vector<std::string> args = { "--shot", "2:" + (dir / "two.png"), "--quit-after", "4" };
+    std::string error;
+    ASSERT_TRUE(driver.TakeArguments(args, &error));
+    EXPECT_FALSE(driver.AfterStep(1));
+    EXPECT_EQ(driver.DueShot(), "");
+    EXPECT_FALSE(driver.AfterStep(2));
+    EXPECT_EQ(driver.DueShot(), dir / "two.png");
+    const uint16_t px[2] = { 0x7C00, 0 };
+    PagePixels page;
+    page.bits = reinterpret_cast<const uint8_t*>(px);
+    page.width = 2;
+    page.height = 1;
+    page.pitch = 4;
+    page.depth = 15;
+    EXPECT_TRUE(driver.TakeShot(page));
+    EXPECT_TRUE(dir.Exists("two.png"));
+    EXPECT_EQ(driver.DueShot(), "");
+    EXPECT_TRUE(driver.AfterStep(4));
+}
+
+} // namespace
