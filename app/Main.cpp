@@ -1,54 +1,22 @@
-// Entry point of the game executable: the application object, the command line and the headless test driver.
-#include "files/WADFileSystem.h"
+// Entry point of the game executable: the game object, the command line and the headless test driver.
 #include "frame/Debug.h"
-#include "frame/Kelvane2d.h"
-#include "graphics/GfxPage.h"
+#include "game/GameApp.h"
+#include "game/Playfield.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
 #include "platform/TestDriver.h"
-#include "sound/SoundManager.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-namespace {
-
-// The application until the game's own object takes over: the display, the loop, the console
-// and the effects, with an empty screen stack (a black page).
-class ZonderikApp : public CKelvane2d {
-public:
-    bool Init() override
-    {
-        SetLockedFps(80);
-        SetTitle("Zonderik");
-        SetIconId(101);
-        if (!CreateDisplay(640, 480, 16, AF_CAPTION))
-            return false;
-        CWADFileSystem::Instance().AddFolder(MakePath(""));
-        SetFrameTime(20.0f);
-        static const char* const kSounds[] = {
-            "sfx\\block.wav",      "sfx\\unlock.wav",     "sfx\\color.wav",        "sfx\\thump.wav",
-            "sfx\\bonustick.wav",  "sfx\\diskpush.wav",   "sfx\\buttondown.wav",   "sfx\\folderopen.wav",
-            "sfx\\levelselected.wav",
-        };
-        for (const char* name : kSounds) {
-            FileStream stream = CWADFileSystem::Instance().OpenFile(name);
-            if (stream.IsOpen())
-                GetSoundManager().LoadSound(stream, false);
-        }
-        return true;
-    }
-    void Exit() override {}
-    void OnFrameTime(float) override {}
-    void Render(CGfxPage* page) override { page->FillRect(0, 0, page->Width() - 1, page->Height() - 1, 0, 1); }
-    void Step() override {}
-};
-
-ZonderikApp g_app;
-
-}  // namespace
-
+// Options besides the game's own switch -f:
+//   -debug                   debug output on
+//   --script FILE            scripted input by update step (platform/TestDriver.h)
+//   --shot N:FILE.png        a picture of the page after update step N (repeatable)
+//   --quit-after N           end after update step N
+//   --seed N                 fixed seed of the sparkles' random numbers
+// Any of the last four runs on injected input and the virtual clock.
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv, argv + argc);
@@ -62,15 +30,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zonderik: %s\n", error.c_str());
         return 2;
     }
+    static CGameApp game;
     if (driver.Active()) {
         driver.Activate();
-        g_app.SetTestDriver(&driver);
+        game.SetTestDriver(&driver);
+        if (driver.HasSeed())
+            ThePlayfield().random.Seed(driver.Seed());
     }
     std::vector<char*> rest;
     for (std::string& a : args)
         rest.push_back(a.data());
-    g_app.SetCommandLine(static_cast<int>(rest.size()), rest.data());
-    g_app.Run();
+    game.SetCommandLine(static_cast<int>(rest.size()), rest.data());
+    game.Run();
     PlatformQuit();
     return 0;
 }

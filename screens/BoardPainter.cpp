@@ -1,0 +1,171 @@
+// BoardPainter: the board, ball, slides, effects and status bar drawn from the playfield's state.
+#include "screens/BoardPainter.h"
+
+#include "game/GameApp.h"
+#include "game/Playfield.h"
+#include "graphics/Animation.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/ContextDescriptor.h"
+#include "graphics/GfxPage.h"
+#include "graphics/Image.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace BoardPainter {
+
+namespace {
+
+constexpr int32_t kCell = 40;
+
+bool OnBoard(int x, int y)
+{
+    return x >= 0 && x < kColumns && y >= 0 && y < kRows;
+}
+
+} // namespace
+
+void DrawCells(CGameApp& app, CGfxPage* page, const Playfield& field, bool greyAsWall)
+{
+    for (int x = 0; x < kColumns; ++x)
+        for (int y = 0; y < kRows; ++y) {
+            const int index = y + kRows * x;
+            const uint16_t code = field.level.cells[index];
+            const bool sliding = field.slideX[index] != 0 || field.slideY[index] != 0;
+            CImage* tile = nullptr;
+            uint32_t flags = 0;
+            if (code == 0 || sliding) {
+                const uint16_t shadow = field.shadow[index];
+                tile = shadow == 0 ? app.BlockTile(0) : app.ShadowVariant(shadow);
+            } else if (code == 47 && greyAsWall) {
+                tile = app.BlockTile(3);
+                flags = PI_AUTO;
+            } else {
+                tile = app.BlockTile(code);
+            }
+            if (tile)
+                tile->PutImage(page, kCell * x, kCell * y, flags);
+        }
+}
+
+void DrawBall(CGameApp& app, CGfxPage* page, Playfield& field)
+{
+    if (field.dying != 0)
+        return;
+    if (CImage* ball = app.BallImage(field.ballColour))
+        ball->PutImage(page, field.ballX, field.ballY, PI_COMPRESSED);
+    CImage* shadow = app.BallShadow();
+    CImage* carrier = app.ColourCarrier();
+    if (!shadow || !carrier)
+        return;
+    carrier->SetKey(0); // black in every pixel format
+    const int x1 = (field.ballX + 20) / kCell, x2 = (field.ballX + 39) / kCell;
+    const int y1 = (field.ballY + 20) / kCell, y2 = (field.ballY + 39) / kCell;
+    for (int x = x1; x <= x2; ++x)
+        for (int y = y1; y <= y2; ++y) {
+            if (!OnBoard(x, y) || !field.HitTest(x, y, 0, DIR_NONE))
+                continue;
+            page->SetClip(kCell * x, kCell * y, kCell * x + kCell - 1, kCell * y + kCell - 1);
+            shadow->PutImage(page, field.ballX + 20, field.ballY + 20, PI_ALPHA_MAP, carrier);
+        }
+    page->SetClip(0, 0, page->Width() - 1, page->Height() - 1);
+}
+
+void DarkenRect(CGfxPage* page, Playfield& field, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    CContextDescriptor context(page, nullptr);
+    for (int cx = std::max(0, x1 / kCell); cx <= std::min(kColumns - 1, x2 / kCell); ++cx)
+        for (int cy = std::max(0, y1 / kCell); cy <= std::min(kRows - 1, y2 / kCell); ++cy) {
+            if (x2 < 0 || y2 < 0 || !field.HitTest(cx, cy, 0, DIR_NONE))
+                continue;
+            const int32_t left = std::max(x1, kCell * cx), right = std::min(x2, kCell * cx + kCell - 1);
+            const int32_t top = std::max(y1, kCell * cy), bottom = std::min(y2, kCell * cy + kCell - 1);
+            if (left <= right && top <= bottom)
+                context.FillAreaAlpha(left, top, right - left + 1, bottom - top + 1, 0, 64);
+        }
+}
+
+void DrawSlides(CGameApp& app, CGfxPage* page, Playfield& field)
+{
+    for (int x = 0; x < kColumns; ++x)
+        for (int y = 0; y < kRows; ++y) {
+            const int index = y + kRows * x;
+            const int32_t dx = field.slideX[index], dy = field.slideY[index];
+            if (dx == 0 && dy == 0)
+                continue;
+            const int32_t px = kCell * x + dx, py = kCell * y + dy;
+            const uint16_t code = field.level.cells[index];
+            if (code >= 16 && code <= 21) {
+                DarkenRect(page, field, px + 40, py + 20, px + 59, py + 59);
+                DarkenRect(page, field, px + 20, py + 40, px + 39, py + 59);
+            }
+            if (CImage* tile = app.BlockTile(code))
+                tile->PutImage(page, px, py, 0);
+        }
+}
+
+void DrawEffects(CGameApp& app, CGfxPage* page, const Playfield& field)
+{
+    CImage* carrier = app.ColourCarrier();
+    for (const Effect& e : field.effects) {
+        switch (e.kind) {
+        case EFFECT_BURST:
+            if (CImage* burst = app.BurstFrame(e.frame); burst && carrier) {
+                carrier->SetKey(app.Colour(e.colour));
+                burst->PutImage(page, e.x - 32, e.y - 32, PI_ALPHA_MAP, carrier);
+            }
+            break;
+        case EFFECT_ENEMY:
+        case EFFECT_DEBRIS1:
+        case EFFECT_DEBRIS2: {
+            CAnimation* animation = e.kind == EFFECT_ENEMY ? app.Enemy() : app.Debris(e.kind - EFFECT_DEBRIS1);
+            if (animation && e.frame < animation->FrameCount()) {
+                animation->SetPosition(e.frame);
+                animation->PutAnimation(page, e.x, e.y, PI_AUTO);
+            }
+            break;
+        }
+        case EFFECT_SPARKLE:
+            if (app.Sparkle()) {
+                CImage* frame = app.Sparkle()->GetFrame(e.frame);
+                if (frame && frame->Format() == page->Depth()) {
+                    CContextDescriptor source(frame, nullptr);
+                    CContextDescriptor target(page, nullptr);
+                    source.CopyAreaKeyAlpha(0, 0, frame->Width(), frame->Height(), e.x, e.y, 160, 0xFF00FF, &target);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DrawStatusBar(CGameApp& app, CGfxPage* page, const std::string& levelLabel, const std::string& scoreLabel,
+    const std::string& livesLabel, const std::string& bonusLabel, int32_t level, int32_t score, int32_t lives,
+    int32_t bonus)
+{
+    if (CImage* bar = app.LoadImage("gfx\\editorleiste.igf"))
+        bar->PutImage(page, 0, 440, 0);
+    CBitmapFont* large = app.LargeFont();
+    CBitmapFont* small = app.SmallFont();
+    if (!large || !small)
+        return;
+    char text[32];
+    large->DrawText(page, 10, 452, levelLabel.c_str());
+    std::snprintf(text, sizeof text, "%d", level);
+    small->DrawText(page, 70, 449, text);
+    large->DrawText(page, 130, 452, scoreLabel.c_str());
+    std::snprintf(text, sizeof text, "%d", score);
+    small->DrawText(page, 300 - small->TextWidth(text), 449, text);
+    if (bonus >= 0) {
+        large->DrawText(page, 330, 452, bonusLabel.c_str());
+        std::snprintf(text, sizeof text, "%d", bonus);
+        small->DrawText(page, 400, 449, text);
+    }
+    large->DrawText(page, 500, 452, livesLabel.c_str());
+    std::snprintf(text, sizeof text, "%d", lives);
+    small->DrawText(page, 570, 449, text);
+}
+
+} // namespace BoardPainter

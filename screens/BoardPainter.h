@@ -1,0 +1,31 @@
+// BoardPainter: drawing of the board, the ball, sliding blocks, effects and the status bar for the game's screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CGameApp;
+class CGfxPage;
+class Playfield;
+
+// Everything is drawn at page coordinates; the board covers (0, 0) to (639, 439).
+namespace BoardPainter {
+
+// The cells column by column. Empty and sliding cells show the background tile of their
+// shadow type. greyAsWall: code 47 is drawn with the wall tile (the running game does so).
+void DrawCells(CGameApp& app, CGfxPage* page, const Playfield& field, bool greyAsWall);
+// The ball and its shadow on the free cells it covers (not while dying).
+void DrawBall(CGameApp& app, CGfxPage* page, Playfield& field);
+// Blocks with a slide offset at their offset position, pushable ones with their shadow.
+void DrawSlides(CGameApp& app, CGfxPage* page, Playfield& field);
+// Bursts, enemies, debris and sparkles in list order.
+void DrawEffects(CGameApp& app, CGfxPage* page, const Playfield& field);
+// The status-bar picture at (0, 440) and the texts: labels in the large font, values in
+// the small font. bonus < 0: the bonus is not shown.
+void DrawStatusBar(CGameApp& app, CGfxPage* page, const std::string& levelLabel, const std::string& scoreLabel,
+    const std::string& livesLabel, const std::string& bonusLabel, int32_t level, int32_t score, int32_t lives,
+    int32_t bonus);
+// Darkens the free board cells under the rectangle (inclusive corners) at alpha 64.
+void DarkenRect(CGfxPage* page, Playfield& field, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+} // namespace BoardPainter

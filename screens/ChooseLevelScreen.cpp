@@ -1,0 +1,337 @@
+// ChooseLevelScreen: widgets, filling the tree from the set folders, selection, preview and the play command.
+#include "screens/ChooseLevelScreen.h"
+
+#include "files/ProgramPath.h"
+#include "files/TextTable.h"
+#include "frame/HostPath.h"
+#include "frame/Stream.h"
+#include "game/GameApp.h"
+#include "game/GameFiles.h"
+#include "game/Playfield.h"
+#include "game/SetInfo.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/ContextDescriptor.h"
+#include "graphics/GfxPage.h"
+#include "graphics/Image.h"
+#include "gui/Button.h"
+#include "gui/GuiManager.h"
+#include "gui/Label.h"
+#include "gui/Screen.h"
+#include "gui/TreeCtrl.h"
+#include "input/InputSystem.h"
+#include "screens/GameScreen.h"
+#include "screens/MainMenuScreen.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+const char* const ChooseLevelScreen::kBuiltInSets[5] = { "Tutorial", "Easy", "Medium", "Hard", "Classic" };
+
+namespace {
+
+bool IsBuiltIn(const std::string& name)
+{
+    for (const char* builtIn : ChooseLevelScreen::kBuiltInSets)
+        if (::strcasecmp(builtIn, name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+bool LevelExists(const std::string& set, int n)
+{
+    std::string bytes;
+    return ReadFileBytes(Playfield::LevelPath(set, n), 1, bytes);
+}
+
+} // namespace
+
+ChooseLevelScreen::ChooseLevelScreen(CGameApp& app, Mode mode)
+    : ScreenBase(app)
+    , m_mode(mode)
+{
+}
+
+GfxTreeCtrl* ChooseLevelScreen::Tree() const
+{
+    return dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+}
+
+bool ChooseLevelScreen::Enter()
+{
+    const TextTable& texts = TextTableStore::Instance().Find("ChooseLevel");
+    m_app.SetPreview(false);
+    m_app.Progress().set.clear();
+    m_setText.clear();
+    m_dateLine.clear();
+
+    GuiManager& gui = GuiManager::Instance();
+    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, 27));
+    Component* back = m_app.CreateImageButton(560, 400, 100, 50, m_app.LoadImage("gfx\\button1.igf"),
+        m_app.LoadImage("gfx\\button2.igf"), m_app.LoadImage("gfx\\button3.igf"), "", 1, panel);
+    m_app.CreateLabel(356, 280, 256, 20, "", 41, panel, 3);
+    m_app.CreateLabel(356, 305, 256, 20, "", 42, panel, 3);
+
+    auto tree = std::make_unique<GfxTreeCtrl>(60, 80, 240, 300, 7, 2);
+    tree->SetFont(m_app.LargeFont());
+    for (int i = 1; i <= 6; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "gfx\\folder%d.igf", i);
+        tree->AddIcon(m_app.LoadImage(name));
+    }
+    tree->SetBackgroundImage(m_app.LoadImage("gfx\\backlight.igf"));
+    panel->AddChild(std::move(tree));
+    FillTree();
+
+    CImage* big[3] = { m_app.LoadImage("gfx\\bigbutton1.igf"), m_app.LoadImage("gfx\\bigbutton2.igf"),
+        m_app.LoadImage("gfx\\bigbutton3.igf") };
+    CImage* small[3] = { m_app.LoadImage("gfx\\mbutton1.igf"), m_app.LoadImage("gfx\\mbutton2.igf"),
+        m_app.LoadImage("gfx\\mbutton3.igf") };
+    if (m_mode == Mode::Play) {
+        m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(0), 3, panel)->SetVisible(false);
+    } else {
+        m_app.CreateImageButton(240, 400, 100, 50, big[0], big[1], big[2], texts.Get(1), 4, panel);
+        m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(2), 5, panel)->SetVisible(false);
+        m_app.CreateImageButton(340, 340, 80, 50, small[0], small[1], small[2], texts.Get(16), 51, panel)
+            ->SetVisible(false);
+        m_app.CreateImageButton(430, 340, 80, 50, small[0], small[1], small[2], texts.Get(17), 52, panel)
+            ->SetVisible(false);
+        m_app.CreateImageButton(520, 340, 80, 50, small[0], small[1], small[2], texts.Get(20), 53, panel)
+            ->SetVisible(false);
+    }
+    m_app.AttachHotTip(back, texts.Get(15), panel);
+    if (m_mode == Mode::Edit) {
+        m_app.AttachHotTipById(4, texts.Get(13), panel);
+        m_app.AttachHotTipById(5, texts.Get(14), panel);
+        m_app.AttachHotTipById(51, texts.Get(18), panel);
+        m_app.AttachHotTipById(52, texts.Get(19), panel);
+        m_app.AttachHotTipById(53, texts.Get(21), panel);
+    } else {
+        m_app.AttachHotTipById(3, texts.Get(12), panel);
+    }
+    return true;
+}
+
+void ChooseLevelScreen::Leave()
+{
+    GuiManager& gui = GuiManager::Instance();
+    gui.CloseById(27);
+    gui.CloseById(57);
+}
+
+std::vector<std::string> ChooseLevelScreen::PlayerSets()
+{
+    std::vector<std::string> sets;
+    std::error_code error;
+    const std::string folder = HostPath(ProgramFolder());
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (IsBuiltIn(name))
+            continue;
+        std::string bytes;
+        if (ReadFileBytes(SetInfoPath(name), 1, bytes))
+            sets.push_back(name);
+    }
+    return sets;
+}
+
+void ChooseLevelScreen::LevelState(const uint8_t* progress, int n, int32_t& icon, int32_t& data)
+{
+    const bool open = n == 1 || progress[n - 2] != 0;
+    const bool solved = progress[n - 1] != 0;
+    if (open) {
+        icon = solved ? 5 : 3;
+        data = kPlayable + n;
+    } else {
+        icon = solved ? 3 : 2;
+        data = n;
+    }
+}
+
+void ChooseLevelScreen::FillTree()
+{
+    GfxTreeCtrl* tree = Tree();
+    if (!tree)
+        return;
+    tree->Clear();
+    if (m_mode == Mode::Play)
+        for (const char* name : kBuiltInSets)
+            ListLevels(tree->AddNodeWithIcon(name, 0, 0), name);
+    for (const std::string& name : PlayerSets())
+        ListLevels(tree->AddNodeWithIcon(name, 0, 0), name);
+}
+
+void ChooseLevelScreen::ListLevels(TreeNode* set, const std::string& name)
+{
+    GfxTreeCtrl* tree = Tree();
+    if (!tree || !set)
+        return;
+    GameProgress progress;
+    progress.set = name;
+    progress.LoadProgress(m_app.ProfileName());
+    if (m_mode == Mode::Edit)
+        std::memset(progress.progress, 1, sizeof progress.progress);
+    bool completed = m_mode == Mode::Play;
+    for (int n = 1; n <= kProgressSize; ++n) {
+        if (!LevelExists(name, n))
+            break;
+        char label[32];
+        std::snprintf(label, sizeof label, "Level %d", n);
+        TreeNode* item = tree->InsertNodeWithIcon(set, label, 3, n);
+        int32_t icon = 3, data = n;
+        LevelState(progress.progress, n, icon, data);
+        if (icon != 5)
+            completed = false;
+        tree->SetIcon(item, icon);
+        tree->SetValue(item, data);
+    }
+    if (completed) {
+        tree->SetIcon(set, 4);
+        tree->SetValue(set, kCompleted);
+    }
+}
+
+bool ChooseLevelScreen::Select(int32_t row, int32_t data)
+{
+    GfxTreeCtrl* tree = Tree();
+    TreeNode* item = tree ? tree->NodeAtRow(row) : nullptr;
+    TreeNode* parent = item ? tree->GetParent(item) : nullptr;
+    GuiManager& gui = GuiManager::Instance();
+    auto show = [&gui](int32_t id, bool on) {
+        if (Component* c = gui.FindById(id))
+            c->SetVisible(on);
+    };
+    if (!parent) {
+        if (m_mode == Mode::Edit)
+            for (int32_t id : { 51, 52, 53 })
+                show(id, false);
+        return true;
+    }
+    if (m_mode == Mode::Edit)
+        for (int32_t id : { 51, 52, 53 })
+            show(id, true);
+    GameProgress& progress = m_app.Progress();
+    progress.set = tree->GetText(parent);
+    progress.LoadProgress(m_app.ProfileName());
+    progress.progress[0] = 1;
+    if (m_mode == Mode::Edit)
+        std::memset(progress.progress, 1, sizeof progress.progress);
+
+    const TextTable& texts = TextTableStore::Instance().Find("ChooseLevel");
+    FileStream stream(SetInfoPath(progress.set), SM_READ);
+    if (stream.IsOpen()) {
+        SetInfo info;
+        if (ReadSetInfo(stream, info)) {
+            m_setText = info.text;
+            m_dateLine = FormatText("%s %d.%d.%d", texts.Get(10).c_str(), info.day, info.month, info.year);
+        } else {
+            m_setText = texts.Get(11);
+            m_dateLine.clear();
+        }
+        if (Component* label = gui.FindById(41))
+            label->SetCaption(texts.Get(9) + " " + m_setText);
+        if (Component* label = gui.FindById(42))
+            label->SetCaption(m_dateLine);
+    }
+    m_app.SetPreview(true);
+    m_app.PlaySound(SND_LEVELSELECTED);
+    if (m_mode == Mode::Edit)
+        show(5, true);
+    else
+        show(3, (data & kPlayable) != 0);
+    progress.level = static_cast<uint16_t>(data & 0xFF);
+    ThePlayfield().LoadLevel(progress.set, progress.level);
+    return false;
+}
+
+void ChooseLevelScreen::StartSelected()
+{
+    CGameApp& app = m_app;
+    app.Screens().ChangeScreen(std::make_unique<GameScreen>(app));
+}
+
+bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
+{
+    GuiManager& gui = GuiManager::Instance();
+    auto visible = [&gui](int32_t id) {
+        Component* c = gui.FindById(id);
+        return c && c->IsVisible();
+    };
+    switch (message->msg) {
+    case MsgButtonClicked: {
+        CGameApp& app = m_app;
+        if (message->id == 1) {
+            app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+            return true;
+        }
+        if (message->id == 3) {
+            StartSelected();
+            return true;
+        }
+        // 5 (editor) and the set commands 4, 14, 15, 51, 52, 53 belong to the level editor.
+        return message->id == 5;
+    }
+    case MsgTreeSelChanged:
+        if (message->id == 2)
+            return Select(message->p1, message->p2);
+        return false;
+    case MsgTreeDoubleClick:
+        if (message->id == 2 && !visible(5) && visible(3))
+            StartSelected();
+        return false;
+    case MsgTreeExpanded:
+    case MsgTreeCollapsed:
+        if (message->id != 2)
+            return false;
+        if (message->p2 != kCompleted)
+            if (GfxTreeCtrl* tree = Tree())
+                if (TreeNode* node = tree->GetNodeByIndex(message->p1))
+                    tree->SetIcon(node, message->msg == MsgTreeExpanded ? 1 : 0);
+        m_app.PlaySound(SND_FOLDEROPEN);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void ChooseLevelScreen::PollInput()
+{
+    if (!GetInputSystem().WasPressed(KEY_ESCAPE))
+        return;
+    GuiManager& gui = GuiManager::Instance();
+    if (gui.FindById(16)) {
+        gui.CloseById(16);
+    } else if (gui.FindById(57)) {
+        gui.CloseById(57);
+    } else {
+        CGameApp& app = m_app;
+        app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+    }
+}
+
+void ChooseLevelScreen::Draw(CGfxPage* page)
+{
+    if (CImage* back = m_app.LoadImage("gfx\\back.igf"))
+        back->PutImage(page, 0, 0, 0);
+    const TextTable& texts = TextTableStore::Instance().Find("ChooseLevel");
+    if (CBitmapFont* font = m_app.SmallFont())
+        font->DrawText(page, 250, 25, texts.Get(4).c_str(), PI_TRANSPARENT);
+    if (!m_app.PreviewShown())
+        return;
+    const Playfield& field = ThePlayfield();
+    CContextDescriptor target(page, nullptr);
+    for (int x = 0; x < kColumns; ++x)
+        for (int y = 0; y < kRows; ++y) {
+            const uint16_t code = field.level.cells[y + kRows * x];
+            CImage* tile = m_app.BlockTile(code == 47 ? 3 : code);
+            if (!tile)
+                continue;
+            if (tile->Format() != page->Depth())
+                tile->Convert(page->Depth(), nullptr);
+            CContextDescriptor source(tile, nullptr);
+            source.CopyAreaScaled(40, 40, 356 + 16 * x, 80 + 16 * y, 16, 16, &target);
+        }
+}

@@ -1,0 +1,99 @@
+// GameOverScreen: the label, name field and button; keys and the high-score entry.
+#include "screens/GameOverScreen.h"
+
+#include "files/TextTable.h"
+#include "game/GameApp.h"
+#include "game/Playfield.h"
+#include "gui/Edit.h"
+#include "gui/GuiManager.h"
+#include "gui/Label.h"
+#include "input/InputSystem.h"
+#include "screens/BoardPainter.h"
+#include "screens/MainMenuScreen.h"
+
+namespace {
+constexpr int kKeypadEnter = 156;
+}
+
+GameOverScreen::GameOverScreen(CGameApp& app)
+    : ScreenBase(app)
+{
+}
+
+bool GameOverScreen::Enter()
+{
+    const TextTable& texts = TextTableStore::Instance().Find("GameOver");
+    GuiManager& gui = GuiManager::Instance();
+    m_qualified = m_app.Scores().RankFor(m_app.Variables.GetInt("score")) != 0;
+    if (m_qualified) {
+        auto* label = gui.AddChild(std::make_unique<GfxLabel>(120, 240, 400, 20, texts.Get(2), 3, 18));
+        label->SetFont(m_app.LargeFont());
+        auto* edit = gui.AddChild(std::make_unique<GfxEdit>(220, 270, 200, 20, 19, 0));
+        edit->SetFont(m_app.LargeFont());
+        gui.SetFocus(edit);
+    }
+    Component* title = m_app.CreateLabel(120, 208, 400, 30, texts.Get(0), 50, nullptr, 3);
+    title->SetFont(m_app.SmallFont());
+    m_app.CreateImageButton(240, 350, 100, 50, m_app.LoadImage("gfx\\bigbutton1.igf"),
+        m_app.LoadImage("gfx\\bigbutton2.igf"), m_app.LoadImage("gfx\\bigbutton3.igf"), texts.Get(1), 14, nullptr);
+    return true;
+}
+
+void GameOverScreen::Leave()
+{
+    GuiManager& gui = GuiManager::Instance();
+    for (int32_t id : { 18, 19, 14, 50 })
+        gui.CloseById(id);
+}
+
+void GameOverScreen::Draw(CGfxPage* page)
+{
+    const Playfield& field = ThePlayfield();
+    BoardPainter::DrawCells(m_app, page, field, false);
+    BoardPainter::DrawStatusBar(m_app, page, "Level:", "Score:", "Lives:", "", m_app.Progress().level,
+        m_app.Variables.GetInt("score"), m_app.Variables.GetInt("leben"), -1);
+}
+
+void GameOverScreen::EnterName()
+{
+    if (!m_qualified || m_saved)
+        return;
+    Component* edit = GuiManager::Instance().FindById(19);
+    if (!edit)
+        return;
+    m_saved = true;
+    m_app.Scores().Insert(m_app.Variables.GetInt("score"), edit->GetCaption());
+    m_app.Scores().SaveTable(m_app.MakePath("scores.dat"));
+}
+
+void GameOverScreen::BackToMenu()
+{
+    CGameApp& app = m_app;
+    app.StopAll();
+    app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+}
+
+void GameOverScreen::PollInput()
+{
+    InputSystem& input = GetInputSystem();
+    if (!m_qualified) {
+        if (input.WasPressed(KEY_ESCAPE) || input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_SPACE)
+            || input.WasPressed(m_app.Settings().controls.speed) || input.WasPressed(kKeypadEnter))
+            BackToMenu();
+        return;
+    }
+    if (input.WasPressed(KEY_ESCAPE) || input.WasPressed(KEY_ENTER) || input.WasPressed(kKeypadEnter)) {
+        EnterName();
+        BackToMenu();
+    }
+}
+
+bool GameOverScreen::HandleEvent(GuiMessage* message)
+{
+    if (message->msg != MsgButtonClicked || message->id != 14)
+        return false;
+    EnterName();
+    CGameApp& app = m_app;
+    app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+    return true;
+}

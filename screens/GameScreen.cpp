@@ -1,0 +1,90 @@
+// GameScreen: game start, the rules per update step, drawing in the game's layer order.
+#include "screens/GameScreen.h"
+
+#include "files/TextTable.h"
+#include "game/GameApp.h"
+#include "game/Playfield.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/GfxPage.h"
+#include "gui/GuiEvent.h"
+#include "screens/BoardPainter.h"
+
+#include <string>
+
+GameScreen::GameScreen(CGameApp& app)
+    : ScreenBase(app)
+{
+}
+
+bool GameScreen::Enter()
+{
+    m_texts = &TextTableStore::Instance().Find("Game");
+    Playfield& field = ThePlayfield();
+    field.SetHost(m_app.Host());
+    field.controls = m_app.Settings().controls;
+    m_app.ShowCursor(false);
+    int32_t stepMs = 20;
+    const bool started = m_app.Progress().StartGame(field, m_app.Variables, stepMs);
+    m_app.SetFrameTime(static_cast<float>(stepMs));
+    return started;
+}
+
+void GameScreen::Leave()
+{
+    m_app.SetFrameTime(20.0f);
+    m_app.ShowCursor(true);
+    ThePlayfield().SetHost({});
+}
+
+void GameScreen::PollInput()
+{
+    // The rules may replace this screen while they run: only locals are used afterwards.
+    Playfield& field = ThePlayfield();
+    VariableStore& variables = m_app.Variables;
+    PullCounters(field, variables);
+    field.UpdateRules();
+    PushCounters(field, variables);
+}
+
+bool GameScreen::HandleEvent(GuiMessage* message)
+{
+    if (message->msg == MsgButtonClicked && message->id == 17) {
+        Playfield& field = ThePlayfield();
+        field.KillBall();
+        field.dying = 170;
+    }
+    return false;
+}
+
+void GameScreen::DrawMessage(CGameApp& app, CGfxPage* page, const std::string& message)
+{
+    CBitmapFont* font = app.LargeFont();
+    if (!font)
+        return;
+    int32_t y = 210;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = message.find('\n', start);
+        const std::string line = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        font->DrawText(page, (640 - font->TextWidth(line.c_str())) / 2, y, line.c_str());
+        if (end == std::string::npos)
+            break;
+        y += font->TextHeight(nullptr);
+        start = end + 1;
+    }
+}
+
+void GameScreen::Draw(CGfxPage* page)
+{
+    Playfield& field = ThePlayfield();
+    BoardPainter::DrawCells(m_app, page, field, true);
+    BoardPainter::DrawBall(m_app, page, field);
+    BoardPainter::DrawSlides(m_app, page, field);
+    BoardPainter::DrawEffects(m_app, page, field);
+    const TextTable& texts = m_texts ? *m_texts : TextTableStore::Instance().Find("Game");
+    // The message (y 210) and the status bar (y 440 on) do not overlap: their order is free.
+    BoardPainter::DrawStatusBar(m_app, page, texts.Get(0), texts.Get(1), texts.Get(2), texts.Get(3),
+        m_app.Progress().level, field.score, field.lives, field.bonus);
+    if (field.messageShowing)
+        DrawMessage(m_app, page, field.level.Message());
+}

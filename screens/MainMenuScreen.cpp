@@ -1,0 +1,93 @@
+// MainMenuScreen: the panel with seven buttons, the swinging title and the ten high scores.
+#include "screens/MainMenuScreen.h"
+
+#include "files/TextTable.h"
+#include "game/GameApp.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/Image.h"
+#include "gui/Button.h"
+#include "gui/GuiManager.h"
+#include "gui/Screen.h"
+#include "screens/ChooseLevelScreen.h"
+#include "screens/InfoScreen.h"
+
+#include <cmath>
+#include <cstdio>
+
+MainMenuScreen::MainMenuScreen(CGameApp& app)
+    : ScreenBase(app)
+{
+}
+
+bool MainMenuScreen::Enter()
+{
+    Screen* panel = GuiManager::Instance().AddChild(std::make_unique<Screen>(0, 0, 640, 480, 27));
+    const TextTable& texts = TextTableStore::Instance().Find("MainMenu");
+    CImage* normal = m_app.LoadImage("gfx\\bigbutton1.igf");
+    CImage* hover = m_app.LoadImage("gfx\\bigbutton2.igf");
+    CImage* pressed = m_app.LoadImage("gfx\\bigbutton3.igf");
+    struct Big {
+        int entry, x, y, id;
+    };
+    for (const Big& b : { Big { 0, 40, 350, 3 }, Big { 1, 240, 350, 5 }, Big { 2, 440, 350, 25 },
+             Big { 3, 40, 410, 23 }, Big { 4, 240, 410, 20 }, Big { 5, 440, 410, 6 } })
+        m_app.CreateImageButton(b.x, b.y, 100, 50, normal, hover, pressed, texts.Get(b.entry), b.id, panel);
+    GfxButton* online = m_app.CreateImageButton(500, 310, 100, 30, m_app.LoadImage("gfx\\mbutton1.igf"),
+        m_app.LoadImage("gfx\\mbutton2.igf"), m_app.LoadImage("gfx\\mbutton3.igf"), texts.Get(12), 11, panel);
+    online->SetFont(m_app.LargeFont());
+    m_app.AttachHotTip(online, texts.Get(13), panel);
+    const int32_t tipIds[] = { 3, 5, 25, 23, 20, 6 };
+    for (int i = 0; i < 6; ++i)
+        m_app.AttachHotTipById(tipIds[i], texts.Get(6 + i), panel);
+    return true;
+}
+
+void MainMenuScreen::Leave()
+{
+    GuiManager::Instance().CloseById(27);
+}
+
+void MainMenuScreen::Draw(CGfxPage* page)
+{
+    if (CImage* back = m_app.LoadImage("gfx\\back.igf"))
+        back->PutImage(page, 0, 0, 0);
+    if (CImage* title = m_app.LoadImage("gfx\\titel.igf")) {
+        const int32_t x = static_cast<int32_t>((640 - title->Width()) / 2 + std::sin(m_phase) * 40.0f);
+        const int32_t y = static_cast<int32_t>(std::sin(2.0f * m_phase) * 10.0f + 30.0f);
+        title->PutImage(page, x, y, PI_AUTO);
+    }
+    CBitmapFont* font = m_app.LargeFont();
+    if (!font)
+        return;
+    ScoreTable& scores = m_app.Scores();
+    for (uint32_t p = 1; p <= 10; ++p) {
+        const int32_t y = 140 + 20 * static_cast<int32_t>(p - 1);
+        font->DrawText(page, 170, y, scores.NameAt(p).c_str());
+        char text[32];
+        std::snprintf(text, sizeof text, "%d", scores.ScoreAt(p));
+        font->DrawText(page, 480 - font->TextWidth(text), y, text);
+    }
+}
+
+bool MainMenuScreen::HandleEvent(GuiMessage* message)
+{
+    if (message->msg != MsgButtonClicked)
+        return false;
+    CGameApp& app = m_app;
+    switch (message->id) {
+    case 3:
+        app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Play));
+        break;
+    case 20:
+        app.Screens().ChangeScreen(std::make_unique<InfoScreen>(app));
+        break;
+    case 6:
+        app.RequestQuit();
+        break;
+    default:
+        // 5 (editor), 25 (profiles), 23 (options) and 11 (online) lead to screens that are
+        // not part of the game yet.
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,75 @@
+// PauseScreen: the four buttons and their commands.
+#include "screens/PauseScreen.h"
+
+#include "game/GameApp.h"
+#include "gui/GuiManager.h"
+#include "gui/Screen.h"
+#include "input/InputSystem.h"
+#include "screens/MainMenuScreen.h"
+
+PauseScreen::PauseScreen(CGameApp& app)
+    : ScreenBase(app)
+{
+}
+
+bool PauseScreen::Enter()
+{
+    GuiManager& gui = GuiManager::Instance();
+    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, 28));
+    CImage* normal = m_app.LoadImage("gfx\\bigbutton1.igf");
+    CImage* hover = m_app.LoadImage("gfx\\bigbutton2.igf");
+    CImage* pressed = m_app.LoadImage("gfx\\bigbutton3.igf");
+    m_app.CreateImageButton(240, 100, 160, 50, normal, hover, pressed, "RESUME", 3, panel);
+    m_app.CreateImageButton(240, 160, 160, 50, normal, hover, pressed, "RETRY", 17, panel);
+    m_app.CreateImageButton(240, 220, 160, 50, normal, hover, pressed, "CONFIG", 23, panel);
+    m_app.CreateImageButton(240, 280, 160, 50, normal, hover, pressed, "QUIT", 6, panel);
+    m_app.AttachHotTipById(3, "Continue Playing", panel);
+    m_app.AttachHotTipById(17, "Retry this Level (and loose a live)", panel);
+    m_app.AttachHotTipById(23, "Config", panel);
+    m_app.AttachHotTipById(6, "Back to Main Menu", panel);
+    m_app.ShowCursor(true);
+    return true;
+}
+
+void PauseScreen::Leave()
+{
+    GuiManager::Instance().CloseById(28);
+    m_app.ShowCursor(false);
+}
+
+void PauseScreen::PollInput()
+{
+    if (GetInputSystem().WasPressed(KEY_ESCAPE))
+        m_app.Screens().Pop();
+}
+
+bool PauseScreen::HandleEvent(GuiMessage* message)
+{
+    if (message->msg != MsgButtonClicked)
+        return false;
+    CGameApp& app = m_app; // this screen is popped below
+    switch (message->id) {
+    case 3:
+        app.Screens().Pop();
+        break;
+    case 6:
+        app.StopAll();
+        app.Screens().Pop();
+        app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+        break;
+    case 17: {
+        app.Screens().Pop();
+        GuiMessage retry;
+        retry.msg = MsgButtonClicked;
+        retry.id = 17;
+        app.HandleGuiMessage(&retry);
+        break;
+    }
+    case 23:
+        // The options screen comes with its own screen class; until then the menu stays.
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,38 @@
+// ScreenBase: the interface every game screen implements; the screen stack calls it.
+#pragma once
+
+#include "frame/MessageSource.h"
+
+class CGfxPage;
+class CGameApp;
+struct GuiMessage;
+
+// Enter runs when the screen becomes the top of the stack by a push (its result is the
+// push's result), Leave when it is popped, before it is deleted. Draw runs every frame for
+// every screen on the stack, bottom first; PollInput once per update step for the top
+// screen only. HandleEvent gets every GUI message the game relays while the screen is on top.
+class ScreenBase : public MessageListener {
+public:
+    explicit ScreenBase(CGameApp& app)
+        : m_app(app)
+    {
+    }
+    ScreenBase(const ScreenBase&) = delete;
+    ScreenBase& operator=(const ScreenBase&) = delete;
+
+    virtual bool Enter() { return true; }
+    virtual void Leave() { }
+    virtual void Draw(CGfxPage* page) = 0;
+    // Never called by the game itself; the argument is elapsed seconds.
+    virtual void Update(float value) { (void)value; }
+    virtual void PollInput() { }
+    ~ScreenBase() override = default;
+    virtual bool HandleEvent(GuiMessage* message)
+    {
+        (void)message;
+        return false;
+    }
+
+protected:
+    CGameApp& m_app;
+};
