@@ -49,6 +49,7 @@ Component::Component(const Component& other)
     , m_textAlignment(other.m_textAlignment)
     , m_backColorIndex(other.m_backColorIndex)
     , m_font(other.m_font)
+    , m_ownsParts(other.m_ownsParts)
     , m_className(other.m_className)
 {
     CopyClientArea(other);

@@ -111,6 +111,8 @@ public:
     CBitmapFont* GetFont() const { return m_font; }
     GuiPoint GetDragAnchor() const { return m_dragAnchor; }
     void SetDragAnchor(const GuiPoint& anchor) { m_dragAnchor = anchor; }
+    // True for widgets that create their own children (scroll bars, lists, trees).
+    bool OwnsParts() const { return m_ownsParts; }
     // Expires when this component is deleted; lets a listener that keeps a pointer to a
     // component (a hot tip) notice a deletion it was not told about.
     std::weak_ptr<const bool> LifeToken() const { return m_life; }
@@ -139,6 +141,7 @@ protected:
     int32_t m_backColorIndex = 15;
     Component* m_parent = nullptr;
     CBitmapFont* m_font = nullptr;
+    bool m_ownsParts = false;
 
 private:
     std::string m_className = "Component";

@@ -10,6 +10,7 @@
 ItemView::ItemView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id)
     : Widget(x, y, width, height, id)
 {
+    m_ownsParts = true;
     m_flags |= FlagFocusable;
     m_edge = EdgeSunken;
     RecalcClientRect();

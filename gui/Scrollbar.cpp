@@ -10,6 +10,7 @@ Scrollbar::Scrollbar(int32_t x, int32_t y, int32_t width, int32_t height, int32_
     : Widget(x, y, width, height, id)
 {
     SetClassName("Scrollbar");
+    m_ownsParts = true;
     m_style = style;
     m_flags |= FlagFocusable;
     CreateParts();
