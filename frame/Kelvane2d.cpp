@@ -238,6 +238,8 @@ void CKelvane2d::IdlePass()
 
     if (Paused()) {
         m_listeners.TickAll();
+        if (m_driver)
+            PassDriverSlots();
         if (m_quit)
             return;
     } else {
@@ -257,7 +259,7 @@ void CKelvane2d::IdlePass()
             input.Poll();
             Step();
             if (m_driver && m_driver->AfterStep(m_stepsRun))
-                RequestQuit();
+                PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
             m_lastStep += stepLength;
             if (m_quit)
                 break;
@@ -307,6 +309,25 @@ void CKelvane2d::IdlePass()
         }
     } else if (m_hasWindow) {
         PlatformInvalidate();
+    }
+}
+
+void CKelvane2d::PassDriverSlots()
+{
+    // A scripted run counts update numbers on while the game is paused (console open): each
+    // step length passes as an empty slot, so the script can go on and close the console.
+    const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
+    uint32_t count = 0;
+    while (static_cast<double>(m_clock.ticks()) - m_lastStep > stepLength) {
+        if (++count > static_cast<uint32_t>(EngineVariables.GetInt("maxupdates"))) {
+            m_lastStep = static_cast<double>(m_clock.ticks());
+            break;
+        }
+        ++m_stepsRun;
+        m_driver->BeforeStep(m_stepsRun);
+        if (m_driver->AfterStep(m_stepsRun))
+            PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+        m_lastStep += stepLength;
     }
 }
 

@@ -55,6 +55,7 @@ public:
 
     // The test driver the loop feeds (null: none).
     void SetTestDriver(TestDriver* driver) { m_driver = driver; }
+    // Update numbers counted for the test driver (update steps, and empty slots while paused).
     uint32_t StepsRun() const { return m_stepsRun; }
     const CBitmapFont* ConsoleFont() const { return m_consoleFont.get(); }
     int CurrentDepth() const { return m_currentDepth; }
@@ -66,6 +67,7 @@ protected:
     void DeletePages();
     void BuildConsoleFont();
     void ApplyPalette();
+    void PassDriverSlots();
 
     std::unique_ptr<CWinGPage> m_winPage;
     std::unique_ptr<CDirectXPage> m_dxPage;
