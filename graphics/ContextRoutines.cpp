@@ -3,14 +3,11 @@
 
 #include "frame/Debug.h"
 #include "graphics/PixelMath.h"
+#include "graphics/RowKernels.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using namespace pixel;
 
@@ -538,77 +535,13 @@ template <int Depth>
 void FillAlphaN(CContextDescriptor& c, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color, uint32_t alpha)
 {
     alpha = std::min<uint32_t>(alpha, 255);
-    for (int32_t i = 0; i < h; ++i) {
-        uint8_t* p = c.PixelAddress(x, y + i);
-        if constexpr (Depth == 15)
-            FillAlphaRow555(p, w, color, alpha);
-        else
-            FillAlphaRow565(p, w, color, alpha);
-    }
+    if constexpr (Depth == 15)
+        rowk::FillAlphaRect555(c.PixelAddress(x, y), c.Pitch(), w, h, color, alpha);
+    else
+        rowk::FillAlphaRect565(c.PixelAddress(x, y), c.Pitch(), w, h, color, alpha);
 }
 
 } // namespace
-
-// ---- Row kernels ----
-
-#if defined(__SSE2__)
-namespace {
-
-// Per 16-bit lane: (ch x ia + add) / 255 with add = colour channel x alpha.
-inline __m128i BlendLanes(__m128i ch, __m128i ia, __m128i add)
-{
-    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(ch, ia), add);
-    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
-}
-
-template <bool Is565> void FillAlphaRowSse(uint8_t* p, int32_t n, uint32_t color, uint32_t alpha)
-{
-    constexpr int RShift = Is565 ? 11 : 10;
-    constexpr uint32_t GMask = Is565 ? 63 : 31;
-    const uint32_t cr = color >> RShift & 31, cg = color >> 5 & GMask, cb = color & 31;
-    const __m128i ia = _mm_set1_epi16(static_cast<short>(255 - alpha));
-    const __m128i addR = _mm_set1_epi16(static_cast<short>(cr * alpha));
-    const __m128i addG = _mm_set1_epi16(static_cast<short>(cg * alpha));
-    const __m128i addB = _mm_set1_epi16(static_cast<short>(cb * alpha));
-    const __m128i m5 = _mm_set1_epi16(31);
-    const __m128i mg = _mm_set1_epi16(static_cast<short>(GMask));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
-        const __m128i r = BlendLanes(_mm_and_si128(_mm_srli_epi16(px, RShift), m5), ia, addR);
-        const __m128i g = BlendLanes(_mm_and_si128(_mm_srli_epi16(px, 5), mg), ia, addG);
-        const __m128i b = BlendLanes(_mm_and_si128(px, m5), ia, addB);
-        px = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, RShift), _mm_slli_epi16(g, 5)), b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i), px);
-    }
-    for (; i < n; ++i) {
-        const uint32_t d = Load16(p + 2 * i);
-        Store16(p + 2 * i, Is565 ? Blend565(d, color, alpha) : Blend555(d, color, alpha));
-    }
-}
-
-} // namespace
-
-void FillAlphaRow555(uint8_t* p, int32_t n, uint32_t color, uint32_t alpha)
-{
-    FillAlphaRowSse<false>(p, n, color, alpha);
-}
-void FillAlphaRow565(uint8_t* p, int32_t n, uint32_t color, uint32_t alpha)
-{
-    FillAlphaRowSse<true>(p, n, color, alpha);
-}
-#else
-void FillAlphaRow555(uint8_t* p, int32_t n, uint32_t color, uint32_t alpha)
-{
-    for (int32_t i = 0; i < n; ++i)
-        Store16(p + 2 * i, Blend555(Load16(p + 2 * i), color, alpha));
-}
-void FillAlphaRow565(uint8_t* p, int32_t n, uint32_t color, uint32_t alpha)
-{
-    for (int32_t i = 0; i < n; ++i)
-        Store16(p + 2 * i, Blend565(Load16(p + 2 * i), color, alpha));
-}
-#endif
 
 void SetupContextRoutines(ContextRoutines& r, uint32_t depth)
 {

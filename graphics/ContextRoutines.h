@@ -10,11 +10,6 @@
 // AreaAlpha is set for every depth (the slow routine below 15 bits).
 void SetupContextRoutines(ContextRoutines& routines, uint32_t depth);
 
-// Row kernels (n pixels from p), exact: each channel (d x (255 - a) + c x a) / 255, where c is
-// the native colour's channel. Vectorised where the machine allows.
-void FillAlphaRow555(uint8_t* p, int32_t n, uint32_t nativeColor, uint32_t alpha);
-void FillAlphaRow565(uint8_t* p, int32_t n, uint32_t nativeColor, uint32_t alpha);
-
 // Clips a copy of (sx, sy, w, h) to (dx, dy) against the source's, then the destination's clip
 // rectangle. False when nothing is left.
 bool ClipContextCopy(const CContextDescriptor& src, const CContextDescriptor& dst, int32_t& sx, int32_t& sy, int32_t& w,

@@ -5,6 +5,7 @@
 #include "graphics/GfxPage.h"
 #include "graphics/Palette.h"
 #include "graphics/PixelMath.h"
+#include "graphics/RowKernels.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -168,8 +169,7 @@ void CImage::DrawRows(CGfxPage* page, const Visible& v)
         const size_t n = static_cast<size_t>(v.w) * bpp;
         const uint8_t* src = m_pixels.get() + static_cast<size_t>(v.s) * rowBytes + static_cast<size_t>(v.o) * bpp;
         uint8_t* dst = page->Bits() + static_cast<ptrdiff_t>(v.py) * page->Pitch() + static_cast<ptrdiff_t>(v.px) * bpp;
-        for (int32_t i = 0; i < v.h; ++i, src += rowBytes, dst += page->Pitch())
-            std::memcpy(dst, src, n);
+        rowk::CopyRows(dst, page->Pitch(), src, rowBytes, n, v.h);
         return;
     }
     // 1 and 4 bits: whole bytes, no clipping inside a byte.
@@ -277,7 +277,7 @@ int CImage::DrawCompressed(CGfxPage* page, const Visible& v)
     const uint8_t* pixels = m_pixels.get();
     const int32_t pitch = page->Pitch();
     WalkList(m_compressList, m_width, m_height, v.o, v.s, v.w, v.h, [&](int32_t i, uint32_t col, uint32_t n) {
-        std::memcpy(base + static_cast<ptrdiff_t>(i) * pitch + static_cast<size_t>(col - v.o) * bpp,
+        rowk::CopyRow(base + static_cast<ptrdiff_t>(i) * pitch + static_cast<size_t>(col - v.o) * bpp,
             pixels + static_cast<size_t>(v.s + i) * rowBytes + static_cast<size_t>(col) * bpp,
             static_cast<size_t>(n) * bpp);
     });
@@ -301,32 +301,15 @@ int CImage::DrawCompressedAlpha(CGfxPage* page, const Visible& v, const CImage* 
     uint8_t* base = page->Bits() + static_cast<ptrdiff_t>(v.py) * pitch + static_cast<ptrdiff_t>(v.px) * bpp;
     // One alpha byte per pixel, whatever the image's format: its buffer always holds width x height bytes.
     const uint8_t* alpha = m_pixels.get();
-    const uint32_t cr = depth == 16 ? color >> 11 & 31 : color >> 10 & 31;
-    const uint32_t cg = depth == 16 ? color >> 5 & 63 : color >> 5 & 31;
-    const uint32_t cb = color & 31;
     WalkList(m_compressList, m_width, m_height, v.o, v.s, v.w, v.h, [&](int32_t i, uint32_t col, uint32_t n) {
         const uint8_t* a = alpha + static_cast<size_t>(v.s + i) * m_width + col;
         uint8_t* d = base + static_cast<ptrdiff_t>(i) * pitch + static_cast<size_t>(col - v.o) * bpp;
-        for (uint32_t k = 0; k < n; ++k, d += bpp) {
-            if (a[k] <= 7)
-                continue;
-            const uint32_t w = a[k] >> 3, iw = 32 - w;
-            if (depth == 16) {
-                const uint32_t p = Load16(d);
-                Store16(d,
-                    ((cr * w + (p >> 11 & 31) * iw) >> 5) << 11 | ((cg * w + (p >> 5 & 63) * iw) >> 5) << 5
-                        | ((cb * w + (p & 31) * iw) >> 5));
-            } else if (depth == 15) {
-                const uint32_t p = Load16(d);
-                Store16(d,
-                    ((cr * w + (p >> 10 & 31) * iw) >> 5) << 10 | ((cg * w + (p >> 5 & 31) * iw) >> 5) << 5
-                        | ((cb * w + (p & 31) * iw) >> 5));
-            } else {
-                d[0] = static_cast<uint8_t>(((color & 0xFF) * w + d[0] * iw) >> 5);
-                d[1] = static_cast<uint8_t>(((color >> 8 & 0xFF) * w + d[1] * iw) >> 5);
-                d[2] = static_cast<uint8_t>(((color >> 16 & 0xFF) * w + d[2] * iw) >> 5);
-            }
-        }
+        if (depth == 16)
+            rowk::AlphaMapRow565(d, a, static_cast<int32_t>(n), color);
+        else if (depth == 15)
+            rowk::AlphaMapRow555(d, a, static_cast<int32_t>(n), color);
+        else
+            rowk::AlphaMapRowBytes(d, a, static_cast<int32_t>(n), color, bpp);
     });
     return 1;
 }

@@ -29,6 +29,22 @@ uint32_t Blend(uint32_t depth, uint32_t dst, uint32_t src, uint32_t a)
     }
 }
 
+uint32_t AlphaMapPixel(uint32_t depth, uint32_t dst, uint32_t color, uint32_t a)
+{
+    const uint32_t w = a >> 3;
+    auto ch = [&](uint32_t shift, uint32_t mask) {
+        return ((color >> shift & mask) * w + (dst >> shift & mask) * (32 - w)) >> 5 << shift;
+    };
+    switch (depth) {
+    case 15:
+        return ch(10, 31) | ch(5, 31) | ch(0, 31);
+    case 16:
+        return ch(11, 31) | ch(5, 63) | ch(0, 31);
+    default:
+        return (dst & 0xFF000000u) | ch(16, 255) | ch(8, 255) | ch(0, 255);
+    }
+}
+
 void FillAlpha(CContextDescriptor& c, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color, uint32_t alpha)
 {
     for (int32_t i = 0; i < h; ++i)

@@ -3,6 +3,7 @@
 #include "graphics/ContextDescriptor.h"
 #include "graphics/ContextRoutines.h"
 #include "graphics/PixelReference.h"
+#include "graphics/RowKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,12 @@ struct Fmt {
 constexpr Fmt k555 { PF_RGB555, 0x7FFF }, k565 { PF_RGB565, 0xFFFF }, k24 { PF_BGR24, 0xFFFFFF },
     k32 { PF_XRGB32, 0xFFFFFFFF };
 
+// Turns the wide kernels on or off for one test and back on afterwards.
+struct KernelWidth {
+    explicit KernelWidth(bool wide) { rowk::UseWideKernels(wide); }
+    ~KernelWidth() { rowk::UseWideKernels(true); }
+};
+
 } // namespace
 
 TEST(FillAreaAlphaTest, DarkensWhite565ToDocumentedValue)
@@ -63,8 +70,11 @@ TEST(FillAreaAlphaTest, DeepDepthsHaveNoFill)
 
 // The vectorised fill equals the per-pixel formula for every alpha, over every alignment and
 // tail length, on every channel value.
-TEST(FillAreaAlphaTest, FastFillMatchesReferenceForEveryAlpha)
+class KernelWidthTest : public testing::TestWithParam<bool> { };
+
+TEST_P(KernelWidthTest, FastFillMatchesReferenceForEveryAlpha)
 {
+    KernelWidth width(GetParam());
     for (Fmt f : { k555, k565 }) {
         CContextDescriptor fast, ref;
         ASSERT_TRUE(fast.Create(37, 4, f.format));
@@ -89,7 +99,7 @@ TEST(FillAreaAlphaTest, RowKernelCoversEveryPixelValue)
                 row[2 * v] = static_cast<uint8_t>(v);
                 row[2 * v + 1] = static_cast<uint8_t>(v >> 8);
             }
-            FillAlphaRow565(row.data(), 65536, color, alpha);
+            rowk::FillAlphaRow565(row.data(), 65536, color, alpha);
             for (uint32_t v = 0; v < 65536; ++v)
                 ASSERT_EQ(row[2 * v] | row[2 * v + 1] << 8, pixelref::Blend(16, v, color, alpha)) << v;
         }
@@ -297,3 +307,41 @@ TEST(RoutineTableTest, ScaledAlphaMaskBlendsOnThirtyTwoSteps)
     src.Routines().ScaledAlphaMask(src, 2, 2, 0, 0, 4, 4, 16, wrong, dst); // mask of another size
     EXPECT_EQ(dst.GetDirectPixel(0, 0), 0u);
 }
+
+TEST_P(KernelWidthTest, AlphaMapRowsMatchReference)
+{
+    KernelWidth width(GetParam());
+    std::mt19937 rng(11);
+    for (uint32_t depth : { 15u, 16u, 24u, 32u }) {
+        const uint32_t bpp = depth <= 16 ? 2 : depth / 8;
+        for (int32_t n : { 1, 7, 8, 9, 37, 256 }) {
+            std::vector<uint8_t> alpha(static_cast<size_t>(n)), row(static_cast<size_t>(n) * bpp);
+            for (auto& a : alpha)
+                a = static_cast<uint8_t>(rng());
+            for (auto& b : row)
+                b = static_cast<uint8_t>(rng());
+            if (depth == 15)
+                for (int32_t i = 0; i < n; ++i)
+                    row[2 * i + 1] &= 0x7F;
+            const uint32_t color = rng() & (depth == 15 ? 0x7FFF : depth == 16 ? 0xFFFF : 0xFFFFFF);
+            std::vector<uint8_t> fast = row;
+            if (depth == 15)
+                rowk::AlphaMapRow555(fast.data(), alpha.data(), n, color);
+            else if (depth == 16)
+                rowk::AlphaMapRow565(fast.data(), alpha.data(), n, color);
+            else
+                rowk::AlphaMapRowBytes(fast.data(), alpha.data(), n, color, bpp);
+            for (int32_t i = 0; i < n; ++i) {
+                uint32_t d = 0, got = 0;
+                for (uint32_t k = 0; k < bpp; ++k) {
+                    d |= static_cast<uint32_t>(row[i * bpp + k]) << (8 * k);
+                    got |= static_cast<uint32_t>(fast[i * bpp + k]) << (8 * k);
+                }
+                ASSERT_EQ(got, pixelref::AlphaMapPixel(depth, d, color, alpha[static_cast<size_t>(i)]))
+                    << depth << " n " << n << " i " << i;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, KernelWidthTest, testing::Bool());
