@@ -91,6 +91,13 @@ bool OpenAudio(int* rate)
     return N().audioDevice;
 }
 void CloseAudio() { }
+bool CaptureWindow(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height)
+{
+    *pixels = N().frame;
+    *width = N().width;
+    *height = N().height;
+    return !pixels->empty();
+}
 void LockAudio() { }
 void UnlockAudio() { }
 
@@ -118,6 +125,7 @@ const PlatformBackend g_nullBackend = {
     CloseAudio,
     LockAudio,
     UnlockAudio,
+    CaptureWindow,
 };
 
 void PlatformNullSetAudioDevice(bool present)

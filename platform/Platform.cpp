@@ -5,6 +5,7 @@
 #include "platform/Backends.h"
 #include "platform/Codepage.h"
 #include "platform/KeyTable.h"
+#include "platform/PngWriter.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -215,6 +216,15 @@ void PlatformShowCursor(bool visible)
 {
     if (S().initialised)
         S().backend->SetCursorVisible(visible);
+}
+
+bool PlatformCaptureWindow(const PagePixels& page, const std::string& pngPath)
+{
+    if (!S().window || !S().backend->Present(page))
+        return false;
+    std::vector<uint32_t> pixels;
+    int32_t w = 0, h = 0;
+    return S().backend->CaptureWindow(&pixels, &w, &h) && WritePng(pngPath, pixels.data(), w, h);
 }
 
 PagePresenter* PlatformPresenter()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // How the window is made. Sizes are page pixels: the client area always shows the page
 // scaled (letterboxed, integer factors where the window allows), so the frame sees a client
@@ -68,6 +69,9 @@ struct PlatformBackend {
     void (*CloseAudio)();
     void (*LockAudio)();
     void (*UnlockAudio)();
+    // What the window shows right now, as 0x00RRGGBB pixels of the client area's full size
+    // (black bars included). False when it cannot be read.
+    bool (*CaptureWindow)(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
 };
 
 // Backend selection: "sdl" or "null". Before PlatformInit; the default is "sdl", or the
@@ -89,6 +93,8 @@ bool PlatformSetFullscreen(bool on);
 bool PlatformIsFullscreen();
 void PlatformShowText(const char* text);
 void PlatformShowCursor(bool visible);
+// Shows the page and saves what the window then shows (scaled, with its bars) as a PNG file.
+bool PlatformCaptureWindow(const PagePixels& page, const std::string& pngPath);
 // The presenter of the window: pages are created for it. Valid for the life of the process.
 PagePresenter* PlatformPresenter();
 

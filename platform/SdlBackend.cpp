@@ -1,9 +1,11 @@
 // SdlBackend: the desktop backend on SDL2 - window, scaled presentation, events, devices, clipboard, audio.
+#include "frame/Debug.h"
 #include "platform/Audio.h"
 #include "platform/Backends.h"
 #include "platform/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/PixelConvert.h"
+#include "platform/PresentProbe.h"
 #include "platform/Scaling.h"
 #include "platform/TextRenderer.h"
 
@@ -413,6 +415,14 @@ bool OpenWindow(const PlatformWindowSpec& spec)
         return false;
     }
     ChooseTextureFormat();
+    {
+        SDL_RendererInfo info;
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(d.renderer, &ow, &oh);
+        if (SDL_GetRendererInfo(d.renderer, &info) == 0)
+            DebugPrint("Platform: window %dx%d, renderer %s, output %dx%d, texture %s", w, h, info.name, ow, oh,
+                SDL_GetPixelFormatName(d.textureFormat));
+    }
     if (!CreateTexture(d.pageWidth, d.pageHeight)) {
         SDL_DestroyRenderer(d.renderer);
         SDL_DestroyWindow(d.window);
@@ -622,6 +632,30 @@ bool GetClipboard(std::string* utf8)
     return true;
 }
 
+bool CaptureWindow(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height)
+{
+    SdlState& d = D();
+    if (!d.renderer)
+        return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(d.renderer, &w, &h);
+    if (w <= 0 || h <= 0)
+        return false;
+    // Drawn once more and read before it is shown: the shown buffer cannot be read back.
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+    const SDL_Rect dst = DestinationRect();
+    SDL_RenderCopy(d.renderer, d.texture, nullptr, &dst);
+    pixels->assign(static_cast<size_t>(w) * h, 0);
+    const bool ok = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(), w * 4) == 0;
+    SDL_RenderPresent(d.renderer);
+    for (uint32_t& p : *pixels)
+        p &= 0xFFFFFF;
+    *width = w;
+    *height = h;
+    return ok;
+}
+
 uint32_t Ticks()
 {
     return SDL_GetTicks();
@@ -698,4 +732,37 @@ const PlatformBackend g_sdlBackend = {
     CloseAudio,
     LockAudio,
     UnlockAudio,
+    CaptureWindow,
 };
+
+bool PlatformProbePresentNative(const uint32_t* pixels, int32_t pitch)
+{
+    SdlState& d = D();
+    if (!d.renderer || !CreateTexture(d.pageWidth, d.pageHeight))
+        return false;
+    if (SDL_UpdateTexture(d.texture, nullptr, pixels, pitch) != 0)
+        return false;
+    d.lastPage.clear();
+    Redraw();
+    return true;
+}
+
+bool PlatformProbePresentSdl555(const uint16_t* pixels, int32_t pitch)
+{
+    SdlState& d = D();
+    if (!d.renderer)
+        return false;
+    static SDL_Texture* texture = nullptr;
+    if (!texture)
+        texture = SDL_CreateTexture(
+            d.renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, d.pageWidth, d.pageHeight);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0)
+        return false;
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+    const SDL_Rect dst = DestinationRect();
+    SDL_RenderCopy(d.renderer, texture, nullptr, &dst);
+    SDL_RenderPresent(d.renderer);
+    d.lastPage.clear();
+    return true;
+}

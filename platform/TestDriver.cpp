@@ -77,7 +77,8 @@ bool TestDriver::TakeArguments(std::vector<std::string>& args, std::string* erro
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--script" || a == "--shot" || a == "--quit-after" || a == "--seed";
+        const bool takesValue
+            = a == "--script" || a == "--shot" || a == "--window-shot" || a == "--quit-after" || a == "--seed";
         if (!takesValue) {
             rest.push_back(a);
             continue;
@@ -98,12 +99,12 @@ bool TestDriver::TakeArguments(std::vector<std::string>& args, std::string* erro
             text << in.rdbuf();
             if (!ParseScript(text.str(), error))
                 return false;
-        } else if (a == "--shot") {
+        } else if (a == "--shot" || a == "--window-shot") {
             const size_t colon = value.find(':');
             uint32_t step = 0;
             if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), &step)
                 || colon + 1 >= value.size()) {
-                *error = "--shot wants N:FILE.png, not " + value;
+                *error = a + " wants N:FILE.png, not " + value;
                 return false;
             }
             m_shots.push_back({ step, value.substr(colon + 1), false });
@@ -277,7 +278,7 @@ bool TestDriver::TakeShot(const PagePixels& page)
     for (Shot& s : m_shots)
         if (!s.taken && s.step <= m_lastStep) {
             s.taken = true;
-            return WritePagePng(s.path, page);
+            return s.window ? PlatformCaptureWindow(page, s.path) : WritePagePng(s.path, page);
         }
     return false;
 }

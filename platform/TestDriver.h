@@ -34,7 +34,8 @@ public:
     void SetKeyResolver(KeyResolver resolver) { m_resolver = std::move(resolver); }
 
     // Takes the driver's options out of args: --script FILE, --shot N:FILE.png (repeatable),
-    // --quit-after N, --seed N. False with *error set for a malformed option or script.
+    // --window-shot N:FILE.png (what the window shows, scaled; repeatable), --quit-after N,
+    // --seed N. False with *error set for a malformed option or script.
     bool TakeArguments(std::vector<std::string>& args, std::string* error);
     bool ParseScript(const std::string& text, std::string* error);
 
@@ -49,6 +50,7 @@ public:
     // The file a shot of the page is due for (after the step it names ran), or empty.
     std::string DueShot() const;
     // Saves the page for the due shot and marks it taken. False when writing failed.
+    // Window shots capture the window's client area after showing the page.
     bool TakeShot(const PagePixels& page);
 
     const std::vector<ScriptEvent>& Events() const { return m_events; }
@@ -63,6 +65,7 @@ private:
         uint32_t step;
         std::string path;
         bool taken;
+        bool window;
     };
     int ResolveKey(const std::string& word) const;
     bool m_active = false;
