@@ -155,6 +155,9 @@ std::vector<Fit> Fits()
         f.push_back({ "ChooseLevel", e, F2, 260 });
     for (int e : { 7, 9, 11 })
         f.push_back({ "Edit", e, F2, 76 });
+    // The pull-out panels' captions sit in their 20-pixel handle strips.
+    for (int e : { 5, 6 })
+        f.push_back({ "Edit", e, F2, 18 });
     // Status bar: each label ends before its value.
     f.push_back({ "Game", 0, F2, 58 });
     f.push_back({ "Game", 1, F2, 100 });

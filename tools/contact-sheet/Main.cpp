@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     std::sort(names.begin(), names.end());
 
     std::vector<Item> items;
+    int unreadable = 0;
     for (const std::string& name : names) {
         const std::string ext = name.substr(name.rfind('.') + 1);
         Item item;
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
             FileStream s = fs.OpenFile("gfx\\" + name);
             if (!font.Load(s, 16)) {
                 item.label += " (unreadable)";
+                ++unreadable;
             } else {
                 // The game gives the hot-tip glyphs the magenta key; the other fonts keep key 0.
                 if (name == "hottipfont.fnh")
@@ -99,10 +101,12 @@ int main(int argc, char** argv)
             } else {
                 FileStream one = fs.OpenFile("gfx\\" + name);
                 CImage img;
-                if (!img.Load(one))
+                if (!img.Load(one)) {
                     item.label += " (unreadable)";
-                else
+                    ++unreadable;
+                } else {
                     item.pictures.push_back(ImageCanvas(img, ScaleFor(img)));
+                }
             }
         } else {
             continue;
@@ -162,6 +166,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%zu files on %s\n", items.size(), argv[2]);
+    if (unreadable > 0) {
+        std::fprintf(stderr, "contact-sheet: %d files could not be read\n", unreadable);
+        return 1;
+    }
     if (argc == 5 && !WriteScenes(fs, argv[4])) {
         std::fprintf(stderr, "contact-sheet: cannot draw the scenes into %s\n", argv[4]);
         return 1;

@@ -175,9 +175,10 @@ void MenuScene(CGfxPage& page, Assets& a)
     CImage* title = a.Image("titel.igf");
     title->PutImage(&page, (640 - title->Width()) / 2, 30, PI_AUTO);
     CBitmapFont *list = a.Font("font2.fnh"), *caption = a.Font("font1.fnh"), *tip = a.Font("hottipfont.fnh");
-    const char* names[10]
-        = { "   Zonderik team", "     presents", "     ZONDERIK", " Written 1999-2003", "-------------------",
-              " Can you get here?", "-------------------", "   Made by the team", "   and played by", "    Have fun!" };
+    // The default high-score lines of a fresh installation.
+    const char* names[10] = { "   Your name here", "     presents", "     ZONDERIK", " Written 1999-2003",
+        "-------------------", " Can you get here?", "-------------------", "  Original game by", " the Zonderik team",
+        "    Have fun!" };
     for (int p = 0; p < 10; ++p) {
         const std::string score = std::to_string(5000 - 500 * p);
         Text(page, list, 170, 140 + 20 * p, names[p]);
