@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -84,17 +85,26 @@ void Pack(const Playfield& f, const LevelRecord& original, std::vector<uint8_t>&
     size_t countAt = out.size();
     out.push_back(0);
     int count = 0;
-    for (int i = 0; i < kCellCount; ++i) {
-        const uint16_t code = f.level.cells[i];
-        if (code == original.cells[i])
+    // Most of the grid is as it was: compare four cells at a time first.
+    static_assert(kCellCount % 4 == 0, "cells are compared in groups of four");
+    for (int group = 0; group < kCellCount; group += 4) {
+        uint64_t now, then;
+        std::memcpy(&now, f.level.cells + group, sizeof now);
+        std::memcpy(&then, original.cells + group, sizeof then);
+        if (now == then)
             continue;
-        ++count;
-        out.push_back(static_cast<uint8_t>(i));
-        if (code < 255) {
-            out.push_back(static_cast<uint8_t>(code));
-        } else {
-            out.push_back(255);
-            Put16(out, code);
+        for (int i = group; i < group + 4; ++i) {
+            const uint16_t code = f.level.cells[i];
+            if (code == original.cells[i])
+                continue;
+            ++count;
+            out.push_back(static_cast<uint8_t>(i));
+            if (code < 255) {
+                out.push_back(static_cast<uint8_t>(code));
+            } else {
+                out.push_back(255);
+                Put16(out, code);
+            }
         }
     }
     out[countAt] = static_cast<uint8_t>(count);
@@ -102,7 +112,10 @@ void Pack(const Playfield& f, const LevelRecord& original, std::vector<uint8_t>&
     countAt = out.size();
     out.push_back(0);
     count = 0;
-    for (int i = 0; i < kCellCount; ++i) {
+    static const int32_t kNoSlides[kCellCount] = {};
+    const bool sliding = std::memcmp(f.slideX, kNoSlides, sizeof kNoSlides) != 0
+        || std::memcmp(f.slideY, kNoSlides, sizeof kNoSlides) != 0;
+    for (int i = 0; sliding && i < kCellCount; ++i) {
         if (f.slideX[i] == 0 && f.slideY[i] == 0)
             continue;
         ++count;
@@ -317,6 +330,7 @@ public:
     {
         SolverResult result;
         const auto begin = Clock::now();
+        const std::clock_t cpuBegin = std::clock();
         auto lastProgress = begin;
 
         Pack(m_start.Field(), m_level, m_packed);
@@ -391,6 +405,7 @@ public:
             result.updates = result.script.TotalUpdates();
         }
         result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        result.cpuSeconds = static_cast<double>(std::clock() - cpuBegin) / CLOCKS_PER_SEC;
         return result;
     }
 
@@ -491,5 +506,6 @@ SolverResult SolveLevel(const LevelRecord& level, const SolverOptions& options)
     retry.statesExpanded += result.statesExpanded;
     retry.updatesSimulated += result.updatesSimulated;
     retry.seconds += result.seconds;
+    retry.cpuSeconds += result.cpuSeconds;
     return retry;
 }

@@ -44,7 +44,8 @@ struct SolverResult {
     uint64_t statesExpanded = 0; // states whose moves were tried
     uint64_t updatesSimulated = 0; // rules updates run by the search
     uint64_t peakBytes = 0; // size of the search's tables at the end
-    double seconds = 0;
+    double seconds = 0; // wall-clock time of the search
+    double cpuSeconds = 0; // processor time of the search (what one core spent)
     // 0, or the first update at which replaying the solution left the state the search
     // had stored (a rules state that the search does not see; the solution may then fail).
     uint64_t mismatchUpdate = 0;

@@ -100,13 +100,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: the level has no ball start\n", levelPath);
         return 2;
     }
-    const double rate = result.seconds > 0 ? static_cast<double>(result.statesVisited) / result.seconds : 0;
+    const double rate = result.cpuSeconds > 0 ? static_cast<double>(result.statesVisited) / result.cpuSeconds : 0;
     std::printf("result: %s\n", SolverStopName(result.stop));
     std::printf("states-visited: %llu\nstates-expanded: %llu\nupdates-simulated: %llu\n",
         static_cast<unsigned long long>(result.statesVisited), static_cast<unsigned long long>(result.statesExpanded),
         static_cast<unsigned long long>(result.updatesSimulated));
-    std::printf("seconds: %.3f\nstates-per-second: %.0f\nmemory-mb: %.1f\n", result.seconds, rate,
-        static_cast<double>(result.peakBytes) / (1 << 20));
+    std::printf("seconds: %.3f\ncpu-seconds: %.3f\nstates-per-second: %.0f\nmemory-mb: %.1f\n", result.seconds,
+        result.cpuSeconds, rate, static_cast<double>(result.peakBytes) / (1 << 20));
     if (!result.Solved())
         return 1;
 
