@@ -314,21 +314,17 @@ void CKelvane2d::IdlePass()
 
 void CKelvane2d::PassDriverSlots()
 {
-    // A scripted run counts update numbers on while the game is paused (console open): each
-    // step length passes as an empty slot, so the script can go on and close the console.
+    // A scripted run counts update numbers on while the game is paused (console open): a
+    // step length passes as an empty slot. One slot per pass, so the keys refreshed at the
+    // start of the next pass see every scripted press, however short.
     const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
-    uint32_t count = 0;
-    while (static_cast<double>(m_clock.ticks()) - m_lastStep > stepLength) {
-        if (++count > static_cast<uint32_t>(EngineVariables.GetInt("maxupdates"))) {
-            m_lastStep = static_cast<double>(m_clock.ticks());
-            break;
-        }
-        ++m_stepsRun;
-        m_driver->BeforeStep(m_stepsRun);
-        if (m_driver->AfterStep(m_stepsRun))
-            PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
-        m_lastStep += stepLength;
-    }
+    if (static_cast<double>(m_clock.ticks()) - m_lastStep <= stepLength)
+        return;
+    ++m_stepsRun;
+    m_driver->BeforeStep(m_stepsRun);
+    if (m_driver->AfterStep(m_stepsRun))
+        PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+    m_lastStep += stepLength;
 }
 
 std::vector<int32_t> CKelvane2d::ConsoleRows(size_t lineCount, int32_t resy)

@@ -107,7 +107,7 @@ bool TestDriver::TakeArguments(std::vector<std::string>& args, std::string* erro
                 *error = a + " wants N:FILE.png, not " + value;
                 return false;
             }
-            m_shots.push_back({ step, value.substr(colon + 1), false });
+            m_shots.push_back({ step, value.substr(colon + 1), false, a == "--window-shot" });
         } else if (a == "--quit-after") {
             if (!ParseNumber(value, &m_quitAfter) || m_quitAfter == 0) {
                 *error = "--quit-after wants a step number above 0, not " + value;

@@ -65,7 +65,7 @@ private:
         uint32_t step;
         std::string path;
         bool taken;
-        bool window;
+        bool window = false;
     };
     int ResolveKey(const std::string& word) const;
     bool m_active = false;
