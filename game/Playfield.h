@@ -56,6 +56,7 @@ public:
     Playfield();
 
     // ---- level record ----
+    // Change cells through SetCell while a level runs: the shadow update relies on it.
     LevelRecord level;
 
     // ---- run-time state kept with the grid ----
@@ -64,7 +65,9 @@ public:
     uint8_t mode = 1; // 1: steer horizontally, bounce vertically; 0: the reverse
     int32_t vx = 0;
     int32_t vy = 0;
-    int32_t slideX[kCellCount] = {}; // pixels; a pushed block is drawn at its cell plus this offset
+    // Pixels; a pushed block is drawn at its cell plus this offset. Written through
+    // SetSlide, so that the update step knows that blocks slide.
+    int32_t slideX[kCellCount] = {};
     int32_t slideY[kCellCount] = {};
     uint16_t shadow[kCellCount] = {}; // 0..7, the darkened parts of an empty cell
 

@@ -1,0 +1,130 @@
+// The command-line tools: levelc round trips and errors, zonderik-sim outcomes.
+#include "game/LevelRecord.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a command line, returning its exit status and standard output (standard error
+// joins it when mergeErrors is set).
+Result RunTool(const std::string& command, bool mergeErrors = false)
+{
+    Result result;
+    FILE* pipe = ::popen((command + (mergeErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+const char* const kLevel = R"(; falls onto the blue block
+colour blue
+message "Down!"
+grid
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## @@ .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## Bb .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+)";
+
+TEST(Levelc, CompilesAndDecompilesExactly)
+{
+    ScratchDir dir;
+    dir.Write("a.txt", kLevel);
+    ASSERT_EQ(
+        RunTool(std::string(LEVELC_PATH) + " compile " + (dir / "a.txt") + " " + (dir / "level01.dat")).status, 0);
+    const std::string bytes = dir.Read("level01.dat");
+    ASSERT_EQ(bytes.size(), kLevelFileSize);
+    EXPECT_EQ(LevelRecordFromBytes(bytes).Message(), "Down!");
+
+    const Result text = RunTool(std::string(LEVELC_PATH) + " decompile " + (dir / "level01.dat"));
+    ASSERT_EQ(text.status, 0);
+    dir.Write("b.txt", text.output);
+    ASSERT_EQ(RunTool(std::string(LEVELC_PATH) + " compile " + (dir / "b.txt") + " " + (dir / "b.dat")).status, 0);
+    EXPECT_EQ(dir.Read("b.dat"), bytes);
+}
+
+TEST(Levelc, ReportsTheFileAndLineOfAnErrorAndWritesNothing)
+{
+    ScratchDir dir;
+    std::string broken = kLevel;
+    broken.replace(broken.find("Bb"), 2, "Zz");
+    dir.Write("bad.txt", broken);
+    const Result result
+        = RunTool(std::string(LEVELC_PATH) + " compile " + (dir / "bad.txt") + " " + (dir / "bad.dat"), true);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("bad.txt: line 8: unknown cell \"Zz\" in column 1"), std::string::npos)
+        << result.output;
+    EXPECT_FALSE(dir.Exists("bad.dat"));
+    EXPECT_EQ(RunTool(std::string(LEVELC_PATH) + " frobnicate x").status, 2);
+}
+
+struct SimCase {
+    const char* script;
+    const char* options;
+    int status;
+    const char* expected;
+};
+class Sim : public ::testing::TestWithParam<SimCase> { };
+
+TEST_P(Sim, PrintsTheOutcome)
+{
+    ScratchDir dir;
+    dir.Write("level.txt", kLevel);
+    dir.Write("keys.txt", GetParam().script);
+    const Result result = RunTool(
+        std::string(SIM_PATH) + " " + (dir / "level.txt") + " " + (dir / "keys.txt") + " " + GetParam().options);
+    EXPECT_EQ(result.status, GetParam().status) << result.output;
+    EXPECT_NE(result.output.find(GetParam().expected), std::string::npos) << result.output;
+}
+
+// Space hides the message on update 1; the ball moves from update 51 and reaches the block
+// on update 66 (bonus 997 by then), the payout takes 54 updates, then 199 more.
+INSTANTIATE_TEST_SUITE_P(Runs, Sim,
+    ::testing::Values(
+        SimCase { "1 space\n", "", 0,
+            "outcome: completed\nupdates: 319\nscore: 1007\nbonus: 0\nlives: 3\nlives-lost: 0\nremaining: 0\n" },
+        SimCase { "1 space\n", "--max-updates 60", 1, "outcome: timeout\nupdates: 60\nscore: 0\nbonus: 998" },
+        SimCase { "1 space\n", "--trace --max-updates 52", 1,
+            "51 - x=40 y=44 colour=2 vx=0 vy=1 mode=1 score=0 remaining=1\n" },
+        SimCase { "1 space\n1 left\n", "--trace --max-updates 52", 1, "51 - x=40 y=44 colour=2 vx=5 vy=1 mode=1" }));
+
+TEST(Sim, RefusesBadScriptsAndLevelsWithoutBallStart)
+{
+    ScratchDir dir;
+    dir.Write("level.txt", kLevel);
+    dir.Write("keys.txt", "3 jump\n");
+    Result result = RunTool(std::string(SIM_PATH) + " " + (dir / "level.txt") + " " + (dir / "keys.txt"), true);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.output.find("line 1: unknown key \"jump\""), std::string::npos) << result.output;
+
+    dir.Write("empty.dat", std::string(kLevelFileSize, '\0'));
+    result = RunTool(std::string(SIM_PATH) + " " + (dir / "empty.dat"), true);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.output.find("no ball start"), std::string::npos) << result.output;
+}
+
+} // namespace
