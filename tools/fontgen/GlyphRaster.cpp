@@ -46,19 +46,20 @@ bool RasterFont(const RasterOptions& options, std::vector<GlyphCell>& cells, std
     FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(options.pixelSize));
     const int ascent = static_cast<int>((rawFace->size->metrics.ascender + 63) >> 6);
     const int descent = static_cast<int>((-rawFace->size->metrics.descender + 63) >> 6);
-    const int height = ascent + descent;
+    const int m = options.margin;
+    const int height = ascent + descent + 2 * m;
 
     auto render = [&](char32_t c, GlyphCell& cell) {
         if (FT_Load_Char(rawFace, c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
             return false;
         const FT_GlyphSlot g = rawFace->glyph;
-        const int advance = static_cast<int>((g->advance.x + 32) >> 6) + options.extraWidth;
+        const int advance = static_cast<int>((g->advance.x + 32) >> 6) + options.extraWidth + 2 * m;
         cell = Blank(advance, height);
         const FT_Bitmap& bm = g->bitmap;
         for (unsigned y = 0; y < bm.rows; ++y)
             for (unsigned x = 0; x < bm.width; ++x) {
-                const int px = g->bitmap_left + static_cast<int>(x);
-                const int py = ascent - g->bitmap_top + static_cast<int>(y);
+                const int px = m + g->bitmap_left + static_cast<int>(x);
+                const int py = m + ascent - g->bitmap_top + static_cast<int>(y);
                 if (px < 0 || py < 0 || px >= cell.width || py >= height)
                     continue;
                 uint8_t& dst = cell.coverage[static_cast<size_t>(py) * cell.width + px];
@@ -80,7 +81,7 @@ bool RasterFont(const RasterOptions& options, std::vector<GlyphCell>& cells, std
         } else if (u == 0 || FT_Get_Char_Index(rawFace, u) == 0 || !render(u, cells[code])) {
             // An empty box marks a character the font cannot show.
             GlyphCell box = Blank(std::max(4, space.width + 2), height);
-            const int top = std::max(0, ascent - (ascent * 7) / 10), bottom = ascent - 1;
+            const int top = m + std::max(0, ascent - (ascent * 7) / 10), bottom = m + ascent - 1;
             for (int y = top; y <= bottom; ++y)
                 for (int x = 1; x < box.width - 1; ++x)
                     if (y == top || y == bottom || x == 1 || x == box.width - 2)

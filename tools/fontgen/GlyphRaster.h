@@ -16,7 +16,8 @@ struct GlyphCell {
 struct RasterOptions {
     std::string fontFile; // a TrueType file, e.g. DejaVuSans.ttf
     int pixelSize = 12; // em size in pixels
-    int extraWidth = 0; // added to every advance (room for a shadow)
+    int extraWidth = 0; // added to every advance (may be negative)
+    int margin = 0; // empty pixels around the letter on every side (room for an outline)
 };
 
 // Renders codes 0..255. Control codes (below 0x20 and 0x7F) become blank cells of the space's

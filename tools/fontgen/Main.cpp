@@ -15,27 +15,35 @@ uint16_t Pack555(double r, double g, double b)
     return static_cast<uint16_t>(c(r) << 10 | c(g) << 5 | c(b));
 }
 
-// Light text for the screens: white glyphs with a dark shadow one pixel down and right,
-// on key 0 (black is transparent). Edge pixels fade towards black, as the page beneath
-// is mostly dark.
-std::unique_ptr<CImage> ShadowedGlyph(const GlyphCell& cell)
+// Light text for the screens: white letters in a dark outline, on key 0 (black is transparent).
+// The outline keeps the text readable on light fills (edit fields, pale system colours) as well
+// as on the game's dark pictures.
+std::unique_ptr<CImage> OutlinedGlyph(const GlyphCell& cell)
 {
     auto img
         = std::make_unique<CImage>(static_cast<uint16_t>(cell.width), static_cast<uint16_t>(cell.height), 15, 0, 0);
     auto* px = reinterpret_cast<uint16_t*>(img->GetData());
+    auto cover = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= cell.width || y >= cell.height)
+            return 0.0;
+        return cell.coverage[static_cast<size_t>(y) * cell.width + x] / 255.0;
+    };
     for (int y = 0; y < cell.height; ++y)
         for (int x = 0; x < cell.width; ++x) {
-            const double t = cell.coverage[static_cast<size_t>(y) * cell.width + x] / 255.0;
-            const double s
-                = (x > 0 && y > 0) ? cell.coverage[static_cast<size_t>(y - 1) * cell.width + x - 1] / 255.0 : 0.0;
-            // Text over shadow; the shadow is a dark blue-grey that is never the key.
-            const double a = t + s * (1 - t);
+            const double t = cover(x, y);
+            // The outline: the letter grown by one pixel (full weight sideways, less diagonally).
+            double o = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    o = std::max(o, cover(x + dx, y + dy) * ((dx != 0 && dy != 0) ? 0.7 : 1.0));
+            const double a = t + o * (1 - t);
             uint16_t v = 0;
-            if (a >= 0.12) {
-                const double shade = 0.09;
-                v = Pack555(t + shade * s * (1 - t), t + shade * s * (1 - t), t + (shade + 0.05) * s * (1 - t));
+            if (a >= 0.3) {
+                // Letter over outline, premultiplied over black; the outline is a deep blue-grey.
+                const double r = t + 0.05 * o * (1 - t), g = t + 0.06 * o * (1 - t), b = t + 0.12 * o * (1 - t);
+                v = Pack555(r, g, b);
                 if (v == 0)
-                    v = Pack555(0.04, 0.04, 0.07);
+                    v = Pack555(0.04, 0.04, 0.1);
             }
             px[y * cell.width + x] = v;
         }
@@ -62,13 +70,13 @@ std::unique_ptr<CImage> TipGlyph(const GlyphCell& cell)
 
 bool MakeFont(const std::string& fontDir, const std::string& file, int size, bool tip, const std::string& out)
 {
-    const bool bold = file.find("Bold") != std::string::npos;
     RasterOptions opt;
     opt.fontFile = fontDir + "/" + file;
     opt.pixelSize = size;
-    // The font's own side bearings already part the letters; the drawing adds one pixel more,
-    // except where a bold face needs the pixel for its shadow.
-    opt.extraWidth = bold ? 0 : -1;
+    // Screen fonts get a one-pixel outline all round; the font's own side bearings and the one
+    // pixel the drawing adds already part the letters, so the outline takes one of them.
+    opt.margin = tip ? 0 : 1;
+    opt.extraWidth = tip ? -1 : -2;
     std::vector<GlyphCell> cells;
     std::string error;
     if (!RasterFont(opt, cells, error)) {
@@ -77,7 +85,7 @@ bool MakeFont(const std::string& fontDir, const std::string& file, int size, boo
     }
     CBitmapFont font;
     for (int code = 0; code < 256; ++code)
-        font.SetGlyph(static_cast<uint8_t>(code), tip ? TipGlyph(cells[code]) : ShadowedGlyph(cells[code]));
+        font.SetGlyph(static_cast<uint8_t>(code), tip ? TipGlyph(cells[code]) : OutlinedGlyph(cells[code]));
     if (!font.Save(out, 15)) {
         std::fprintf(stderr, "fontgen: cannot write %s\n", out.c_str());
         return false;
@@ -97,8 +105,8 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     // font1: titles and button captions; font2: labels and lists; hottipfont: tool tips.
-    const bool ok = MakeFont(fonts, "DejaVuSans-Bold.ttf", 17, false, dir + "/font1.fnh")
-        && MakeFont(fonts, "DejaVuSans.ttf", 13, false, dir + "/font2.fnh")
+    const bool ok = MakeFont(fonts, "DejaVuSans-Bold.ttf", 16, false, dir + "/font1.fnh")
+        && MakeFont(fonts, "DejaVuSans.ttf", 12, false, dir + "/font2.fnh")
         && MakeFont(fonts, "DejaVuSans.ttf", 11, true, dir + "/hottipfont.fnh");
     return ok ? 0 : 1;
 }
