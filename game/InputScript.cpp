@@ -1,6 +1,7 @@
 // InputScript: parsing and writing the key script text form.
 #include "game/InputScript.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -62,8 +63,14 @@ bool ParseInputScript(const std::string& text, InputScript& script, std::string&
             line.resize(comment);
 
         std::vector<std::string> words;
-        for (char* word = std::strtok(line.data(), " \t\r"); word; word = std::strtok(nullptr, " \t\r"))
-            words.emplace_back(word);
+        for (size_t n = 0; n < line.size();) {
+            const size_t start = line.find_first_not_of(" \t\r", n);
+            if (start == std::string::npos)
+                break;
+            const size_t stop = std::min(line.find_first_of(" \t\r", start), line.size());
+            words.push_back(line.substr(start, stop - start));
+            n = stop;
+        }
         if (words.empty())
             continue;
 

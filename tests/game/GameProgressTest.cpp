@@ -234,4 +234,16 @@ TEST_F(Settings, SavedValuesComeBackAndMissingKeysKeepTheirDefaults)
     EXPECT_EQ(back.volume, 100);
 }
 
+TEST_F(Settings, ADamagedFileLeavesTheDefaultsForWhatItLacks)
+{
+    // One entry "ControlLeft" = "30", then a second entry cut short.
+    dir.Write("config.dat", LE32(5) + LenStr("ControlLeft") + LenStr("30") + LE32(900) + "Vol");
+    VariableStore vars;
+    GameSettings settings;
+    settings.Load(vars, ProgramPath("config.dat"));
+    EXPECT_EQ(settings.controls.left, 30);
+    EXPECT_EQ(settings.controls.right, 205);
+    EXPECT_EQ(settings.volume, 100);
+}
+
 } // namespace
