@@ -1,4 +1,5 @@
-// ChooseLevelScreen: the level sets as a tree with progress icons, a preview of the selected level, play and edit modes.
+// ChooseLevelScreen: the level sets as a tree with progress icons, a preview of the selected level, play and edit
+// modes.
 #pragma once
 
 #include "screens/ScreenBase.h"

@@ -39,20 +39,17 @@ const std::vector<PageLabel> kLabels[InfoScreen::kPageCount] = {
 
 const std::vector<PagePicture> kPictures[InfoScreen::kPageCount] = {
     {},
-    { { true, COL_BLUE, 150, 180 }, { false, 5, 190, 170 }, { true, COL_BLUE, 400, 180 },
-        { false, 6, 440, 170 }, { true, COL_RED, 220, 330 }, { false, 14, 260, 320 },
-        { true, COL_LILAC, 380, 330 } },
-    { { true, COL_BLUE, 100, 160 }, { false, 15, 140, 150 }, { true, COL_BLUE, 300, 160 },
-        { false, 26, 340, 150 }, { true, COL_YELLOW, 500, 160 }, { false, 26, 540, 150 },
-        { true, COL_BLUE, 150, 310 }, { false, 18, 190, 300 }, { true, COL_BLUE, 400, 310 },
-        { false, 19, 440, 300 } },
-    { { true, COL_GREEN, 150, 160 }, { false, 29, 190, 150 }, { true, COL_GREEN, 400, 160 },
-        { false, 28, 440, 150 }, { true, COL_LILAC, 150, 330 }, { false, 39, 190, 320 },
-        { true, COL_LILAC, 400, 330 }, { false, 45, 440, 320 } },
-    { { true, COL_LILAC, 280, 200 }, { false, 46, 320, 190 }, { true, COL_LILAC, 280, 350 },
-        { false, 53, 320, 340 } },
-    { { true, COL_GREEN, 150, 140 }, { false, 57, 190, 130 }, { true, COL_GREEN, 400, 140 },
-        { false, 55, 440, 130 }, { true, COL_LILAC, 280, 290 }, { false, 63, 320, 280 } },
+    { { true, COL_BLUE, 150, 180 }, { false, 5, 190, 170 }, { true, COL_BLUE, 400, 180 }, { false, 6, 440, 170 },
+        { true, COL_RED, 220, 330 }, { false, 14, 260, 320 }, { true, COL_LILAC, 380, 330 } },
+    { { true, COL_BLUE, 100, 160 }, { false, 15, 140, 150 }, { true, COL_BLUE, 300, 160 }, { false, 26, 340, 150 },
+        { true, COL_YELLOW, 500, 160 }, { false, 26, 540, 150 }, { true, COL_BLUE, 150, 310 }, { false, 18, 190, 300 },
+        { true, COL_BLUE, 400, 310 }, { false, 19, 440, 300 } },
+    { { true, COL_GREEN, 150, 160 }, { false, 29, 190, 150 }, { true, COL_GREEN, 400, 160 }, { false, 28, 440, 150 },
+        { true, COL_LILAC, 150, 330 }, { false, 39, 190, 320 }, { true, COL_LILAC, 400, 330 },
+        { false, 45, 440, 320 } },
+    { { true, COL_LILAC, 280, 200 }, { false, 46, 320, 190 }, { true, COL_LILAC, 280, 350 }, { false, 53, 320, 340 } },
+    { { true, COL_GREEN, 150, 140 }, { false, 57, 190, 130 }, { true, COL_GREEN, 400, 140 }, { false, 55, 440, 130 },
+        { true, COL_LILAC, 280, 290 }, { false, 63, 320, 280 } },
 };
 
 } // namespace

@@ -1,0 +1,464 @@
+// Tests of the game object and its screens in one process on the headless backend with the generated data.
+#include "ScratchDir.h"
+#include "files/ProgramPath.h"
+#include "frame/VariableStore.h"
+#include "game/GameApp.h"
+#include "game/LevelText.h"
+#include "game/Playfield.h"
+#include "graphics/GfxPage.h"
+#include "graphics/Image.h"
+#include "gui/GuiManager.h"
+#include "gui/TreeCtrl.h"
+#include "input/InputSystem.h"
+#include "platform/Platform.h"
+#include "screens/ChooseLevelScreen.h"
+#include "screens/GameOverScreen.h"
+#include "screens/GameScreen.h"
+#include "screens/InfoScreen.h"
+#include "screens/MainMenuScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LE32(int32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A ball above a deadly cell: the life is lost soon after the start.
+const char* const kDeadly = R"(colour red
+grid
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## @@ .. .. .. .. .. .. .. .. .. .. .. .. Br ##
+## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## XX .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+)";
+
+// One game object for the whole suite: the frame, the GUI manager and the playfield are
+// process-wide. The program folder is a scratch folder with the generated data linked in.
+class GameAppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        PlatformSelect("null");
+        PlatformResetInjection();
+        PlatformUseVirtualClock(true, 0);
+        s_dir = new ScratchDir;
+        for (const char* sub : { "gfx", "sfx", "data" })
+            fs::create_directory_symlink(fs::path(ZK_GAME_DIR) / sub, *s_dir / sub);
+        VariableStore config;
+        config.SetInt("BackImage", 99);
+        config.SetString("LastProfile", "tester");
+        config.SetInt("ProfileCount", 1);
+        config.Save(*s_dir / "config.dat");
+        WriteSet("easy", { kDeadly, kDeadly, kDeadly });
+        WriteSet("gaps", { kDeadly, nullptr, kDeadly });
+        s_dir->Write("nosetinfo/level01.dat", std::string(1396, '\0'));
+        // Level 1 and 3 solved, level 2 not: level 3 is shown locked with its own mark.
+        s_dir->Write("easy/tester.profile", std::string("\x01\x00\x01", 3) + std::string(97, '\0'));
+        SetProgramFolder(s_dir->Path());
+        s_app = new CGameApp;
+        ASSERT_TRUE(s_app->Init());
+        Pump();
+    }
+    static void TearDownTestSuite()
+    {
+        s_app->Exit();
+        s_app->Shutdown();
+        delete s_app;
+        s_app = nullptr;
+        Pump();
+        PlatformSetWindowProcedure(nullptr);
+        PlatformQuit();
+        PlatformUseVirtualClock(false);
+        SetProgramFolder("");
+        delete s_dir;
+    }
+    void SetUp() override
+    {
+        // Every test starts on a fresh main menu.
+        app().Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app()));
+        Paint();
+    }
+
+    static void WriteSet(const std::string& folder, const std::vector<const char*>& levels)
+    {
+        const std::string text = "test set";
+        s_dir->Write(folder + "/setinfo.dat",
+            LE32(1) + LE32(1) + LE32(static_cast<int32_t>(text.size())) + text + LE32(1) + LE32(2) + LE32(2003));
+        for (size_t i = 0; i < levels.size(); ++i) {
+            if (!levels[i])
+                continue;
+            LevelRecord record;
+            std::string error;
+            ASSERT_TRUE(ParseLevelText(levels[i], record, error)) << error;
+            char name[32];
+            std::snprintf(name, sizeof name, "/level%02zu.dat", i + 1);
+            s_dir->Write(folder + name, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        }
+    }
+    static void Pump()
+    {
+        WindowMessage m;
+        while (PlatformGetMessage(&m))
+            if (m.message != WMSG_QUIT)
+                PlatformDispatchMessage(m);
+    }
+    static CGameApp& app() { return *s_app; }
+    // A render pass: closed widgets are deleted at its end.
+    static void Paint() { app().Render(app().GetPage()); }
+    // One update step as the loop runs it.
+    static void Step(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            GetInputSystem().Poll();
+            app().Step();
+        }
+    }
+    static void PressKey(int code)
+    {
+        PlatformInjectKey(code, true);
+        Step();
+        PlatformInjectKey(code, false);
+        Step();
+    }
+    static void Click(int32_t id)
+    {
+        GuiMessage message;
+        message.msg = MsgButtonClicked;
+        message.id = id;
+        GuiManager::Instance().Notify(&message);
+    }
+    template <class T> static T* Top() { return dynamic_cast<T*>(app().Screens().Top()); }
+
+    static ScratchDir* s_dir;
+    static CGameApp* s_app;
+};
+
+ScratchDir* GameAppTest::s_dir = nullptr;
+CGameApp* GameAppTest::s_app = nullptr;
+
+bool SamePixels(const CImage* a, const CImage* b)
+{
+    return a && b && a->Format() == b->Format() && a->Width() == b->Width() && a->Height() == b->Height()
+        && std::memcmp(a->GetData(), b->GetData(), a->RowBytes() * a->Height()) == 0;
+}
+
+TEST_F(GameAppTest, InitRegistersTheBlockTilesAndFreesTheSheets)
+{
+    const size_t count = app().ImageCount();
+    for (int k = 0; k < kBlockTileCount; ++k) {
+        ASSERT_NE(app().BlockTile(k), nullptr) << k;
+        EXPECT_EQ(app().LoadImage("block " + std::to_string(k)), app().BlockTile(k)) << k;
+    }
+    EXPECT_EQ(app().ImageCount(), count);
+    // The sheets are no longer registered: asking for them loads them again.
+    for (const char* sheet : { "gfx\\blocks.igf", "gfx\\backgrounds.igf" }) {
+        ASSERT_NE(app().LoadImage(sheet), nullptr) << sheet;
+        EXPECT_EQ(app().ImageCount(), count + 1) << sheet;
+        app().FreeImage(sheet);
+    }
+    EXPECT_TRUE(dynamic_cast<MainMenuScreen*>(app().Screens().Top()));
+}
+
+TEST_F(GameAppTest, BackImageOutsideTheTilesStartsWithTileZeroAndStoresZero)
+{
+    EXPECT_EQ(app().Variables.GetInt("BackImage"), 0);
+    CImage tile = *app().BackgroundTile(0);
+    if (tile.Format() != app().BlockTile(0)->Format())
+        tile.Convert(app().BlockTile(0)->Format(), nullptr);
+    EXPECT_TRUE(SamePixels(&tile, app().BlockTile(0)));
+}
+
+TEST_F(GameAppTest, ColourTableHoldsPageValues)
+{
+    const CGfxPage* page = app().GetPage();
+    const bool is565 = page->Depth() == 16;
+    ASSERT_TRUE(is565 || page->Depth() == 15);
+    EXPECT_EQ(app().Colour(COL_RED), is565 ? 0xF800 : 0x7C00);
+    EXPECT_EQ(app().Colour(COL_GREEN), is565 ? 0x07E0 : 0x03E0);
+    EXPECT_EQ(app().Colour(COL_BLUE), 0x001F);
+    EXPECT_EQ(app().Colour(COL_YELLOW), page->ToNative(0xFFFF00));
+}
+
+// Sum of the three channels of a 5-5-5 or 5-6-5 value.
+uint32_t Brightness(uint32_t v, uint8_t depth)
+{
+    return depth == 16 ? (v >> 11) + ((v >> 5) & 63) / 2 + (v & 31) : ((v >> 10) & 31) + ((v >> 5) & 31) + (v & 31);
+}
+
+// Quarters: bit 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
+struct VariantCase {
+    int variant;
+    int darkQuarters;
+};
+class ShadowVariantTest : public GameAppTest, public ::testing::WithParamInterface<VariantCase> { };
+
+TEST_P(ShadowVariantTest, DarkensExactlyItsQuartersAndFollowsANewBackground)
+{
+    for (int back : { 0, 7 }) {
+        app().ApplyBackgroundNumber(back);
+        CImage tile = *app().BackgroundTile(back);
+        const uint8_t depth = app().GetPage()->Depth();
+        if (tile.Format() != depth)
+            tile.Convert(depth, nullptr);
+        EXPECT_TRUE(SamePixels(&tile, app().BlockTile(0))) << "empty-cell tile of background " << back;
+        const CImage* variant = app().ShadowVariant(GetParam().variant);
+        ASSERT_NE(variant, nullptr);
+        const int corners[4][2] = { { 5, 5 }, { 30, 5 }, { 5, 30 }, { 30, 30 } };
+        for (int q = 0; q < 4; ++q) {
+            const auto [x, y] = corners[q];
+            const uint32_t plain = tile.GetPixel(x, y), shaded = variant->GetPixel(x, y);
+            if (GetParam().darkQuarters & (1 << q))
+                EXPECT_LT(Brightness(shaded, depth), Brightness(plain, depth))
+                    << "variant " << GetParam().variant << " quarter " << q;
+            else
+                EXPECT_EQ(shaded, plain) << "variant " << GetParam().variant << " quarter " << q;
+        }
+    }
+    app().ApplyBackgroundNumber(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ShadowVariantTest,
+    ::testing::Values(VariantCase { 1, 2 }, VariantCase { 2, 1 | 2 }, VariantCase { 3, 1 }, VariantCase { 4, 1 | 4 },
+        VariantCase { 5, 4 }, VariantCase { 6, 2 | 4 }, VariantCase { 7, 1 | 2 | 4 }));
+
+TEST_F(GameAppTest, MainMenuIgnoresEscapeAndButtonsOfScreensNotBuilt)
+{
+    ScreenBase* menu = app().Screens().Top();
+    PressKey(KEY_ESCAPE);
+    for (int32_t id : { 5, 25, 23, 11 })
+        Click(id);
+    EXPECT_EQ(app().Screens().Top(), menu);
+    EXPECT_FALSE(app().QuitRequested());
+    Click(20);
+    EXPECT_TRUE(Top<InfoScreen>());
+}
+
+TEST_F(GameAppTest, InfoScreenHidesPreviousOnTheFirstAndNextOnTheLastPage)
+{
+    Click(20);
+    ASSERT_TRUE(Top<InfoScreen>());
+    GuiManager& gui = GuiManager::Instance();
+    EXPECT_FALSE(gui.FindById(7)->IsVisible());
+    EXPECT_TRUE(gui.FindById(8)->IsVisible());
+    for (int i = 0; i < 7; ++i) // two clicks too many change nothing
+        Click(8);
+    EXPECT_EQ(Top<InfoScreen>()->Page(), 5);
+    EXPECT_TRUE(gui.FindById(7)->IsVisible());
+    EXPECT_FALSE(gui.FindById(8)->IsVisible());
+    Click(7);
+    EXPECT_EQ(Top<InfoScreen>()->Page(), 4);
+    Click(6);
+    EXPECT_TRUE(Top<MainMenuScreen>());
+}
+
+struct LevelCase {
+    uint8_t previous, own;
+    int32_t icon;
+    bool playable;
+};
+class LevelStateTest : public ::testing::TestWithParam<LevelCase> { };
+
+TEST_P(LevelStateTest, IconAndDataFollowTheProgress)
+{
+    uint8_t progress[100] = {};
+    progress[0] = GetParam().previous;
+    progress[1] = GetParam().own;
+    int32_t icon = -1, data = -1;
+    ChooseLevelScreen::LevelState(progress, 2, icon, data);
+    EXPECT_EQ(icon, GetParam().icon);
+    EXPECT_EQ(data, (GetParam().playable ? ChooseLevelScreen::kPlayable : 0) + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LevelStateTest,
+    ::testing::Values(LevelCase { 0, 0, 2, false }, LevelCase { 0, 1, 3, false }, LevelCase { 1, 0, 3, true },
+        LevelCase { 1, 1, 5, true }));
+
+TEST_F(GameAppTest, LevelSelectionListsBuiltInSetsFirstAndStopsAtAGap)
+{
+    Click(3);
+    ASSERT_TRUE(Top<ChooseLevelScreen>());
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::string> sets;
+    for (int32_t n = 0; TreeNode* node = tree->GetNodeByIndex(n); ++n)
+        if (!tree->GetParent(node))
+            sets.push_back(node->text);
+    // "easy" is the built-in set Easy; the folder without setinfo.dat is not listed.
+    EXPECT_EQ(sets, (std::vector<std::string> { "Tutorial", "Easy", "Medium", "Hard", "Classic", "gaps" }));
+    TreeNode* tutorial = tree->FindByText("Tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(tutorial->children.empty());
+    EXPECT_EQ(tutorial->value, ChooseLevelScreen::kCompleted); // a missing built-in set has nothing left
+    TreeNode* easy = tree->FindByText("Easy");
+    ASSERT_EQ(easy->children.size(), 3u);
+    EXPECT_EQ(easy->children[0]->icon, 5);
+    EXPECT_EQ(easy->children[1]->icon, 3);
+    EXPECT_EQ(easy->children[1]->value, ChooseLevelScreen::kPlayable + 2);
+    EXPECT_EQ(easy->children[2]->icon, 3);
+    EXPECT_EQ(easy->children[2]->value, 3);
+    EXPECT_EQ(tree->FindByText("gaps")->children.size(), 1u);
+    PressKey(KEY_ESCAPE);
+    EXPECT_TRUE(Top<MainMenuScreen>());
+}
+
+TEST_F(GameAppTest, SelectingALockedLevelHidesPlayAndAnOpenOneShowsIt)
+{
+    Click(3);
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+    ASSERT_NE(tree, nullptr);
+    TreeNode* easy = tree->FindByText("Easy");
+    tree->Expand(easy);
+    Component* play = GuiManager::Instance().FindById(3);
+    ASSERT_NE(play, nullptr);
+    tree->SelectNode(easy->children[2].get());
+    EXPECT_FALSE(play->IsVisible());
+    EXPECT_EQ(app().Progress().set, "Easy");
+    EXPECT_EQ(app().Progress().level, 3);
+    EXPECT_TRUE(app().PreviewShown());
+    tree->SelectNode(easy->children[1].get());
+    EXPECT_TRUE(play->IsVisible());
+    EXPECT_EQ(app().Progress().level, 2);
+    Click(3);
+    EXPECT_TRUE(Top<GameScreen>());
+}
+
+TEST_F(GameAppTest, RetryWhileDyingLosesTheLifeThirtyUpdatesLater)
+{
+    app().Progress().set = "Easy";
+    app().Progress().level = 1;
+    app().Screens().ChangeScreen(std::make_unique<GameScreen>(app()));
+    Playfield& field = ThePlayfield();
+    const int32_t lives = field.lives;
+    ASSERT_GT(lives, 1);
+    // Let the ball die on the deadly cell, then ask for a retry as the pause menu does.
+    for (int i = 0; i < 400 && field.dying == 0; ++i)
+        Step();
+    ASSERT_NE(field.dying, 0);
+    Click(17);
+    EXPECT_EQ(field.dying, 170);
+    Step(29);
+    EXPECT_EQ(app().Variables.GetInt("leben"), lives);
+    Step(1);
+    EXPECT_EQ(app().Variables.GetInt("leben"), lives - 1);
+    EXPECT_TRUE(Top<GameScreen>());
+}
+
+TEST_F(GameAppTest, GameOverWithoutAHighScoreLeavesWithSpace)
+{
+    app().Variables.SetInt("score", 0);
+    app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(app()));
+    ASSERT_FALSE(Top<GameOverScreen>()->Qualified());
+    EXPECT_EQ(GuiManager::Instance().FindById(19), nullptr);
+    PressKey(KEY_SPACE);
+    EXPECT_TRUE(Top<MainMenuScreen>());
+}
+
+TEST_F(GameAppTest, GameOverWithAHighScoreTakesSpaceAsTextAndSavesOnEnter)
+{
+    app().Variables.SetInt("score", 7777);
+    app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(app()));
+    ASSERT_TRUE(Top<GameOverScreen>()->Qualified());
+    Component* edit = GuiManager::Instance().FindById(19);
+    ASSERT_NE(edit, nullptr);
+    PressKey(KEY_SPACE);
+    EXPECT_TRUE(Top<GameOverScreen>());
+    edit->SetCaption("Ada");
+    PressKey(KEY_ENTER);
+    EXPECT_TRUE(Top<MainMenuScreen>());
+    EXPECT_EQ(app().Scores().NameAt(1), "Ada");
+    ScoreTable saved(10, 0, 1);
+    ASSERT_TRUE(saved.LoadTable(*s_dir / "scores.dat"));
+    EXPECT_EQ(saved.NameAt(1), "Ada");
+    EXPECT_EQ(saved.ScoreAt(1), 7777);
+}
+
+// Records its calls in a shared log; it can pop itself from PollInput like the pause menu.
+class LogScreen : public ScreenBase {
+public:
+    LogScreen(std::string name, std::vector<std::string>& log, ScreenStack* stack = nullptr, bool enterResult = true)
+        : ScreenBase(*CGameApp::Instance())
+        , m_name(std::move(name))
+        , m_log(log)
+        , m_stack(stack)
+        , m_enterResult(enterResult)
+    {
+    }
+    ~LogScreen() override { m_log.push_back("delete " + m_name); }
+    bool Enter() override
+    {
+        m_log.push_back("enter " + m_name);
+        return m_enterResult;
+    }
+    void Leave() override { m_log.push_back("leave " + m_name); }
+    void Draw(CGfxPage*) override { }
+    void PollInput() override
+    {
+        m_stack->Pop();
+        // Still alive here: the stack keeps popped screens until Collect.
+        m_log.push_back("after pop " + m_name);
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    ScreenStack* m_stack;
+    bool m_enterResult;
+};
+
+TEST_F(GameAppTest, StackChangeScreenOnAnEmptyStackOnlyPushesAndReturnsEntersResult)
+{
+    std::vector<std::string> log;
+    ScreenStack stack;
+    EXPECT_FALSE(stack.Pop());
+    EXPECT_FALSE(stack.ChangeScreen(std::make_unique<LogScreen>("a", log, nullptr, false)));
+    EXPECT_EQ(log, (std::vector<std::string> { "enter a" }));
+    EXPECT_EQ(stack.Size(), 1u);
+}
+
+TEST_F(GameAppTest, StackChangeLeavesTheOldTopBeforeEnteringTheNewAndDeletesOnCollect)
+{
+    std::vector<std::string> log;
+    ScreenStack stack;
+    stack.Push(std::make_unique<LogScreen>("a", log));
+    stack.Push(std::make_unique<LogScreen>("b", log));
+    EXPECT_TRUE(stack.ChangeScreen(std::make_unique<LogScreen>("c", log)));
+    stack.Collect();
+    EXPECT_EQ(log, (std::vector<std::string> { "enter a", "enter b", "leave b", "enter c", "delete b" }));
+    ASSERT_EQ(stack.Size(), 2u);
+    log.clear();
+    stack.PopAll();
+    stack.Collect();
+    EXPECT_EQ(log, (std::vector<std::string> { "leave c", "leave a", "delete c", "delete a" }));
+    EXPECT_TRUE(stack.Empty());
+}
+
+TEST_F(GameAppTest, StackAScreenMayPopItselfDuringItsOwnUpdate)
+{
+    std::vector<std::string> log;
+    ScreenStack stack;
+    stack.Push(std::make_unique<LogScreen>("a", log, &stack));
+    stack.Top()->PollInput();
+    EXPECT_EQ(log, (std::vector<std::string> { "enter a", "leave a", "after pop a" }));
+    stack.Collect();
+    EXPECT_EQ(log.back(), "delete a");
+}
+
+} // namespace
