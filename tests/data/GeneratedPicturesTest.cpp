@@ -39,7 +39,7 @@ std::vector<PictureSpec> Pictures()
         for (int i = 1; i <= 3; ++i)
             p.push_back({ arrow + std::to_string(i) + ".igf", Kind::Keyed, 20, 20 });
     for (int i = 1; i <= 3; ++i) {
-        p.push_back({ "button" + std::to_string(i) + ".igf", Kind::Keyed, 100, 50 });
+        p.push_back({ "button" + std::to_string(i) + ".igf", Kind::Keyed, 80, 50 }); // ends at x 640
         p.push_back({ "bigbutton" + std::to_string(i) + ".igf", Kind::Keyed, 100, 50 });
         p.push_back({ "mbutton" + std::to_string(i) + ".igf", Kind::Keyed, 80, 24 });
     }

@@ -219,22 +219,22 @@ std::unique_ptr<Canvas> Button(int w, int h, double r, int state)
     return c;
 }
 
-// The back button: a button face with a left-turning arrow instead of a caption.
+// The back button: a button face with a bold left arrow instead of a caption. 80 wide, so that
+// at x = 560 (the level selection's corner) it ends at the screen's right edge.
 std::unique_ptr<Canvas> BackButton(int state)
 {
-    auto c = std::make_unique<Canvas>(100, 50);
+    auto c = std::make_unique<Canvas>(80, 50);
     cairo_t* cr = c->Cr();
-    ButtonFace(cr, 100, 50, 10, Hex(0xD0672A), state);
+    ButtonFace(cr, 80, 50, 10, Hex(0xD0672A), state);
     const double o = state == 2 ? 1 : 0;
-    // A bold arrow pointing left.
     cairo_new_path(cr);
-    cairo_move_to(cr, 30 + o, 25 + o);
-    cairo_line_to(cr, 46 + o, 12 + o);
-    cairo_line_to(cr, 46 + o, 20 + o);
-    cairo_line_to(cr, 70 + o, 20 + o);
-    cairo_line_to(cr, 70 + o, 30 + o);
-    cairo_line_to(cr, 46 + o, 30 + o);
-    cairo_line_to(cr, 46 + o, 38 + o);
+    cairo_move_to(cr, 20 + o, 25 + o);
+    cairo_line_to(cr, 36 + o, 12 + o);
+    cairo_line_to(cr, 36 + o, 20 + o);
+    cairo_line_to(cr, 60 + o, 20 + o);
+    cairo_line_to(cr, 60 + o, 30 + o);
+    cairo_line_to(cr, 36 + o, 30 + o);
+    cairo_line_to(cr, 36 + o, 38 + o);
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     SetColor(cr, Darker(Hex(0xD0672A), 0.6));

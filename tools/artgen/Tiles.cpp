@@ -298,7 +298,7 @@ void Wall(cairo_t* cr, int variant)
 {
     switch (variant) {
     case 0:
-        Bricks(cr, Hex(0x8C93A1), 3, 2, 7);
+        Bricks(cr, Hex(0x7B8292), 3, 2, 7);
         break;
     case 1: { // Riveted steel with a cross brace.
         SteelPlate(cr, Hex(0x7D8796));
