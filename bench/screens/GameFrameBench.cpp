@@ -208,11 +208,19 @@ void BM_StartUpToMainMenu(benchmark::State& state)
     const std::string command = "cd '" + dir.string()
         + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZONDERIK_PLATFORM=sdl ./zonderik --shot 1:menu.png "
           "--quit-after 1 > /dev/null 2>&1";
+    // Wall time depends on the machine's load; the children's processor time does not.
+    rusage before {};
+    ::getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         const int status = std::system(command.c_str());
         if (status != 0)
             state.SkipWithError("the game did not run");
     }
+    rusage after {};
+    ::getrusage(RUSAGE_CHILDREN, &after);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    const double cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    state.counters["process_cpu_ms"] = cpu / static_cast<double>(state.iterations());
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

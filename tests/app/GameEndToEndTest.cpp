@@ -266,10 +266,18 @@ TEST(GameEndToEnd, ShowsTheSixInfoPagesAndReturns)
 // Starts a program by path with its arguments; the child's id, or -1.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // The given variables replace inherited ones of the same name (the test scripts export
+    // SDL_VIDEODRIVER=dummy, and the first entry of a name is the one a program sees).
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& extra : extraEnv)
+            replaced = replaced || nameOf(extra) == nameOf(entry);
+        if (!replaced)
+            env.push_back(entry);
+    }
     std::vector<char*> argv, envp;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
