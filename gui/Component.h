@@ -56,9 +56,8 @@ public:
     // MessageListener: false here; widgets with parts hear their parts' messages.
     bool HandleMessage(Message* message) override;
 
-    // Prototype interface.
+    // Prototype interface: the registered class name and a new copy of this component.
     const std::string& ClassName() const { return m_className; }
-    virtual std::unique_ptr<Component> Clone() const = 0;
 
     virtual Component* FindById(int32_t id);
     // To this component's own listeners.
@@ -80,6 +79,8 @@ public:
     virtual void Load(const DescriptionNode* node);
     virtual void Save(DescriptionNode* node) const;
     virtual void SetFont(CBitmapFont* font);
+    // Only for prototypes: components without children and listeners.
+    virtual std::unique_ptr<Component> Clone() const = 0;
 
     void Move(int32_t x, int32_t y);
     void Resize(int32_t width, int32_t height);

@@ -82,7 +82,7 @@ protected:
     static void SendSimple(
         Component* target, int32_t type, uint32_t buttons = 0, int32_t x = 0, int32_t y = 0, int32_t param = 0);
     // Asked of the input device for Tab navigation.
-    virtual bool ShiftHeld() const;
+    bool ShiftHeld() const;
 
     Component* m_focus = nullptr;
     Component* m_hover = nullptr;

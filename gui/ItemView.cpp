@@ -98,10 +98,11 @@ bool ItemView::WithinDoubleClick(uint32_t now) const
     return now - m_lastClickTime <= GetGuiHost().DoubleClickTime();
 }
 
-bool ItemView::HandleMessage(Message* message)
+bool ItemView::IsOwnScroll(Message* message, int32_t& position) const
 {
     auto* m = dynamic_cast<GuiMessage*>(message);
-    if (m && m->msg == MsgScrollChanged && m->sender == m_scrollBar)
-        OnScroll(m->p1);
-    return false;
+    if (!m || m->msg != MsgScrollChanged || m->sender != m_scrollBar)
+        return false;
+    position = m->p1;
+    return true;
 }

@@ -11,9 +11,6 @@ public:
     ItemView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id);
     ~ItemView() override;
 
-    // Hears MsgScrollChanged of its own scroll bar.
-    bool HandleMessage(Message* message) override;
-
     GfxScrollbar* GetScrollBar() const { return m_scrollBar; }
     int32_t GetTopIndex() const { return m_topIndex; }
     int32_t GetVisibleRows() const { return m_visibleRows; }
@@ -33,7 +30,8 @@ protected:
     bool HandleWheel(GuiEvent* event);
     // True when now - lastClickTime is within the double-click time.
     bool WithinDoubleClick(uint32_t now) const;
-    virtual void OnScroll(int32_t position) = 0;
+    // True with the new position for MsgScrollChanged from this view's own scroll bar.
+    bool IsOwnScroll(Message* message, int32_t& position) const;
 
     int32_t m_rowHeight = 16;
     int32_t m_topIndex = 0;

@@ -127,9 +127,12 @@ bool ListBox::GetItemRect(int32_t index, GuiRect& rect) const
     return true;
 }
 
-void ListBox::OnScroll(int32_t position)
+bool ListBox::HandleMessage(Message* message)
 {
-    m_topIndex = position * m_columns;
+    int32_t position;
+    if (IsOwnScroll(message, position))
+        m_topIndex = position * m_columns;
+    return false;
 }
 
 bool ListBox::HandleKey(GuiEvent* event)

@@ -44,7 +44,8 @@ public:
 
 protected:
     ListBox(const ListBox& other) = default;
-    void OnScroll(int32_t position) override;
+    // Hears its own scroll bar: the first shown row follows the position.
+    bool HandleMessage(Message* message) override;
     bool HandleKey(GuiEvent* event);
     int32_t RowCount() const;
 

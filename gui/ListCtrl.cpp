@@ -174,9 +174,12 @@ void ListCtrl::GetHeaderRect(int32_t column, GuiRect& rect) const
     rect = { c.x, 0, c.x + c.width, m_headerHeight };
 }
 
-void ListCtrl::OnScroll(int32_t position)
+bool ListCtrl::HandleMessage(Message* message)
 {
-    m_topIndex = position;
+    int32_t position;
+    if (IsOwnScroll(message, position))
+        m_topIndex = position;
+    return false;
 }
 
 bool ListCtrl::HandleKey(GuiEvent* event)

@@ -54,7 +54,8 @@ public:
 
 protected:
     ListCtrl(const ListCtrl& other) = default;
-    void OnScroll(int32_t position) override;
+    // Hears its own scroll bar: the first shown row follows the position.
+    bool HandleMessage(Message* message) override;
     bool HandleKey(GuiEvent* event);
     int32_t HeaderHeight() const { return (m_style & ListShowHeader) ? m_headerHeight : 0; }
 

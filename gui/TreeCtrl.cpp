@@ -381,9 +381,12 @@ TreeNode* TreeCtrl::NodeAtPoint(int32_t x, int32_t y) const
     return nullptr;
 }
 
-void TreeCtrl::OnScroll(int32_t position)
+bool TreeCtrl::HandleMessage(Message* message)
 {
-    m_topIndex = position;
+    int32_t position;
+    if (IsOwnScroll(message, position))
+        m_topIndex = position;
+    return false;
 }
 
 bool TreeCtrl::HandleKey(GuiEvent* event)

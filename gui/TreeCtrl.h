@@ -77,7 +77,8 @@ public:
 
 protected:
     TreeCtrl(const TreeCtrl& other);
-    void OnScroll(int32_t position) override;
+    // Hears its own scroll bar: the first shown row follows the position.
+    bool HandleMessage(Message* message) override;
     bool HandleKey(GuiEvent* event);
     bool InTree(const TreeNode* node) const;
     int32_t Depth(const TreeNode* node) const;
