@@ -112,7 +112,6 @@ void CKelvane2d::BuildConsoleFont()
     if (!page.Create(nullptr, 640, 480, m_currentDepth))
         return;
     auto result = std::make_unique<CBitmapFont>();
-    const int32_t cell = font.CellHeight();
     constexpr int32_t kScratch = 64;
     std::vector<uint32_t> rgb(static_cast<size_t>(kScratch) * kScratch);
     for (int c = 1; c <= 255; ++c) {
@@ -134,7 +133,6 @@ void CKelvane2d::BuildConsoleFont()
         glyph->GetImage(&page, 0, 0);
         result->SetGlyph(ch, std::move(glyph));
     }
-    (void)cell;
     m_consoleFont = std::move(result);
 }
 

@@ -639,7 +639,6 @@ bool CaptureWindow(std::vector<uint32_t>* pixels, int32_t* width, int32_t* heigh
         return false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(d.renderer, &w, &h);
-    DebugPrint("Platform: capture %dx%d", w, h);
     if (w <= 0 || h <= 0)
         return false;
     // Drawn once more and read before it is shown: the shown buffer cannot be read back.
