@@ -40,12 +40,13 @@ function(zk_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
-# zk_tool(name SOURCES ... [LIBS ...]) : a command-line tool, placed in build/tools.
+# zk_tool(name SOURCES ... [LIBS ...]) : a command-line tool, placed in its own binary folder
+# (build/tools/<folder>/<name>; a folder named like the tool cannot also be its file).
 function(zk_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # Adds every subfolder of the current folder that holds a CMakeLists.txt.
