@@ -257,3 +257,38 @@ TEST_F(TextTest, EditDrawsSelectionAndBlinkingCaret)
     manager.Paint();
     EXPECT_EQ(Pixel(2 + 31, 4 + 6), Table(COLOR_WINDOW));
 }
+
+TEST_F(PaintTest, BeginFrameSetsTheScreenAndTellsEveryComponentItsSize)
+{
+    auto* top = Add<Probe>(0, 0, 10, 10, 1);
+    auto* nested = top->AddChild(std::make_unique<Probe>(0, 0, 5, 5, 2));
+    CWinGPage small;
+    ASSERT_EQ(small.Create(nullptr, 320, 200, 16), 1);
+    manager.BeginFrame(&small);
+    GuiRect screen;
+    manager.GetClientRect(screen);
+    EXPECT_EQ(screen.right, 320);
+    EXPECT_EQ(screen.bottom, 200);
+    for (Probe* p : { top, nested }) {
+        const GuiEvent* e = p->Last(EvDisplaySize);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->x, 320);
+        EXPECT_EQ(e->y, 200);
+    }
+    manager.SetPage(&page);
+}
+
+TEST_F(PaintTest, CloseByIdClosesDeepComponentsAndPaintDeletesThem)
+{
+    auto* screen = Add<Probe>(0, 0, 640, 480, 1);
+    auto* panel = screen->AddChild(std::make_unique<Probe>(0, 0, 100, 100, 2));
+    auto* deep = panel->AddChild(std::make_unique<Probe>(0, 0, 10, 10, 3));
+    auto life = deep->LifeToken();
+    manager.CloseById(3);
+    EXPECT_TRUE(deep->IsClosed());
+    EXPECT_FALSE(life.expired());
+    manager.CloseById(3); // no longer found
+    manager.Paint();
+    EXPECT_TRUE(life.expired());
+    EXPECT_EQ(panel->ChildCount(), 0u);
+}
