@@ -11,6 +11,7 @@
 #include "gui/TreeCtrl.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
+#include "screens/BoardPainter.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/GameOverScreen.h"
 #include "screens/GameScreen.h"
@@ -238,6 +239,34 @@ TEST_P(ShadowVariantTest, DarkensExactlyItsQuartersAndFollowsANewBackground)
 INSTANTIATE_TEST_SUITE_P(Variants, ShadowVariantTest,
     ::testing::Values(VariantCase { 1, 2 }, VariantCase { 2, 1 | 2 }, VariantCase { 3, 1 }, VariantCase { 4, 1 | 4 },
         VariantCase { 5, 4 }, VariantCase { 6, 2 | 4 }, VariantCase { 7, 1 | 2 | 4 }));
+
+TEST_F(GameAppTest, BallShadowFallsOnlyOnTheFreeCellBesideAWall)
+{
+    Playfield& field = ThePlayfield();
+    field.SetHost({});
+    field.Clear();
+    field.SetCell(2, 1, 3); // wall right of the free cell (1, 1)
+    std::memset(field.slideX, 0, sizeof field.slideX);
+    std::memset(field.slideY, 0, sizeof field.slideY);
+    std::memset(field.shadow, 0, sizeof field.shadow);
+    field.dying = 0;
+    field.ballColour = COL_RED;
+    // The shadow sprite lands at (70, 50), reaching over columns 1 and 2 of row 1.
+    field.ballX = 50;
+    field.ballY = 30;
+    CGfxPage* page = app().GetPage();
+    BoardPainter::DrawCells(app(), page, field, true);
+    auto pixel = [page](int x, int y) {
+        const uint8_t* p = page->Bits() + y * page->Pitch() + 2 * x;
+        return static_cast<uint32_t>(p[0] | p[1] << 8);
+    };
+    const uint32_t freeBefore = pixel(74, 54), wallBefore = pixel(84, 54);
+    BoardPainter::DrawBall(app(), page, field);
+    EXPECT_NE(pixel(74, 54), freeBefore) << "no shadow on the free cell";
+    EXPECT_EQ(pixel(84, 54), wallBefore) << "shadow on the wall";
+    EXPECT_EQ(page->ClipRight(), page->Width() - 1);
+    EXPECT_EQ(page->ClipBottom(), page->Height() - 1);
+}
 
 TEST_F(GameAppTest, MainMenuIgnoresEscapeAndButtonsOfScreensNotBuilt)
 {
