@@ -89,8 +89,10 @@ int main(int argc, char** argv)
            "  (`zonderik-solve`, fewest blocks left first).\n"
            "- **Colours**, **Pushes**, **Switches**: colour changes, blocks pushed and mode switches on the way.\n\n";
 
-    std::string summary = "## Summary\n\n| Set | Levels | Median updates | Median decisions | Median states | "
-                          "Max states | Colour changes | Pushes |\n|---|---|---|---|---|---|---|---|\n";
+    std::string summary
+        = std::string("## Summary\n\n| Set | Levels | Median updates | Median decisions | Median states | ")
+        + "Max states | Colour changes | Pushes |" + (solve ? " Median CPU s | Max CPU s |" : "")
+        + "\n|---|---|---|---|---|---|---|---|" + (solve ? "---|---|" : "") + "\n";
     std::string tables;
     for (int s = 0; s < 5; ++s) {
         std::vector<Row> rows;
@@ -117,7 +119,7 @@ int main(int argc, char** argv)
             if (solve) {
                 const SolverResult result = SolveLevel(level);
                 row.states = result.statesVisited;
-                row.seconds = result.seconds;
+                row.seconds = result.cpuSeconds;
                 row.ok = row.ok && result.Solved();
                 std::fprintf(stderr, "%s %02d: %s, %llu states, %.2f s\n", kSets[s], n, SolverStopName(result.stop),
                     static_cast<unsigned long long>(result.statesVisited), result.seconds);
@@ -130,25 +132,26 @@ int main(int argc, char** argv)
         }
 
         tables += std::string("## ") + kSetTitles[s] + "\n\n";
-        tables += solve ? "| Level | Title | Blocks | Updates | Decisions | States | Solver s | Colours | Pushes | "
+        tables += solve ? "| Level | Title | Blocks | Updates | Decisions | States | Solver CPU s | Colours | Pushes | "
                           "Switches |\n|---|---|---|---|---|---|---|---|---|---|\n"
                         : "| Level | Title | Blocks | Updates | Decisions | States | Colours | Pushes | Switches "
                           "|\n|---|---|---|---|---|---|---|---|---|\n";
-        std::vector<double> updates, decisions, states;
+        std::vector<double> updates, decisions, states, seconds;
         uint64_t maxStates = 0, colours = 0, pushes = 0;
         for (const Row& row : rows) {
             char line[512];
-            char seconds[32] = "";
+            char secondsText[32] = "";
             if (solve)
-                std::snprintf(seconds, sizeof seconds, " %.2f |", row.seconds);
+                std::snprintf(secondsText, sizeof secondsText, " %.2f |", row.seconds);
             std::snprintf(line, sizeof line, "| %d | %s | %u | %llu | %u | %llu |%s %u | %u | %u |%s\n", row.number,
                 row.title.c_str(), row.facts.blocks, static_cast<unsigned long long>(row.facts.updatesToComplete),
-                row.facts.decisions, static_cast<unsigned long long>(row.states), seconds, row.facts.colourChanges,
+                row.facts.decisions, static_cast<unsigned long long>(row.states), secondsText, row.facts.colourChanges,
                 row.facts.pushes, row.facts.modeSwitches, row.ok ? "" : " **not completed**");
             tables += line;
             updates.push_back(static_cast<double>(row.facts.updatesToComplete));
             decisions.push_back(row.facts.decisions);
             states.push_back(static_cast<double>(row.states));
+            seconds.push_back(row.seconds);
             maxStates = std::max(maxStates, row.states);
             colours += row.facts.colourChanges;
             pushes += row.facts.pushes;
