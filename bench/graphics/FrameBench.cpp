@@ -1,6 +1,7 @@
 // Frame composition speed on a 640 x 480 depth-15 page: each operation alone, the whole frame,
 // the memcpy floor and SDL2's own surface blits as the peer. Every figure is also printed as a
-// ratio to the floor measured in the same run.
+// ratio to the floor measured in the same run (CPU time; with --benchmark_repetitions=N the
+// medians are compared).
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/Image.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -321,16 +323,27 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                if (!m_ns.count(run.benchmark_name()))
-                    m_order.push_back(run.benchmark_name());
-                // CPU time: the machine is shared, and waiting for a core is not work.
-                m_ns[run.benchmark_name()] = run.GetAdjustedCPUTime()
-                    * (run.time_unit == benchmark::kMicrosecond        ? 1e3
-                            : run.time_unit == benchmark::kMillisecond ? 1e6
-                                                                       : 1.0);
-            }
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            // With repetitions the median stands for the benchmark, otherwise the single run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            const std::string name = run.run_name.str();
+            if (!median && m_fromMedian.count(name))
+                continue;
+            if (median)
+                m_fromMedian.insert(name);
+            if (!m_ns.count(name))
+                m_order.push_back(name);
+            // CPU time: the machine is shared, and waiting for a core is not work.
+            const double unit = run.time_unit == benchmark::kMicrosecond ? 1e3
+                : run.time_unit == benchmark::kMillisecond               ? 1e6
+                : run.time_unit == benchmark::kSecond                    ? 1e9
+                                                                         : 1.0;
+            m_ns[name] = run.GetAdjustedCPUTime() * unit;
+        }
     }
     void Finalize() override
     {
@@ -346,6 +359,7 @@ public:
 private:
     std::vector<std::string> m_order;
     std::map<std::string, double> m_ns;
+    std::set<std::string> m_fromMedian;
 };
 
 } // namespace
