@@ -263,8 +263,9 @@ void CImage::DrawTransparent(CGfxPage* page, const Visible& v, uint32_t flags, C
 int CImage::DrawCompressed(CGfxPage* page, const Visible& v)
 {
     if (m_compressList.empty()) {
+        // Only the message: dumping the image to a file here would write into the
+        // player's working folder on every frame the faulty sprite is drawn.
         DebugPrint("Fehler: Image.PutCompressed No CompressList found.");
-        Save("dfsdf.igf", false, nullptr);
         return 0;
     }
     if (m_format != page->Depth())

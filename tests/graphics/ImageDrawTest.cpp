@@ -270,7 +270,7 @@ TEST(PutImageTest, CompressedWithoutListWritesItsImage)
     EXPECT_EQ(image.PutImage(&page, 0, 0, PI_COMPRESSED), 1);
     EXPECT_EQ(PagePixel(page, 0, 0), 0u);
     EXPECT_TRUE(cap.Contains("Fehler: Image.PutCompressed No CompressList found."));
-    EXPECT_TRUE(dir.Exists("dfsdf.igf"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));  // no dump file left behind
     ASSERT_EQ(chdir(old), 0);
 }
 
