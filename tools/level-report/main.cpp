@@ -158,10 +158,16 @@ int main(int argc, char** argv)
         }
         tables += "\n";
         char line[256];
-        std::snprintf(line, sizeof line, "| %s | %zu | %.0f | %.0f | %.0f | %llu | %llu | %llu |\n", kSetTitles[s],
+        std::snprintf(line, sizeof line, "| %s | %zu | %.0f | %.0f | %.0f | %llu | %llu | %llu |", kSetTitles[s],
             rows.size(), Median(updates), Median(decisions), Median(states), static_cast<unsigned long long>(maxStates),
             static_cast<unsigned long long>(colours), static_cast<unsigned long long>(pushes));
         summary += line;
+        if (solve) {
+            std::snprintf(line, sizeof line, " %.2f | %.2f |", Median(seconds),
+                seconds.empty() ? 0.0 : *std::max_element(seconds.begin(), seconds.end()));
+            summary += line;
+        }
+        summary += "\n";
     }
     out += summary + "\n" + tables;
     if (!WriteFileBytes(argv[2], out)) {
