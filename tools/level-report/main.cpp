@@ -18,6 +18,7 @@ const char* const kSetTitles[] = { "Tutorial", "Easy", "Medium", "Hard", "Classi
 struct Row {
     int number = 0;
     std::string title;
+    int elements = 0;
     SolutionFacts facts;
     uint64_t states = 0;
     double seconds = -1; // solver time when re-solved
@@ -54,6 +55,58 @@ std::string Title(const LevelRecord& level)
     return text;
 }
 
+// Number of cell families the level uses (coloured blocks, changers, grey, deadly, coloured
+// deadly, gates, keys, locks, pushable, double, soft, one-way, mode switch, enemies).
+int Elements(const LevelRecord& level)
+{
+    bool used[14] = {};
+    for (uint16_t code : level.cells) {
+        int family = -1;
+        if (ColouredBlockColour(code) >= 0)
+            family = 0;
+        else if (code >= CELL_CHANGER && code < CELL_CHANGER + 6)
+            family = 1;
+        else if (code == CELL_GREY)
+            family = 2;
+        else if (code == CELL_DEADLY)
+            family = 3;
+        else if (code >= CELL_DEADLY_COLOUR && code < CELL_DEADLY_COLOUR + 6)
+            family = 4;
+        else if (code >= CELL_GATE && code < CELL_GATE + 6)
+            family = 5;
+        else if (code >= CELL_KEY && code < CELL_KEY + 6)
+            family = 6;
+        else if (code >= CELL_LOCK && code < CELL_LOCK + 6)
+            family = 7;
+        else if (code >= CELL_PUSHABLE && code < CELL_PUSHABLE + 6)
+            family = 8;
+        else if (code >= CELL_DOUBLE && code < CELL_DOUBLE + 6)
+            family = 9;
+        else if (code >= CELL_SOFT && code < CELL_SOFT + 6)
+            family = 10;
+        else if (code >= CELL_ONEWAY_NO_UP && code <= CELL_ONEWAY_NO_LEFT)
+            family = 11;
+        else if (code == CELL_MODE_SWITCH)
+            family = 12;
+        else if (code >= CELL_ENEMY_START && code < CELL_ENEMY_START + 8)
+            family = 13;
+        if (family >= 0)
+            used[family] = true;
+    }
+    int count = 0;
+    for (bool u : used)
+        count += u ? 1 : 0;
+    return count;
+}
+
+double Mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -87,12 +140,20 @@ int main(int argc, char** argv)
            "- **Decisions**: steering presses that started a move.\n"
            "- **States**: distinct rules states the solver visited before it found the solution\n"
            "  (`zonderik-solve`, fewest blocks left first).\n"
-           "- **Colours**, **Pushes**, **Switches**: colour changes, blocks pushed and mode switches on the way.\n\n";
+           "- **Colours**, **Pushes**, **Switches**: colour changes, blocks pushed and mode switches on the way.\n"
+           "- **Elements**: kinds of cells the level uses (coloured blocks, changers, grey, deadly,\n"
+           "  coloured deadly, gates, keys, locks, pushable, double, soft, one-way, mode switch, enemies).\n\n"
+           "A new level: write `data/levels/<set>/levelNN.txt` (docs/level-format.md), prove it with\n"
+           "`zonderik-solve levelNN.txt -o levelNN.solution` (the solution lands next to the source),\n"
+           "check it with `zonderik-sim levelNN.txt levelNN.solution`, rebuild (the sets compile into the\n"
+           "program folder) and run the level tests; then build `levels-doc`. The target `solve-all` runs\n"
+           "the solver over every shipped level again.\n\n";
 
     std::string summary
-        = std::string("## Summary\n\n| Set | Levels | Median updates | Median decisions | Median states | ")
+        = std::string(
+              "## Summary\n\n| Set | Levels | Mean elements | Median updates | Median decisions | Median states | ")
         + "Max states | Colour changes | Pushes |" + (solve ? " Median CPU s | Max CPU s |" : "")
-        + "\n|---|---|---|---|---|---|---|---|" + (solve ? "---|---|" : "") + "\n";
+        + "\n|---|---|---|---|---|---|---|---|---|" + (solve ? "---|---|" : "") + "\n";
     std::string tables;
     for (int s = 0; s < 5; ++s) {
         std::vector<Row> rows;
@@ -109,6 +170,7 @@ int main(int argc, char** argv)
                 continue;
             }
             row.title = Title(level);
+            row.elements = Elements(level);
             InputScript script;
             if (ReadFileBytes(LevelFile(folder, kSets[s], n, "solution"), 64u << 20, solutionText)
                 && ParseInputScript(solutionText, script, error)) {
@@ -132,35 +194,39 @@ int main(int argc, char** argv)
         }
 
         tables += std::string("## ") + kSetTitles[s] + "\n\n";
-        tables += solve ? "| Level | Title | Blocks | Updates | Decisions | States | Solver CPU s | Colours | Pushes | "
-                          "Switches |\n|---|---|---|---|---|---|---|---|---|---|\n"
-                        : "| Level | Title | Blocks | Updates | Decisions | States | Colours | Pushes | Switches "
-                          "|\n|---|---|---|---|---|---|---|---|---|\n";
-        std::vector<double> updates, decisions, states, seconds;
+        tables += solve
+            ? "| Level | Title | Elements | Blocks | Updates | Decisions | States | Solver CPU s | Colours | "
+              "Pushes | Switches |\n|---|---|---|---|---|---|---|---|---|---|---|\n"
+            : "| Level | Title | Elements | Blocks | Updates | Decisions | States | Colours | Pushes | "
+              "Switches |\n|---|---|---|---|---|---|---|---|---|---|\n";
+        std::vector<double> elements, updates, decisions, states, seconds;
         uint64_t maxStates = 0, colours = 0, pushes = 0;
         for (const Row& row : rows) {
             char line[512];
             char secondsText[32] = "";
             if (solve)
                 std::snprintf(secondsText, sizeof secondsText, " %.2f |", row.seconds);
-            std::snprintf(line, sizeof line, "| %d | %s | %u | %llu | %u | %llu |%s %u | %u | %u |%s\n", row.number,
-                row.title.c_str(), row.facts.blocks, static_cast<unsigned long long>(row.facts.updatesToComplete),
-                row.facts.decisions, static_cast<unsigned long long>(row.states), secondsText, row.facts.colourChanges,
-                row.facts.pushes, row.facts.modeSwitches, row.ok ? "" : " **not completed**");
+            std::snprintf(line, sizeof line, "| %d | %s | %d | %u | %llu | %u | %llu |%s %u | %u | %u |%s\n",
+                row.number, row.title.c_str(), row.elements, row.facts.blocks,
+                static_cast<unsigned long long>(row.facts.updatesToComplete), row.facts.decisions,
+                static_cast<unsigned long long>(row.states), secondsText, row.facts.colourChanges, row.facts.pushes,
+                row.facts.modeSwitches, row.ok ? "" : " **not completed**");
             tables += line;
             updates.push_back(static_cast<double>(row.facts.updatesToComplete));
             decisions.push_back(row.facts.decisions);
             states.push_back(static_cast<double>(row.states));
             seconds.push_back(row.seconds);
+            elements.push_back(row.elements);
             maxStates = std::max(maxStates, row.states);
             colours += row.facts.colourChanges;
             pushes += row.facts.pushes;
         }
         tables += "\n";
         char line[256];
-        std::snprintf(line, sizeof line, "| %s | %zu | %.0f | %.0f | %.0f | %llu | %llu | %llu |", kSetTitles[s],
-            rows.size(), Median(updates), Median(decisions), Median(states), static_cast<unsigned long long>(maxStates),
-            static_cast<unsigned long long>(colours), static_cast<unsigned long long>(pushes));
+        std::snprintf(line, sizeof line, "| %s | %zu | %.1f | %.0f | %.0f | %.0f | %llu | %llu | %llu |", kSetTitles[s],
+            rows.size(), Mean(elements), Median(updates), Median(decisions), Median(states),
+            static_cast<unsigned long long>(maxStates), static_cast<unsigned long long>(colours),
+            static_cast<unsigned long long>(pushes));
         summary += line;
         if (solve) {
             std::snprintf(line, sizeof line, " %.2f | %.2f |", Median(seconds),
