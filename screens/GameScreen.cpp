@@ -10,6 +10,7 @@
 #include "screens/BoardPainter.h"
 
 #include <string>
+#include <vector>
 
 GameScreen::GameScreen(CGameApp& app)
     : ScreenBase(app)
@@ -56,21 +57,47 @@ bool GameScreen::HandleEvent(GuiMessage* message)
     return false;
 }
 
+std::vector<std::string> GameScreen::MessageLines(const CBitmapFont& font, const std::string& message, int32_t width)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = message.find('\n', start);
+        const std::string paragraph = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        // Greedy word wrap; a single word wider than the board stays on a line of its own.
+        std::string line;
+        size_t pos = 0;
+        while (pos <= paragraph.size()) {
+            size_t next = paragraph.find(' ', pos);
+            if (next == std::string::npos)
+                next = paragraph.size();
+            const std::string word = paragraph.substr(pos, next - pos);
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && font.TextWidth(candidate.c_str()) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            pos = next + 1;
+        }
+        lines.push_back(line);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
 void GameScreen::DrawMessage(CGameApp& app, CGfxPage* page, const std::string& message)
 {
     CBitmapFont* font = app.LargeFont();
     if (!font)
         return;
     int32_t y = 210;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = message.find('\n', start);
-        const std::string line = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (const std::string& line : MessageLines(*font, message, kMessageWidth)) {
         font->DrawText(page, (640 - font->TextWidth(line.c_str())) / 2, y, line.c_str());
-        if (end == std::string::npos)
-            break;
         y += font->TextHeight(nullptr);
-        start = end + 1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "game/GameApp.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
+#include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
 #include "gui/GuiManager.h"
@@ -266,6 +267,20 @@ TEST_F(GameAppTest, BallShadowFallsOnlyOnTheFreeCellBesideAWall)
     EXPECT_EQ(pixel(84, 54), wallBefore) << "shadow on the wall";
     EXPECT_EQ(page->ClipRight(), page->Width() - 1);
     EXPECT_EQ(page->ClipBottom(), page->Height() - 1);
+}
+
+TEST_F(GameAppTest, LevelMessageBreaksAtNewLinesAndWrapsLongLinesAtBlanks)
+{
+    const CBitmapFont& font = *app().LargeFont();
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(GameScreen::MessageLines(font, "Short", 600), Lines { "Short" });
+    EXPECT_EQ(GameScreen::MessageLines(font, "one\ntwo", 600), (Lines { "one", "two" }));
+    const std::string word = "abcdefghij";
+    const int32_t width = font.TextWidth((word + " " + word).c_str());
+    EXPECT_EQ(
+        GameScreen::MessageLines(font, word + " " + word + " " + word, width), (Lines { word + " " + word, word }));
+    // A word wider than the line stays whole on its own line.
+    EXPECT_EQ(GameScreen::MessageLines(font, "a " + word + " b", 5), (Lines { "a", word, "b" }));
 }
 
 TEST_F(GameAppTest, MainMenuIgnoresEscapeAndButtonsOfScreensNotBuilt)
