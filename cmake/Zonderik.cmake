@@ -8,6 +8,10 @@ function(zk_library name)
   if(ARG_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   endif()
+  if(ZK_FUZZ)
+    # A fuzzing build compiles only what some fuzz target links.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # zk_test(name SOURCES ... [LIBS ...]) : one GoogleTest executable, its cases registered with CTest.
