@@ -3,7 +3,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Backends.h"
-#include "platform/Codepage.h"
+#include "files/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/PngWriter.h"
 

@@ -2,7 +2,7 @@
 #include "frame/Debug.h"
 #include "platform/Audio.h"
 #include "platform/Backends.h"
-#include "platform/Codepage.h"
+#include "files/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/PixelConvert.h"
 #include "platform/PresentProbe.h"

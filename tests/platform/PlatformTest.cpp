@@ -1,7 +1,7 @@
 // Tests of the platform layer: code page, key table, page conversion, scaling, mixer, injection, clipboard, text.
 #include "platform/Platform.h"
 #include "platform/Audio.h"
-#include "platform/Codepage.h"
+#include "files/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/Mixer.h"
 #include "platform/NullBackend.h"

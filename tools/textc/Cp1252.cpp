@@ -1,59 +1,13 @@
-// Cp1252: the Windows-1252 code page, the 8-bit character set of every text the game draws.
+// Cp1252: the text compiler's view of the shared Windows-1252 code page.
 #include "tools/textc/Cp1252.h"
 
-namespace {
-
-// 0x80..0x9F; 0 where the code page defines no character.
-const char32_t kHigh[32] = {
-    0x20AC,
-    0,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0,
-    0x017D,
-    0,
-    0,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0,
-    0x017E,
-    0x0178,
-};
-
-} // namespace
+#include "files/Codepage.h"
 
 char32_t Cp1252ToUnicode(uint8_t code)
 {
-    if (code >= 0x80 && code < 0xA0)
-        return kHigh[code - 0x80];
-    return code;
+    // The shared table maps the five undefined bytes to themselves; here they have no character.
+    const uint32_t cp = CodePointFrom1252(code);
+    return (code >= 0x80 && code <= 0x9F && cp == code) ? 0 : static_cast<char32_t>(cp);
 }
 
-int UnicodeToCp1252(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<int>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] != 0 && kHigh[i] == c)
-            return 0x80 + i;
-    return -1;
-}
+int UnicodeToCp1252(char32_t c) { return CodePointTo1252(static_cast<uint32_t>(c)); }

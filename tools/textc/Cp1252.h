@@ -1,4 +1,4 @@
-// Cp1252: the Windows-1252 code page, the 8-bit character set of every text the game draws.
+// Cp1252: the text compiler's view of the Windows-1252 code page (files/Codepage holds the table).
 #pragma once
 
 #include <cstdint>
