@@ -1,5 +1,5 @@
 // Entry point of the game executable: the game object, the command line and the headless test driver.
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "game/GameApp.h"
 #include "game/Playfield.h"
 #include "input/InputSystem.h"

@@ -1,7 +1,7 @@
 // TextTable lookups and the text-table file reader and writer.
 #include "files/TextTable.h"
 
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <cstdio>

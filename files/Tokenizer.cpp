@@ -1,7 +1,8 @@
 // Tokenizer: keyword table and the single-pass scanner.
 #include "files/Tokenizer.h"
 
-#include "frame/Debug.h"
+#include "base/Codepage.h"
+#include "base/Debug.h"
 
 #include <algorithm>
 #include <cstdint>

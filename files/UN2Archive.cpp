@@ -8,8 +8,8 @@
 // The entries' data lie elsewhere in the file; nothing is compressed.
 #include "files/UN2Archive.h"
 
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // CUN2Archive: the directory of a UN2 archive (many named files in one), and a writer for it.
 #pragma once
 
-#include "frame/PlainFile.h"
+#include "base/PlainFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // CWADFileSystem: search folders first, then archives; every open goes through FileStream.
 #include "files/WADFileSystem.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 CWADFileSystem& CWADFileSystem::Instance()
 {

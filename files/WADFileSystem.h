@@ -2,7 +2,7 @@
 #pragma once
 
 #include "files/UN2Archive.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 #include "frame/AppFrame.h"
 
 #include "files/ProgramPath.h"
-#include "frame/Timer.h"
+#include "base/Timer.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
 #include "sound/SoundManager.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "frame/CommandInterpreter.h"
-#include "frame/MessageSource.h"
-#include "frame/VariableStore.h"
+#include "base/MessageSource.h"
+#include "base/VariableStore.h"
 #include "platform/WindowMessage.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "frame/Kelvane2d.h"
 
 #include "files/WADFileSystem.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/DirectXPage.h"
 #include "graphics/Image.h"

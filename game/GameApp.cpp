@@ -4,7 +4,7 @@
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "files/WADFileSystem.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "game/Playfield.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"

@@ -1,7 +1,7 @@
 // GameFiles: PlainFile-based whole-file helpers.
 #include "game/GameFiles.h"
 
-#include "frame/PlainFile.h"
+#include "base/PlainFile.h"
 
 #include <algorithm>
 

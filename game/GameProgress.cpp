@@ -2,8 +2,8 @@
 #include "game/GameProgress.h"
 
 #include "files/ProgramPath.h"
-#include "frame/Stream.h"
-#include "frame/VariableStore.h"
+#include "base/Stream.h"
+#include "base/VariableStore.h"
 #include "game/GameFiles.h"
 #include "game/SafeName.h"
 #include "game/ScoreTable.h"

@@ -1,7 +1,7 @@
 // LevelRecord: byte-image reading and writing of level files.
 #include "game/LevelRecord.h"
 
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <cstring>

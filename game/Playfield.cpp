@@ -2,8 +2,8 @@
 #include "game/Playfield.h"
 
 #include "files/ProgramPath.h"
-#include "frame/HostPath.h"
-#include "frame/Stream.h"
+#include "base/HostPath.h"
+#include "base/Stream.h"
 #include "game/GameFiles.h"
 #include "game/SafeName.h"
 #include "game/SetInfo.h"

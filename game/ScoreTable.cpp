@@ -1,7 +1,7 @@
 // ScoreTable: ranking operations and the score file.
 #include "game/ScoreTable.h"
 
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "game/GameFiles.h"
 
 #include <algorithm>

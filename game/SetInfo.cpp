@@ -2,7 +2,7 @@
 #include "game/SetInfo.h"
 
 #include "files/ProgramPath.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "game/SafeName.h"
 
 bool ReadSetInfo(Stream& stream, SetInfo& info)

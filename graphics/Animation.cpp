@@ -5,8 +5,8 @@
 // The count is bounded by the data: reading stops at the first frame the stream cannot complete.
 #include "graphics/Animation.h"
 
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "graphics/Palette.h"
 
 CAnimation::CAnimation(Stream& stream)

@@ -5,8 +5,8 @@
 // reader is told. Each glyph's size is checked against what the stream still holds.
 #include "graphics/BitmapFont.h"
 
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "graphics/Palette.h"
 #include "graphics/StreamRead.h"
 

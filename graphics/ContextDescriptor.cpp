@@ -1,7 +1,7 @@
 // CContextDescriptor: setting up views of images and pages, and the clipped drawing operations.
 #include "graphics/ContextDescriptor.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/ContextRoutines.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"

@@ -1,7 +1,7 @@
 // Per-depth routines of the pixel context: stores, fills, span copies and blends, resolved once per context.
 #include "graphics/ContextRoutines.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/PixelMath.h"
 #include "graphics/RowKernels.h"
 

@@ -1,7 +1,7 @@
 // CDirectXPage: the full-screen page's creation, lock protocol, palette and presentation.
 #include "graphics/DirectXPage.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 CDirectXPage::CDirectXPage() = default;
 

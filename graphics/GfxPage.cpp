@@ -1,7 +1,7 @@
 // CGfxPage: page geometry, clipping, colour conversion and the native-value drawing primitives.
 #include "graphics/GfxPage.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/Palette.h"
 
 #include <algorithm>

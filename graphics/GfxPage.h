@@ -1,7 +1,7 @@
 // CGfxPage: a display page - pixel memory with geometry, clip, drawing origin and native-value primitives.
 #pragma once
 
-#include "graphics/PagePresenter.h"
+#include "platform/PagePresenter.h"
 
 #include <cstddef>
 #include <cstdint>

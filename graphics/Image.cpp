@@ -1,7 +1,7 @@
 // CImage: construction, pixel access, compress lists, format conversion, page capture and sub-images.
 #include "graphics/Image.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Palette.h"
 #include "graphics/PixelMath.h"

@@ -1,7 +1,7 @@
 // CImage drawing: PutImage on every page depth, the compress-list walker and the alpha paths.
 #include "graphics/Image.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Palette.h"
 #include "graphics/PixelMath.h"

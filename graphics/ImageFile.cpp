@@ -7,8 +7,8 @@
 // is checked against what the stream can still deliver before anything is allocated.
 #include "graphics/Image.h"
 
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "graphics/Palette.h"
 #include "graphics/StreamRead.h"
 

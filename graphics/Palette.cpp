@@ -1,7 +1,7 @@
 // CPalette: colour table storage, accessors and nearest-colour search.
 #include "graphics/Palette.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 #include <cstdlib>
 

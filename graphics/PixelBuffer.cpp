@@ -1,7 +1,7 @@
 // CPixelBuffer: format rules, owned and attached memory, and in-place format conversion.
 #include "graphics/PixelBuffer.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Bounded reads and complete writes over Stream for the image, font and animation files.
 #include "graphics/StreamRead.h"
 
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <cstddef>

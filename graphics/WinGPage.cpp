@@ -1,7 +1,7 @@
 // CWinGPage: creation of the windowed page, its palette and painting through the presenter.
 #include "graphics/WinGPage.h"
 
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 CWinGPage::CWinGPage() = default;
 

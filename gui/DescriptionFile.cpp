@@ -1,8 +1,8 @@
 // DescriptionFile: the XML writer with escaping, a defensive reader, and saving and rebuilding component trees.
 #include "gui/DescriptionFile.h"
 
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "gui/Component.h"
 #include "gui/Hottip.h"
 

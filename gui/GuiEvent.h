@@ -1,7 +1,7 @@
 // GuiEvent and GuiMessage: the toolkit's event record, message record, every event type and message number.
 #pragma once
 
-#include "frame/MessageSource.h"
+#include "base/MessageSource.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // InputRecord: what the input system reports to its listeners, and the key-code space.
 #pragma once
 
-#include "frame/MessageSource.h"
+#include "base/MessageSource.h"
 
 #include <cstdint>
 #include <string>

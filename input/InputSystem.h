@@ -1,7 +1,7 @@
 // InputSystem: keyboard, mouse and controllers as one key-code space, with press latches, auto-repeat and records.
 #pragma once
 
-#include "frame/MessageSource.h"
+#include "base/MessageSource.h"
 #include "input/InputRecord.h"
 #include "platform/Platform.h"
 

@@ -1,7 +1,7 @@
 // PixelConvert: turns a page's pixels into a 32-bit display format in one pass (lookup table per depth).
 #pragma once
 
-#include "graphics/PagePresenter.h"
+#include "platform/PagePresenter.h"
 
 #include <cstdint>
 #include <vector>

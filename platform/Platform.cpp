@@ -3,7 +3,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Backends.h"
-#include "files/Codepage.h"
+#include "base/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/PngWriter.h"
 

@@ -1,7 +1,7 @@
 // Platform: the desktop services the frame, input, sound and GUI use, over exchangeable backends.
 #pragma once
 
-#include "graphics/PagePresenter.h"
+#include "platform/PagePresenter.h"
 #include "platform/WindowMessage.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // PngWriter: libpng output through a temporary file.
 #include "platform/PngWriter.h"
 
-#include "frame/HostPath.h"
+#include "base/HostPath.h"
 #include "platform/PixelConvert.h"
 
 #include <png.h>

@@ -1,7 +1,7 @@
 // PngWriter: saves pictures as PNG files (screenshots, the test driver's shots).
 #pragma once
 
-#include "graphics/PagePresenter.h"
+#include "platform/PagePresenter.h"
 
 #include <cstdint>
 #include <string>

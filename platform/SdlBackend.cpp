@@ -1,8 +1,8 @@
 // SdlBackend: the desktop backend on SDL2 - window, scaled presentation, events, devices, clipboard, audio.
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "platform/Audio.h"
 #include "platform/Backends.h"
-#include "files/Codepage.h"
+#include "base/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/PixelConvert.h"
 #include "platform/PresentProbe.h"

@@ -1,7 +1,7 @@
 // TestDriver: option and script parsing, and feeding the events into the platform's injected devices.
 #include "platform/TestDriver.h"
 
-#include "files/Codepage.h"
+#include "base/Codepage.h"
 #include "platform/Platform.h"
 #include "platform/PngWriter.h"
 

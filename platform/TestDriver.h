@@ -1,7 +1,7 @@
 // TestDriver: headless runs - scripted input by update step, page shots, a fixed end and a fixed seed.
 #pragma once
 
-#include "graphics/PagePresenter.h"
+#include "platform/PagePresenter.h"
 
 #include <cstdint>
 #include <functional>

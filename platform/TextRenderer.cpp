@@ -1,7 +1,7 @@
 // TextRenderer: FreeType face handling, glyph measuring and blending into RGB buffers.
 #include "platform/TextRenderer.h"
 
-#include "files/Codepage.h"
+#include "base/Codepage.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -3,8 +3,8 @@
 
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
-#include "frame/HostPath.h"
-#include "frame/Stream.h"
+#include "base/HostPath.h"
+#include "base/Stream.h"
 #include "game/GameApp.h"
 #include "game/GameFiles.h"
 #include "game/Playfield.h"

@@ -1,7 +1,7 @@
 // ScreenBase: the interface every game screen implements; the screen stack calls it.
 #pragma once
 
-#include "frame/MessageSource.h"
+#include "base/MessageSource.h"
 
 class CGfxPage;
 class CGameApp;

@@ -1,8 +1,8 @@
 // CSoundManager: the sound table over the platform's voices.
 #include "sound/SoundManager.h"
 
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "platform/Audio.h"
 #include "sound/WavReader.h"
 

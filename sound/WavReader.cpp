@@ -1,7 +1,7 @@
 // WavReader: the header checks and a bounded read of the samples.
 #include "sound/WavReader.h"
 
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // Source form, one statement per line, ';' starts a comment:
 //   text "<set text>"        the line shown with the set (no escapes, no quote inside)
 //   date <day>.<month>.<year>
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "game/GameFiles.h"
 #include "game/SetInfo.h"
 

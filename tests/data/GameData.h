@@ -2,7 +2,7 @@
 #pragma once
 
 #include "files/WADFileSystem.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <fstream>
 #include <iterator>

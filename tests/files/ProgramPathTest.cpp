@@ -1,6 +1,6 @@
 // Tests of ProgramFolderOf (Release/Debug trimming), ProgramPath and FormatText.
 #include "files/ProgramPath.h"
-#include "frame/HostPath.h"
+#include "base/HostPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tests of TextTableStore and TextTable: lookups, the file layout, and damaged files.
 #include "files/TextTable.h"
 #include "files/WADFileSystem.h"
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Tests of Tokenizer: every token type, punctuation, keywords, escapes and broken strings.
 #include "files/Tokenizer.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 #include <gtest/gtest.h>
 

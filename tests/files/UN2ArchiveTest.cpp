@@ -1,7 +1,7 @@
 // Tests of CUN2Archive: directory reading, lookups, damaged directories, and the writer.
 #include "files/UN2Archive.h"
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "tests/files/UN2TestData.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Tests of CWADFileSystem: lookup order, name matching, archive entries and their bounds.
 #include "files/WADFileSystem.h"
 #include "files/UN2Archive.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "tests/files/UN2TestData.h"
 
 #include <gtest/gtest.h>

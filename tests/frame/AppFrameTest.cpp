@@ -4,7 +4,7 @@
 #include "ScratchDir.h"
 #include "files/ProgramPath.h"
 #include "files/WADFileSystem.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"

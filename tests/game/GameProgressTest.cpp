@@ -1,7 +1,7 @@
 // Game progress: difficulty, settings, profiles, progress files, starting a game and advancing to the mastered case.
 #include "game/GameProgress.h"
 #include "files/ProgramPath.h"
-#include "frame/VariableStore.h"
+#include "base/VariableStore.h"
 #include "game/Simulation.h"
 #include "tests/game/Fixtures.h"
 #include "tests/support/ScratchDir.h"

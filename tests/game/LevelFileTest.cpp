@@ -1,6 +1,6 @@
 // Level records on disk: loading, saving, damaged files, level sets and refused names.
 #include "files/ProgramPath.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "game/Playfield.h"
 #include "game/SafeName.h"
 #include "game/SetInfo.h"

@@ -1,7 +1,7 @@
 // The high-score table: ranks, inserts, extra data and the score file.
 #include "game/ScoreTable.h"
 #include "files/ProgramPath.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "game/GameProgress.h"
 #include "tests/support/ScratchDir.h"
 

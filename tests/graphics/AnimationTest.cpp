@@ -1,8 +1,8 @@
 // Tests of CAnimation: sequence files, positions, drawing and damaged files.
 #include "graphics/Animation.h"
 #include "../support/ScratchDir.h"
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "graphics/WinGPage.h"
 
 #include <gtest/gtest.h>

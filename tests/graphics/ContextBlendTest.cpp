@@ -1,5 +1,5 @@
 // Tests of the context's blends: translucent fills, constant-alpha and keyed copies, mask blends.
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/ContextRoutines.h"
 #include "graphics/PixelReference.h"

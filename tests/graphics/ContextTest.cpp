@@ -1,5 +1,5 @@
 // Tests of CContextDescriptor: colour conversion, pixel storage, lines, copies, scaling and page views.
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"

@@ -1,6 +1,6 @@
 // Tests of CBitmapFont: measuring, the ".fnh" reader and writer, and drawing.
 #include "../support/ScratchDir.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/WinGPage.h"
 

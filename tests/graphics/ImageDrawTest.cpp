@@ -1,6 +1,6 @@
 // Tests of CImage::PutImage: clipping, conversion on first draw, every flag, compressed and alpha paths.
 #include "../support/ScratchDir.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/DirectXPage.h"
 #include "graphics/Image.h"
 #include "graphics/WinGPage.h"

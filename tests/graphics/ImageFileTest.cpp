@@ -1,7 +1,7 @@
 // Tests of the image file form: exact layouts, reading back, and damaged or lying files.
 #include "../support/ScratchDir.h"
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "graphics/Image.h"
 #include "graphics/Palette.h"
 

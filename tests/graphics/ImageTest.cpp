@@ -1,6 +1,6 @@
 // Tests of CImage: compress lists, conversion, copies, sub-images and page capture.
 #include "graphics/Image.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/Palette.h"
 #include "graphics/WinGPage.h"
 

@@ -1,5 +1,5 @@
 // Tests of the display pages: geometry, clipping, depth rules, locking, palettes, presenting, primitives.
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/DirectXPage.h"
 #include "graphics/Palette.h"
 #include "graphics/WinGPage.h"

@@ -1,6 +1,6 @@
 // Tests of CPalette: nearest-colour search, bounds and copies.
 #include "graphics/Palette.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 #include <gtest/gtest.h>
 

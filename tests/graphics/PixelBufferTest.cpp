@@ -1,6 +1,6 @@
 // Tests of CPixelBuffer: formats, allocation, attachment and in-place conversion.
 #include "graphics/PixelBuffer.h"
-#include "frame/Debug.h"
+#include "base/Debug.h"
 #include "graphics/ContextDescriptor.h"
 
 #include <gtest/gtest.h>

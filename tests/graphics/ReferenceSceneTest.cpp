@@ -1,6 +1,6 @@
 // A small scene drawn with every kind of operation on pages of each deep depth, compared with stored pictures.
 // Set ZK_UPDATE_REFERENCE=1 to write the pictures anew (look at them with igfconv before committing).
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/DirectXPage.h"

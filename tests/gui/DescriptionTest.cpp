@@ -1,6 +1,6 @@
 // Tests of description nodes and files: attribute order, Save and Load of components, the XML form and rebuilding.
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "gui/Button.h"
 #include "gui/DescriptionFile.h"
 #include "gui/Dialog.h"

@@ -1,7 +1,6 @@
-// Tests of the platform layer: code page, key table, page conversion, scaling, mixer, injection, clipboard, text.
+// Tests of the platform layer: key table, page conversion, scaling, mixer, injection, clipboard, text.
 #include "platform/Platform.h"
 #include "platform/Audio.h"
-#include "files/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/Mixer.h"
 #include "platform/NullBackend.h"
@@ -18,40 +17,6 @@
 #include <set>
 
 namespace {
-
-struct CodeCase {
-    uint32_t codePoint;
-    int byte;
-};
-
-class CodepageTest : public ::testing::TestWithParam<CodeCase> { };
-
-TEST_P(CodepageTest, CodePointAndByte)
-{
-    EXPECT_EQ(CodePointTo1252(GetParam().codePoint), GetParam().byte);
-    if (GetParam().byte >= 0) {
-        EXPECT_EQ(CodePointFrom1252(static_cast<uint8_t>(GetParam().byte)), GetParam().codePoint);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CodepageTest,
-    ::testing::Values(CodeCase { 'A', 'A' }, CodeCase { 0xE4, 0xE4 }, CodeCase { 0xDF, 0xDF },
-        CodeCase { 0x20AC, 0x80 }, CodeCase { 0x201E, 0x84 }, CodeCase { 0x0178, 0x9F }, CodeCase { 0x2122, 0x99 },
-        CodeCase { 0x85, -1 }, CodeCase { 0x4E00, -1 }, CodeCase { 0x1F600, -1 }));
-
-TEST(Codepage, Utf8RoundTripAndDamagedInput)
-{
-    EXPECT_EQ(Utf8To1252("Gr\xC3\xBC\xC3\x9F"
-                         "e \xE2\x82\xAC"),
-        "Gr\xFC\xDF"
-        "e \x80");
-    EXPECT_EQ(Utf8From1252("\xE4\xF6\xFC\x80"), "\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x82\xAC");
-    EXPECT_EQ(Utf8To1252("a\xE4"
-                         "b"),
-        "ab"); // a stray lead byte is skipped
-    EXPECT_EQ(Utf8To1252("a\xE2\x82"), "a"); // cut off at the end
-    EXPECT_EQ(Utf8To1252("\xE4\xB8\x80x"), "x"); // a character outside the code page
-}
 
 TEST(KeyTable, CoversTheKeyboardWithoutClashes)
 {

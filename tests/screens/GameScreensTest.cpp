@@ -1,7 +1,7 @@
 // Tests of the game object and its screens in one process on the headless backend with the generated data.
 #include "ScratchDir.h"
 #include "files/ProgramPath.h"
-#include "frame/VariableStore.h"
+#include "base/VariableStore.h"
 #include "game/GameApp.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"

@@ -2,8 +2,8 @@
 #include "sound/SoundManager.h"
 
 #include "WavBuilder.h"
-#include "frame/Debug.h"
-#include "frame/Stream.h"
+#include "base/Debug.h"
+#include "base/Stream.h"
 #include "platform/Audio.h"
 #include "platform/NullBackend.h"
 #include "platform/Platform.h"

@@ -1,7 +1,7 @@
 // contact-sheet: one PNG showing every picture, animation frame and font of the program folder,
 // each read through the game's own loaders and labelled with its file name.
 #include "files/WADFileSystem.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
 #include "tools/contact-sheet/Scene.h"

@@ -4,7 +4,7 @@
 // Usage: gui-gallery [output.png] [program folder]
 // The game's generated pictures and fonts are taken from <program folder>/gfx when they exist;
 // without them the widgets draw as plain 3-D boxes and a small built-in font is used.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"

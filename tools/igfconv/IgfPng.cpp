@@ -1,7 +1,7 @@
 // Conversion between ".igf" images or sequences and RGBA pictures, and PNG reading/writing through libpng.
 #include "IgfPng.h"
 
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/Animation.h"
 
 #include <png.h>

@@ -1,7 +1,7 @@
 // igfconv: converts ".igf" images and sequences to PNG and back, magenta standing for the key colour.
 #include "IgfPng.h"
 
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/Animation.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Cp1252: the text compiler's view of the shared Windows-1252 code page.
 #include "tools/textc/Cp1252.h"
 
-#include "files/Codepage.h"
+#include "base/Codepage.h"
 
 char32_t Cp1252ToUnicode(uint8_t code)
 {

@@ -1,6 +1,6 @@
 // textc: compiles the UTF-8 screen-text source into the game's text-table file (Windows-1252).
 #include "files/TextTable.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "tools/textc/TextSource.h"
 
 #include <cstdio>

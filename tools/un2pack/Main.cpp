@@ -1,6 +1,6 @@
 // un2pack: packs a folder into a UN2 archive (names relative to the folder, with backslashes) and lists one.
 #include "files/UN2Archive.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <cstdio>

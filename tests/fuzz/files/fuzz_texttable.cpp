@@ -1,6 +1,6 @@
 // Fuzzes TextTableStore::Load from memory and looks up what it read.
 #include "files/TextTable.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Fuzzes CUN2Archive on a file and in memory, then opens and reads every entry through the file system.
 #include "files/UN2Archive.h"
 #include "files/WADFileSystem.h"
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // Fuzz target: CAnimation::Load on arbitrary bytes, then every frame read and the last one drawn.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/Animation.h"
 #include "graphics/WinGPage.h"
 

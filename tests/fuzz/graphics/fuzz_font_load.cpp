@@ -1,5 +1,5 @@
 // Fuzz target: CBitmapFont::Load (format from the first byte), then measuring and drawing text.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/WinGPage.h"
 

@@ -3,7 +3,7 @@
 //
 // Input: byte 0 page depth selector, bytes 1..4 x and y (signed 16-bit), byte 5 flag selector,
 // then an image file.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/DirectXPage.h"
 #include "graphics/Image.h"
 #include "graphics/WinGPage.h"

@@ -1,5 +1,5 @@
 // Fuzz target: CImage::Load on arbitrary bytes; a loaded list must cover the image exactly.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "graphics/Image.h"
 
 #include <cstdlib>

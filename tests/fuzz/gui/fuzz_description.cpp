@@ -1,5 +1,5 @@
 // Fuzzes DescriptionFile::Read; whatever it accepts must write back and read again to the same nodes.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "gui/DescriptionFile.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // PlainFile: a thin wrapper over one host file with little-endian integers and length-prefixed strings.
 #pragma once
 
-#include "frame/FileHandle.h"
+#include "base/FileHandle.h"
 
 #include <cstdint>
 #include <memory>

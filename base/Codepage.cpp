@@ -1,5 +1,5 @@
 // Codepage: the Windows-1252 table for 0x80..0x9F and the UTF-8 coding both ways.
-#include "files/Codepage.h"
+#include "base/Codepage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tests of VariableStore: the integer rule, typed setters, key order and the file form.
-#include "frame/Stream.h"
-#include "frame/VariableStore.h"
+#include "base/Stream.h"
+#include "base/VariableStore.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>

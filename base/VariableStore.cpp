@@ -1,8 +1,8 @@
 // VariableStore: the integer rule, float text, and the length-prefixed file form.
-#include "frame/VariableStore.h"
+#include "base/VariableStore.h"
 
-#include "frame/PlainFile.h"
-#include "frame/Stream.h"
+#include "base/PlainFile.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <cstdio>

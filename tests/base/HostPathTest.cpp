@@ -1,5 +1,5 @@
 // Tests of HostPath: backslash names onto host paths with case-insensitive component lookup.
-#include "frame/HostPath.h"
+#include "base/HostPath.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>

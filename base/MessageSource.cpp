@@ -1,5 +1,5 @@
 // MessageSource: listener bookkeeping and the three broadcast walks.
-#include "frame/MessageSource.h"
+#include "base/MessageSource.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // FileHandle: stdio over a host file, with the temporary-file-and-rename rule for replacing writes.
-#include "frame/FileHandle.h"
+#include "base/FileHandle.h"
 
-#include "frame/HostPath.h"
+#include "base/HostPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

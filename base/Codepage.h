@@ -15,3 +15,6 @@ uint32_t CodePointFrom1252(uint8_t byte);
 // Characters without a Windows-1252 byte are dropped; malformed UTF-8 bytes are skipped.
 std::string Utf8To1252(const std::string& utf8);
 std::string Utf8From1252(const std::string& text1252);
+
+// True for '0'..'9' only (no locale, no code page digits).
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }

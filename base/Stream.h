@@ -1,7 +1,7 @@
 // Stream: the polymorphic byte-stream interface that every data reader consumes.
 #pragma once
 
-#include "frame/FileHandle.h"
+#include "base/FileHandle.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 // fuzz_scoretable: any bytes as a score file, with and without extra data; saving and reloading keeps the table.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "game/ScoreTable.h"
 
 #include <cstdlib>

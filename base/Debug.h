@@ -32,9 +32,6 @@ public:
 // The process-wide chained debug output.
 DebugStream& Debug();
 
-// True for '0'..'9'.
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Captures debug output for the lifetime of the object (tests).
 class DebugCapture {
 public:

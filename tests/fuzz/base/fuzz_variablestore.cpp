@@ -1,6 +1,6 @@
 // Fuzzes VariableStore::Load from memory; what loads must save and load back unchanged.
-#include "frame/Stream.h"
-#include "frame/VariableStore.h"
+#include "base/Stream.h"
+#include "base/VariableStore.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Stream defaults (typed access, lines, items, strings) and the file and memory streams.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,5 +1,5 @@
 // Debug output: formatting into the shared buffer and routing to stderr or a capture sink.
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Tests of DebugPrint and DebugStream: one line per print, capture, standard error and the size cut.
-#include "frame/Debug.h"
+#include "base/Debug.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +49,4 @@ TEST(DebugStream, SendsEachPieceAsItsOwnMessage)
     Debug() << "a" << std::string("b") << "c\n";
     DebugSetSink({});
     EXPECT_EQ(pieces, (std::vector<std::string> { "a", "b", "c\n" }));
-}
-
-TEST(IsDigit, OnlyAsciiDigits)
-{
-    for (int c = 0; c < 256; ++c)
-        EXPECT_EQ(IsDigit(static_cast<char>(c)), c >= '0' && c <= '9') << c;
 }

@@ -1,5 +1,5 @@
 // HostPath: backslash names to '/' paths with case-insensitive component lookup (POSIX).
-#include "frame/HostPath.h"
+#include "base/HostPath.h"
 
 #include <dirent.h>
 #include <strings.h>

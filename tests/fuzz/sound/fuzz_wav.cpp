@@ -1,5 +1,5 @@
 // fuzz_wav: arbitrary bytes through the WAV reader and the conversion to the mixer's format.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "platform/Mixer.h"
 #include "sound/WavReader.h"
 

@@ -1,6 +1,6 @@
 // Tests of PlainFile, FileStream and MemoryStream: modes, line reading, shared handles, safe replacement.
-#include "frame/Stream.h"
-#include "frame/PlainFile.h"
+#include "base/Stream.h"
+#include "base/PlainFile.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>

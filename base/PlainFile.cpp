@@ -1,5 +1,5 @@
 // PlainFile: open modes mapped onto FileHandle accesses; integers little-endian.
-#include "frame/PlainFile.h"
+#include "base/PlainFile.h"
 
 #include <algorithm>
 #include <cstring>

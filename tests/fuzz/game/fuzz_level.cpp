@@ -1,5 +1,5 @@
 // fuzz_level: any bytes as a level file, started and run for a few thousand updates; text form round trip.
-#include "frame/Stream.h"
+#include "base/Stream.h"
 #include "game/LevelText.h"
 #include "game/Simulation.h"
 

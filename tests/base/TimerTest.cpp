@@ -1,5 +1,5 @@
 // Tests of Timer over an injected counter: pause, resume, step, delta and the absolute clock.
-#include "frame/Timer.h"
+#include "base/Timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Timer: one process-wide state over a monotonic nanosecond counter.
-#include "frame/Timer.h"
+#include "base/Timer.h"
 
 #include <chrono>
 
