@@ -1,6 +1,6 @@
 // Entry point of the game executable: the game object, the command line and the headless test driver.
 #include "base/Debug.h"
-#include "game/GameApp.h"
+#include "app/GameApp.h"
 #include "game/Playfield.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"

@@ -1,7 +1,7 @@
 // BoardPainter: the board, ball, slides, effects and status bar drawn from the playfield's state.
 #include "screens/BoardPainter.h"
 
-#include "game/GameApp.h"
+#include "screens/ScreenHost.h"
 #include "game/Playfield.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
@@ -25,7 +25,7 @@ bool OnBoard(int x, int y)
 
 } // namespace
 
-void DrawCells(CGameApp& app, CGfxPage* page, const Playfield& field, bool greyAsWall)
+void DrawCells(ScreenHost& app, CGfxPage* page, const Playfield& field, bool greyAsWall)
 {
     for (int x = 0; x < kColumns; ++x)
         for (int y = 0; y < kRows; ++y) {
@@ -48,7 +48,7 @@ void DrawCells(CGameApp& app, CGfxPage* page, const Playfield& field, bool greyA
         }
 }
 
-void DrawBall(CGameApp& app, CGfxPage* page, Playfield& field)
+void DrawBall(ScreenHost& app, CGfxPage* page, Playfield& field)
 {
     if (field.dying != 0)
         return;
@@ -85,7 +85,7 @@ void DarkenRect(CGfxPage* page, Playfield& field, int32_t x1, int32_t y1, int32_
         }
 }
 
-void DrawSlides(CGameApp& app, CGfxPage* page, Playfield& field)
+void DrawSlides(ScreenHost& app, CGfxPage* page, Playfield& field)
 {
     for (int x = 0; x < kColumns; ++x)
         for (int y = 0; y < kRows; ++y) {
@@ -104,7 +104,7 @@ void DrawSlides(CGameApp& app, CGfxPage* page, Playfield& field)
         }
 }
 
-void DrawEffects(CGameApp& app, CGfxPage* page, const Playfield& field)
+void DrawEffects(ScreenHost& app, CGfxPage* page, const Playfield& field)
 {
     CImage* carrier = app.ColourCarrier();
     for (const Effect& e : field.effects) {
@@ -141,7 +141,7 @@ void DrawEffects(CGameApp& app, CGfxPage* page, const Playfield& field)
     }
 }
 
-void DrawStatusBar(CGameApp& app, CGfxPage* page, const std::string& levelLabel, const std::string& scoreLabel,
+void DrawStatusBar(ScreenHost& app, CGfxPage* page, const std::string& levelLabel, const std::string& scoreLabel,
     const std::string& livesLabel, const std::string& bonusLabel, int32_t level, int32_t score, int32_t lives,
     int32_t bonus)
 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-class CGameApp;
+class ScreenHost;
 class CGfxPage;
 class Playfield;
 
@@ -13,16 +13,16 @@ namespace BoardPainter {
 
 // The cells column by column. Empty and sliding cells show the background tile of their
 // shadow type. greyAsWall: code 47 is drawn with the wall tile (the running game does so).
-void DrawCells(CGameApp& app, CGfxPage* page, const Playfield& field, bool greyAsWall);
+void DrawCells(ScreenHost& app, CGfxPage* page, const Playfield& field, bool greyAsWall);
 // The ball and its shadow on the free cells it covers (not while dying).
-void DrawBall(CGameApp& app, CGfxPage* page, Playfield& field);
+void DrawBall(ScreenHost& app, CGfxPage* page, Playfield& field);
 // Blocks with a slide offset at their offset position, pushable ones with their shadow.
-void DrawSlides(CGameApp& app, CGfxPage* page, Playfield& field);
+void DrawSlides(ScreenHost& app, CGfxPage* page, Playfield& field);
 // Bursts, enemies, debris and sparkles in list order.
-void DrawEffects(CGameApp& app, CGfxPage* page, const Playfield& field);
+void DrawEffects(ScreenHost& app, CGfxPage* page, const Playfield& field);
 // The status-bar picture at (0, 440) and the texts: labels in the large font, values in
 // the small font. bonus < 0: the bonus is not shown.
-void DrawStatusBar(CGameApp& app, CGfxPage* page, const std::string& levelLabel, const std::string& scoreLabel,
+void DrawStatusBar(ScreenHost& app, CGfxPage* page, const std::string& levelLabel, const std::string& scoreLabel,
     const std::string& livesLabel, const std::string& bonusLabel, int32_t level, int32_t score, int32_t lives,
     int32_t bonus);
 // Darkens the free board cells under the rectangle (inclusive corners) at alpha 64.

@@ -5,7 +5,7 @@
 #include "files/TextTable.h"
 #include "base/HostPath.h"
 #include "base/Stream.h"
-#include "game/GameApp.h"
+#include "screens/ScreenHost.h"
 #include "game/GameFiles.h"
 #include "game/Playfield.h"
 #include "game/SetInfo.h"
@@ -47,7 +47,7 @@ bool LevelExists(const std::string& set, int n)
 
 } // namespace
 
-ChooseLevelScreen::ChooseLevelScreen(CGameApp& app, Mode mode)
+ChooseLevelScreen::ChooseLevelScreen(ScreenHost& app, Mode mode)
     : ScreenBase(app)
     , m_mode(mode)
 {
@@ -249,7 +249,7 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
 
 void ChooseLevelScreen::StartSelected()
 {
-    CGameApp& app = m_app;
+    ScreenHost& app = m_app;
     app.Screens().ChangeScreen(std::make_unique<GameScreen>(app));
 }
 
@@ -262,7 +262,7 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
     };
     switch (message->msg) {
     case MsgButtonClicked: {
-        CGameApp& app = m_app;
+        ScreenHost& app = m_app;
         if (message->id == 1) {
             app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
             return true;
@@ -307,7 +307,7 @@ void ChooseLevelScreen::PollInput()
     } else if (gui.FindById(57)) {
         gui.CloseById(57);
     } else {
-        CGameApp& app = m_app;
+        ScreenHost& app = m_app;
         app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
     }
 }

@@ -22,7 +22,7 @@ public:
     // The built-in sets, listed first in play mode.
     static const char* const kBuiltInSets[5];
 
-    ChooseLevelScreen(CGameApp& app, Mode mode);
+    ChooseLevelScreen(ScreenHost& app, Mode mode);
 
     bool Enter() override;
     void Leave() override;

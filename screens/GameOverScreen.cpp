@@ -2,7 +2,7 @@
 #include "screens/GameOverScreen.h"
 
 #include "files/TextTable.h"
-#include "game/GameApp.h"
+#include "screens/ScreenHost.h"
 #include "game/Playfield.h"
 #include "gui/Edit.h"
 #include "gui/GuiManager.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr int kKeypadEnter = 156;
 }
 
-GameOverScreen::GameOverScreen(CGameApp& app)
+GameOverScreen::GameOverScreen(ScreenHost& app)
     : ScreenBase(app)
 {
 }
@@ -24,7 +24,7 @@ bool GameOverScreen::Enter()
 {
     const TextTable& texts = TextTableStore::Instance().Find("GameOver");
     GuiManager& gui = GuiManager::Instance();
-    m_qualified = m_app.Scores().RankFor(m_app.Variables.GetInt("score")) != 0;
+    m_qualified = m_app.Scores().RankFor(m_app.GameVariables().GetInt("score")) != 0;
     if (m_qualified) {
         auto* label = gui.AddChild(std::make_unique<GfxLabel>(120, 240, 400, 20, texts.Get(2), 3, 18));
         label->SetFont(m_app.LargeFont());
@@ -51,7 +51,7 @@ void GameOverScreen::Draw(CGfxPage* page)
     const Playfield& field = ThePlayfield();
     BoardPainter::DrawCells(m_app, page, field, false);
     BoardPainter::DrawStatusBar(m_app, page, "Level:", "Score:", "Lives:", "", m_app.Progress().level,
-        m_app.Variables.GetInt("score"), m_app.Variables.GetInt("leben"), -1);
+        m_app.GameVariables().GetInt("score"), m_app.GameVariables().GetInt("leben"), -1);
 }
 
 void GameOverScreen::EnterName()
@@ -62,13 +62,13 @@ void GameOverScreen::EnterName()
     if (!edit)
         return;
     m_saved = true;
-    m_app.Scores().Insert(m_app.Variables.GetInt("score"), edit->GetCaption());
+    m_app.Scores().Insert(m_app.GameVariables().GetInt("score"), edit->GetCaption());
     m_app.Scores().SaveTable(m_app.MakePath("scores.dat"));
 }
 
 void GameOverScreen::BackToMenu()
 {
-    CGameApp& app = m_app;
+    ScreenHost& app = m_app;
     app.StopAll();
     app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
 }
@@ -93,7 +93,7 @@ bool GameOverScreen::HandleEvent(GuiMessage* message)
     if (message->msg != MsgButtonClicked || message->id != 14)
         return false;
     EnterName();
-    CGameApp& app = m_app;
+    ScreenHost& app = m_app;
     app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
     return true;
 }

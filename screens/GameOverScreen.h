@@ -5,7 +5,7 @@
 
 class GameOverScreen : public ScreenBase {
 public:
-    explicit GameOverScreen(CGameApp& app);
+    explicit GameOverScreen(ScreenHost& app);
 
     bool Enter() override;
     void Leave() override;

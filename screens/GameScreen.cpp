@@ -2,7 +2,7 @@
 #include "screens/GameScreen.h"
 
 #include "files/TextTable.h"
-#include "game/GameApp.h"
+#include "screens/ScreenHost.h"
 #include "game/Playfield.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-GameScreen::GameScreen(CGameApp& app)
+GameScreen::GameScreen(ScreenHost& app)
     : ScreenBase(app)
 {
 }
@@ -25,7 +25,7 @@ bool GameScreen::Enter()
     field.controls = m_app.Settings().controls;
     m_app.ShowCursor(false);
     int32_t stepMs = 20;
-    const bool started = m_app.Progress().StartGame(field, m_app.Variables, stepMs);
+    const bool started = m_app.Progress().StartGame(field, m_app.GameVariables(), stepMs);
     m_app.SetFrameTime(static_cast<float>(stepMs));
     return started;
 }
@@ -41,7 +41,7 @@ void GameScreen::PollInput()
 {
     // The rules may replace this screen while they run: only locals are used afterwards.
     Playfield& field = ThePlayfield();
-    VariableStore& variables = m_app.Variables;
+    VariableStore& variables = m_app.GameVariables();
     PullCounters(field, variables);
     field.UpdateRules();
     PushCounters(field, variables);
@@ -89,7 +89,7 @@ std::vector<std::string> GameScreen::MessageLines(const CBitmapFont& font, const
     return lines;
 }
 
-void GameScreen::DrawMessage(CGameApp& app, CGfxPage* page, const std::string& message)
+void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string& message)
 {
     CBitmapFont* font = app.LargeFont();
     if (!font)

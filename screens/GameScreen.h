@@ -13,7 +13,7 @@ class TextTable;
 
 class GameScreen : public ScreenBase {
 public:
-    explicit GameScreen(CGameApp& app);
+    explicit GameScreen(ScreenHost& app);
 
     // Starts a game on the current set and level; false when the level has no ball start.
     bool Enter() override;
@@ -27,7 +27,7 @@ public:
     static constexpr int32_t kMessageWidth = 600;
     // The level message in the large font, each line centred, the first at y 210. A line
     // break in the text starts a new line; a line wider than kMessageWidth wraps at blanks.
-    static void DrawMessage(CGameApp& app, CGfxPage* page, const std::string& message);
+    static void DrawMessage(ScreenHost& app, CGfxPage* page, const std::string& message);
     static std::vector<std::string> MessageLines(const CBitmapFont& font, const std::string& message, int32_t width);
 
 private:

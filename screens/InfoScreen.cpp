@@ -2,7 +2,7 @@
 #include "screens/InfoScreen.h"
 
 #include "files/TextTable.h"
-#include "game/GameApp.h"
+#include "screens/ScreenHost.h"
 #include "game/LevelRecord.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/Image.h"
@@ -54,7 +54,7 @@ const std::vector<PagePicture> kPictures[InfoScreen::kPageCount] = {
 
 } // namespace
 
-InfoScreen::InfoScreen(CGameApp& app)
+InfoScreen::InfoScreen(ScreenHost& app)
     : ScreenBase(app)
 {
 }
@@ -131,7 +131,7 @@ bool InfoScreen::HandleEvent(GuiMessage* message)
         ++m_page;
         BuildPage();
     } else if (message->id == 6) {
-        CGameApp& app = m_app;
+        ScreenHost& app = m_app;
         app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
     }
     return false;

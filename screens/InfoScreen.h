@@ -9,7 +9,7 @@ class InfoScreen : public ScreenBase {
 public:
     static constexpr int32_t kPageCount = 6;
 
-    explicit InfoScreen(CGameApp& app);
+    explicit InfoScreen(ScreenHost& app);
 
     bool Enter() override;
     void Leave() override;

@@ -2,7 +2,7 @@
 #include "screens/MainMenuScreen.h"
 
 #include "files/TextTable.h"
-#include "game/GameApp.h"
+#include "screens/ScreenHost.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/Image.h"
 #include "gui/Button.h"
@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdio>
 
-MainMenuScreen::MainMenuScreen(CGameApp& app)
+MainMenuScreen::MainMenuScreen(ScreenHost& app)
     : ScreenBase(app)
 {
 }
@@ -73,7 +73,7 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
 {
     if (message->msg != MsgButtonClicked)
         return false;
-    CGameApp& app = m_app;
+    ScreenHost& app = m_app;
     switch (message->id) {
     case 3:
         app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Play));

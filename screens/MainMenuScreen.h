@@ -5,7 +5,7 @@
 
 class MainMenuScreen : public ScreenBase {
 public:
-    explicit MainMenuScreen(CGameApp& app);
+    explicit MainMenuScreen(ScreenHost& app);
 
     bool Enter() override;
     void Leave() override;

@@ -3,14 +3,14 @@
 
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
-#include "game/GameApp.h"
+#include "screens/ScreenHost.h"
 #include "game/Playfield.h"
 #include "gui/GuiManager.h"
 #include "gui/Screen.h"
 #include "screens/BoardPainter.h"
 #include "screens/GameOverScreen.h"
 
-MasteredScreen::MasteredScreen(CGameApp& app)
+MasteredScreen::MasteredScreen(ScreenHost& app)
     : ScreenBase(app)
 {
 }
@@ -37,13 +37,13 @@ void MasteredScreen::Draw(CGfxPage* page)
     const TextTable& game = TextTableStore::Instance().Find("Game");
     BoardPainter::DrawCells(m_app, page, ThePlayfield(), false);
     BoardPainter::DrawStatusBar(m_app, page, game.Get(0), game.Get(1), game.Get(2), "", m_app.Progress().level,
-        m_app.Variables.GetInt("score"), m_app.Variables.GetInt("leben"), -1);
+        m_app.GameVariables().GetInt("score"), m_app.GameVariables().GetInt("leben"), -1);
 }
 
 bool MasteredScreen::HandleEvent(GuiMessage* message)
 {
     if (message->msg == MsgButtonClicked && message->id == 14) {
-        CGameApp& app = m_app;
+        ScreenHost& app = m_app;
         app.Screens().ChangeScreen(std::make_unique<GameOverScreen>(app));
     }
     return false;

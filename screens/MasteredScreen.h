@@ -5,7 +5,7 @@
 
 class MasteredScreen : public ScreenBase {
 public:
-    explicit MasteredScreen(CGameApp& app);
+    explicit MasteredScreen(ScreenHost& app);
 
     bool Enter() override;
     void Leave() override;

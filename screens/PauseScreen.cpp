@@ -1,13 +1,13 @@
 // PauseScreen: the four buttons and their commands.
 #include "screens/PauseScreen.h"
 
-#include "game/GameApp.h"
+#include "screens/ScreenHost.h"
 #include "gui/GuiManager.h"
 #include "gui/Screen.h"
 #include "input/InputSystem.h"
 #include "screens/MainMenuScreen.h"
 
-PauseScreen::PauseScreen(CGameApp& app)
+PauseScreen::PauseScreen(ScreenHost& app)
     : ScreenBase(app)
 {
 }
@@ -47,7 +47,7 @@ bool PauseScreen::HandleEvent(GuiMessage* message)
 {
     if (message->msg != MsgButtonClicked)
         return false;
-    CGameApp& app = m_app; // this screen is popped below
+    ScreenHost& app = m_app; // this screen is popped below
     switch (message->id) {
     case 3:
         app.Screens().Pop();

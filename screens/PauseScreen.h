@@ -5,7 +5,7 @@
 
 class PauseScreen : public ScreenBase {
 public:
-    explicit PauseScreen(CGameApp& app);
+    explicit PauseScreen(ScreenHost& app);
 
     bool Enter() override;
     void Leave() override;

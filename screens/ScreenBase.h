@@ -4,7 +4,7 @@
 #include "base/MessageSource.h"
 
 class CGfxPage;
-class CGameApp;
+class ScreenHost;
 struct GuiMessage;
 
 // Enter runs when the screen becomes the top of the stack by a push (its result is the
@@ -13,7 +13,7 @@ struct GuiMessage;
 // screen only. HandleEvent gets every GUI message the game relays while the screen is on top.
 class ScreenBase : public MessageListener {
 public:
-    explicit ScreenBase(CGameApp& app)
+    explicit ScreenBase(ScreenHost& app)
         : m_app(app)
     {
     }
@@ -34,5 +34,5 @@ public:
     }
 
 protected:
-    CGameApp& m_app;
+    ScreenHost& m_app;
 };

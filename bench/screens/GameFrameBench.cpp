@@ -1,7 +1,7 @@
 // Benchmarks: one game frame (board, ball, effects, status bar, GUI) through the real screens; start-up to the menu.
 #include "files/ProgramPath.h"
 #include "base/VariableStore.h"
-#include "game/GameApp.h"
+#include "app/GameApp.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
 #include "graphics/GfxPage.h"

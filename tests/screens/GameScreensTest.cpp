@@ -2,7 +2,7 @@
 #include "ScratchDir.h"
 #include "files/ProgramPath.h"
 #include "base/VariableStore.h"
-#include "game/GameApp.h"
+#include "app/GameApp.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
 #include "graphics/BitmapFont.h"

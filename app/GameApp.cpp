@@ -1,0 +1,263 @@
+// CGameApp: start-up and shut-down, the per-frame and per-step calls, the rules host and the screen flow.
+#include "app/GameApp.h"
+
+#include "base/Debug.h"
+#include "files/ProgramPath.h"
+#include "files/TextTable.h"
+#include "files/WADFileSystem.h"
+#include "game/Playfield.h"
+#include "graphics/GfxPage.h"
+#include "gui/GuiManager.h"
+#include "gui/InputGuiHost.h"
+#include "input/InputSystem.h"
+#include "screens/GameOverScreen.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MasteredScreen.h"
+#include "screens/PauseScreen.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+CGameApp* g_game = nullptr;
+
+} // namespace
+
+// ---- construction ----
+
+CGameApp::CGameApp()
+    : m_scores(std::make_unique<ScoreTable>(10, 0, 1))
+{
+    if (!g_game)
+        g_game = this;
+}
+
+CGameApp::~CGameApp()
+{
+    if (m_guiRegistered) {
+        GuiManager::Instance().RemoveListener(&m_relay);
+        DisconnectGui();
+    }
+    ThePlayfield().SetHost({});
+    if (g_game == this)
+        g_game = nullptr;
+}
+
+CGameApp* CGameApp::Instance()
+{
+    return g_game;
+}
+
+// ---- Init ----
+
+bool CGameApp::Init()
+{
+    // 1. Display.
+    SetLockedFps(80);
+    SetTitle("Zonderik");
+    SetIconId(101);
+    if (!CreateDisplay(640, 480, 16, AF_CAPTION))
+        return false;
+    // 2. Data files and texts.
+    CWADFileSystem& files = CWADFileSystem::Instance();
+    files.AddFolder(ProgramFolder());
+    {
+        FileStream texts = files.OpenFile("data\\zonderik.dat");
+        TextTableStore::Instance().Load(texts, false);
+    }
+    // 3. Update step.
+    SetFrameTime(20.0f);
+    // 4. Settings and high scores.
+    m_settings.Load(Variables, MakePath("config.dat"));
+    GetSoundManager().SetVolume(static_cast<uint32_t>(m_settings.volume < 0 ? 0 : m_settings.volume));
+    LoadScoresOrDefaults(*m_scores, MakePath("scores.dat"));
+    // 5. Colours.
+    m_resources.ComputeColourTable();
+    // 6 - 9. Animations and fonts.
+    m_resources.LoadAnimations();
+    m_resources.LoadFonts();
+    // 10 - 14. Pictures and tiles.
+    m_resources.LoadPictures();
+    m_resources.CutTiles();
+    // 15. Shadow variants from the chosen background.
+    int32_t back = Variables.GetInt("BackImage");
+    if (back < 0 || back >= kBackgroundTileCount) {
+        back = 0;
+        Variables.SetInt("BackImage", 0);
+    }
+    m_resources.MakeShadowVariants(back);
+    m_resources.ConvertForPage();
+    // 16. Sounds.
+    m_resources.LoadSounds();
+    // 17. Game state.
+    m_progress.level = 1;
+    ThePlayfield().tick = 0;
+    ThePlayfield().controls = m_settings.controls;
+    EnsureProfile(Variables);
+    // 18. GUI.
+    ConnectGui(GetInputSystem());
+    GuiManager& gui = GuiManager::Instance();
+    gui.SetDefaultFont(m_resources.SmallFont());
+    gui.AddListener(&m_relay);
+    m_guiRegistered = true;
+    // 19. First screen.
+    m_screens.ChangeScreen(std::make_unique<MainMenuScreen>(*this));
+    return true;
+}
+
+// ---- Exit ----
+
+void CGameApp::Exit()
+{
+    m_screens.PopAll();
+    m_screens.Collect();
+    ThePlayfield().SetHost({});
+    m_settings.Save(Variables, MakePath("config.dat"));
+    FreeResources();
+}
+
+void CGameApp::FreeResources()
+{
+    // Widgets hold pointers to the fonts and pictures: they go first.
+    GuiManager& gui = GuiManager::Instance();
+    gui.DeleteAllChildren();
+    if (m_guiRegistered) {
+        gui.RemoveListener(&m_relay);
+        gui.SetDefaultFont(nullptr);
+        DisconnectGui();
+        m_guiRegistered = false;
+    }
+    m_resources.Free();
+}
+
+// ---- per frame and per step ----
+
+void CGameApp::OnFrameTime(float seconds)
+{
+    GuiManager::Instance().UpdateAll(seconds);
+}
+
+void CGameApp::Render(CGfxPage* page)
+{
+    m_screens.Collect();
+    for (size_t i = 0; i < m_screens.Size(); ++i)
+        m_screens.At(i)->Draw(page);
+    GuiManager& gui = GuiManager::Instance();
+    gui.BeginFrame(page);
+    gui.Paint();
+}
+
+void CGameApp::Step()
+{
+    m_screens.Collect();
+    if (ScreenBase* top = m_screens.Top())
+        top->PollInput();
+    ThePlayfield().AdvanceTick();
+}
+
+int32_t CGameApp::TickCounter() const
+{
+    return ThePlayfield().tick;
+}
+
+bool CGameApp::OnEvent(FrameEvent* event)
+{
+    if (event && event->type == FrameEvent::DisplayModeChanged) {
+        m_resources.ComputeColourTable();
+        m_resources.ConvertForPage();
+    }
+    return false;
+}
+
+// ---- sounds ----
+
+void CGameApp::PlaySound(GameSoundId sound)
+{
+    if (const uint32_t id = m_resources.SoundId(sound))
+        GetSoundManager().Play(id);
+}
+
+// GameSound numbers the first six of the game's sounds in the same order.
+void CGameApp::Play(GameSound sound)
+{
+    PlaySound(static_cast<GameSoundId>(sound));
+}
+
+void CGameApp::Loop(GameSound sound)
+{
+    if (const uint32_t id = m_resources.SoundId(static_cast<int>(sound)))
+        GetSoundManager().Loop(id);
+}
+
+void CGameApp::Stop(GameSound sound)
+{
+    if (const uint32_t id = m_resources.SoundId(static_cast<int>(sound)))
+        GetSoundManager().Stop(id);
+}
+
+void CGameApp::StopAll()
+{
+    GetSoundManager().StopAll();
+}
+
+// ---- rules host ----
+
+bool CGameApp::IsDown(int code) const
+{
+    return GetInputSystem().IsDown(code);
+}
+
+bool CGameApp::WasPressed(int code) const
+{
+    return GetInputSystem().WasPressed(code);
+}
+
+RulesHost CGameApp::Host()
+{
+    RulesHost host;
+    host.input = this;
+    host.sound = this;
+    host.flow = this;
+    return host;
+}
+
+void CGameApp::PushPauseMenu()
+{
+    m_screens.Push(std::make_unique<PauseScreen>(*this));
+}
+
+void CGameApp::ShowGameOver()
+{
+    m_screens.ChangeScreen(std::make_unique<GameOverScreen>(*this));
+}
+
+void CGameApp::ShowMastered()
+{
+    m_screens.ChangeScreen(std::make_unique<MasteredScreen>(*this));
+}
+
+bool CGameApp::NextLevel(Playfield& field)
+{
+    return m_progress.AdvanceLevel(field, ProfileName());
+}
+
+void CGameApp::ReloadLevel(Playfield& field)
+{
+    field.LoadLevel(m_progress.set, m_progress.level);
+    field.StartLevel();
+}
+
+std::string CGameApp::ProfileName() const
+{
+    return Variables.GetString("LastProfile");
+}
+
+// ---- GUI ----
+
+bool CGameApp::HandleGuiMessage(GuiMessage* message)
+{
+    if (message->msg == MsgButtonClicked)
+        PlaySound(SND_THUMP);
+    if (ScreenBase* top = m_screens.Top())
+        top->HandleEvent(message);
+    return true;
+}

@@ -1,0 +1,305 @@
+// GameResources: loading the game's pictures, tiles, fonts, animations and sounds, and the shadow tiles.
+#include "app/GameResources.h"
+
+#include "base/Debug.h"
+#include "files/WADFileSystem.h"
+#include "frame/Kelvane2d.h"
+#include "game/Playfield.h"
+#include "graphics/Animation.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/ContextDescriptor.h"
+#include "graphics/GfxPage.h"
+#include "graphics/Image.h"
+#include "sound/SoundManager.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSoundFiles[SND_COUNT] = {
+    "sfx\\block.wav",
+    "sfx\\unlock.wav",
+    "sfx\\color.wav",
+    "sfx\\thump.wav",
+    "sfx\\bonustick.wav",
+    "sfx\\diskpush.wav",
+    "sfx\\buttondown.wav",
+    "sfx\\folderopen.wav",
+    "sfx\\levelselected.wav",
+};
+
+constexpr const char* kBallFiles[6] = {
+    "gfx\\rot.igf",
+    "gfx\\gruen.igf",
+    "gfx\\blau.igf",
+    "gfx\\creme.igf",
+    "gfx\\gelb.igf",
+    "gfx\\lila.igf",
+};
+
+// Converts every frame to the depth, then gives it the key and its compress list.
+void PrepareFrames(CAnimation& animation, uint8_t depth, uint32_t nativeKey)
+{
+    for (uint32_t i = 0; i < animation.FrameCount(); ++i) {
+        CImage* frame = animation.GetFrame(i);
+        if (!frame)
+            continue;
+        if (depth != 0 && frame->Format() != depth)
+            frame->Convert(depth, nullptr);
+        frame->SetKey(nativeKey);
+        frame->Compress();
+    }
+}
+
+} // namespace
+
+GameResources::GameResources(CKelvane2d& frame)
+    : m_frame(frame)
+{
+}
+
+GameResources::~GameResources() = default;
+
+void GameResources::LoadAnimations()
+{
+    CGfxPage* page = m_frame.GetPage();
+    const uint8_t depth = page ? page->Depth() : 0;
+    m_debris1 = std::make_unique<CAnimation>();
+    m_debris2 = std::make_unique<CAnimation>();
+    m_sparkle = std::make_unique<CAnimation>();
+    m_debris1->Load(m_frame.MakePath("gfx\\chain1.igf"));
+    m_debris2->Load(m_frame.MakePath("gfx\\chain2.igf"));
+    m_sparkle->Load(m_frame.MakePath("gfx\\shine.igf"));
+    // The frames are 5-5-5: magenta is 0x7C1F there.
+    PrepareFrames(*m_debris1, 0, 0x7C1F);
+    PrepareFrames(*m_debris2, 0, 0x7C1F);
+    PrepareFrames(*m_sparkle, 0, 0x7C1F);
+    // Enemy frames are drawn through their lists at the page depth, so the key is the
+    // page's magenta once they are converted.
+    m_enemy = std::make_unique<CAnimation>();
+    {
+        FileStream stream = CWADFileSystem::Instance().OpenFile("gfx\\zonderik-enemy.igf");
+        m_enemy->Load(stream);
+    }
+    PrepareFrames(*m_enemy, depth, page ? page->ToNative(0xFF00FF) : 0xF81F);
+}
+
+void GameResources::LoadFonts()
+{
+    CGfxPage* page = m_frame.GetPage();
+    const uint8_t depth = page ? page->Depth() : 16;
+    auto load = [depth](const char* name) {
+        auto font = std::make_unique<CBitmapFont>();
+        FileStream stream = CWADFileSystem::Instance().OpenFile(name);
+        if (!font->Load(stream, depth))
+            DebugPrint("CGameApp::Init  Failed to load font %s\n", name);
+        return font;
+    };
+    m_smallFont = load("gfx\\font1.fnh");
+    m_largeFont = load("gfx\\font2.fnh");
+    m_hotTipFont = load("gfx\\hottipfont.fnh");
+    // The loader reads 16 as 15: bring the glyphs to the page depth before keying them.
+    const uint32_t key = page ? page->ToNative(0xFF00FF) : 0xF81F;
+    for (int c = 0; c < 256; ++c) {
+        CImage* glyph = m_hotTipFont->GetGlyph(static_cast<uint8_t>(c));
+        if (!glyph)
+            continue;
+        if (glyph->Format() != depth)
+            glyph->Convert(depth, nullptr);
+        glyph->SetKey(key);
+        glyph->Compress();
+    }
+}
+
+void GameResources::LoadPictures()
+{
+    auto compressed = [this](const std::string& name) {
+        if (CImage* image = m_frame.LoadImage(name); image && !image->HasCompressList())
+            image->Compress();
+    };
+    m_frame.LoadImage("gfx\\blocks.igf");
+    m_frame.LoadImage("gfx\\back.igf");
+    m_frame.LoadImage("gfx\\editorleiste.igf");
+    compressed("gfx\\titel.igf");
+    m_frame.LoadImage("gfx\\backlight.igf");
+    m_frame.LoadImage("gfx\\slider-top.igf");
+    m_frame.LoadImage("gfx\\slider-middle.igf");
+    m_frame.LoadImage("gfx\\slider-bottom.igf");
+    for (const char* base : { "up", "down", "button", "bigbutton", "mbutton", "right", "left" })
+        for (int i = 1; i <= 3; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "gfx\\%s%d.igf", base, i);
+            compressed(name);
+        }
+    for (int c = 0; c < 6; ++c)
+        m_balls[c] = m_frame.LoadImage(kBallFiles[c]);
+    for (int i = 1; i <= 6; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "gfx\\folder%d.igf", i);
+        m_frame.LoadImage(name);
+    }
+    // 11. The colour carrier: only its key is ever used.
+    m_colourCarrier = std::make_unique<CImage>(1, 1, 8, 0, 0);
+    // 12. Bursts and the ball shadow.
+    for (int i = 1; i <= kBurstFrameCount; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "gfx\\wolke%d.igf", i);
+        compressed(name);
+        m_bursts[i - 1] = m_frame.LoadImage(name);
+    }
+    compressed("gfx\\kugels.igf");
+    m_ballShadow = m_frame.LoadImage("gfx\\kugels.igf");
+}
+
+void GameResources::CutTiles()
+{
+    // 13. Block tiles from the sheet, then the sheet goes.
+    if (CImage* sheet = m_frame.LoadImage("gfx\\blocks.igf")) {
+        for (int k = 0; k < kBlockTileCount; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "block %d", k);
+            std::unique_ptr<CImage> tile = sheet->SubImage(40 * (k % 16), 40 * (k / 16), 40, 40);
+            if (!tile)
+                continue;
+            m_blocks[k] = tile.get();
+            m_frame.RegisterImage(name, std::move(tile));
+        }
+        m_frame.FreeImage("gfx\\blocks.igf");
+    }
+    // 14. Background tiles, owned here.
+    if (CImage* sheet = m_frame.LoadImage("gfx\\backgrounds.igf")) {
+        for (int i = 0; i < kBackgroundTileCount; ++i)
+            m_backgrounds[i] = sheet->SubImage(40 * i, 0, 40, 40);
+        m_frame.FreeImage("gfx\\backgrounds.igf");
+    }
+}
+
+void GameResources::MakeShadowVariants(int32_t background)
+{
+    CGfxPage* page = m_frame.GetPage();
+    const uint8_t depth = page ? page->Depth() : 16;
+    for (auto& variant : m_shadows)
+        variant = std::make_unique<CImage>(40, 40, depth, 0, 0);
+    ApplyBackgroundNumber(background);
+}
+
+void GameResources::LoadSounds()
+{
+    for (int i = 0; i < SND_COUNT; ++i) {
+        FileStream stream = CWADFileSystem::Instance().OpenFile(kSoundFiles[i]);
+        m_sounds[i] = GetSoundManager().LoadSound(stream, false);
+    }
+}
+
+void GameResources::Free()
+{
+    m_smallFont.reset();
+    m_largeFont.reset();
+    m_hotTipFont.reset();
+    m_enemy.reset();
+    m_debris1.reset();
+    m_debris2.reset();
+    m_sparkle.reset();
+    m_colourCarrier.reset();
+    for (auto& variant : m_shadows)
+        variant.reset();
+    for (auto& tile : m_backgrounds)
+        tile.reset();
+}
+
+void GameResources::ConvertForPage()
+{
+    CGfxPage* page = m_frame.GetPage();
+    if (!page)
+        return;
+    const uint8_t depth = page->Depth();
+    for (auto& variant : m_shadows)
+        if (variant && variant->Format() != depth)
+            variant->Convert(depth, nullptr);
+    if (m_sparkle)
+        for (uint32_t i = 0; i < m_sparkle->FrameCount(); ++i)
+            if (CImage* frame = m_sparkle->GetFrame(i); frame && frame->Format() != depth)
+                frame->Convert(depth, nullptr);
+}
+
+void GameResources::ComputeColourTable()
+{
+    CGfxPage* page = m_frame.GetPage();
+    for (size_t c = 0; c < m_colours.size(); ++c)
+        m_colours[c] = static_cast<uint16_t>(page ? page->ToNative(kColourRgb[c]) : 0);
+}
+
+uint16_t GameResources::Colour(int colour) const
+{
+    return colour >= 0 && colour < static_cast<int>(m_colours.size()) ? m_colours[colour] : 0;
+}
+
+// ---- pictures ----
+
+CImage* GameResources::BlockTile(int code) const
+{
+    if (code < 0)
+        return nullptr;
+    return code < kBlockTileCount ? m_blocks[code] : m_blocks[3];
+}
+
+CImage* GameResources::BackgroundTile(int n) const
+{
+    return n >= 0 && n < kBackgroundTileCount ? m_backgrounds[n].get() : nullptr;
+}
+
+CImage* GameResources::ShadowVariant(int t) const
+{
+    return t >= 1 && t <= kShadowVariantCount ? m_shadows[t - 1].get() : nullptr;
+}
+
+CImage* GameResources::BallImage(int colour) const
+{
+    return colour >= 0 && colour < 6 ? m_balls[colour] : nullptr;
+}
+
+CImage* GameResources::BurstFrame(int n) const
+{
+    return n >= 0 && n < kBurstFrameCount ? m_bursts[n] : nullptr;
+}
+
+void GameResources::ApplyBackgroundNumber(int32_t n)
+{
+    if (n < 0 || n >= kBackgroundTileCount)
+        n = 0;
+    ApplyBackground(m_backgrounds[n].get());
+}
+
+void GameResources::ApplyBackground(CImage* tile)
+{
+    if (!tile)
+        tile = m_blocks[0];
+    if (!tile || !m_shadows[0])
+        return;
+    // The empty-cell tile may itself be the source: work on a copy.
+    CImage source = *tile;
+    if (source.Format() != m_shadows[0]->Format() && !source.Convert(m_shadows[0]->Format(), nullptr))
+        return;
+    struct Part {
+        int32_t x, y, w, h;
+    };
+    static const std::vector<Part> kParts[kShadowVariantCount] = {
+        { { 20, 0, 20, 20 } },
+        { { 0, 0, 40, 20 } },
+        { { 0, 0, 20, 20 } },
+        { { 0, 0, 20, 40 } },
+        { { 0, 20, 20, 20 } },
+        { { 20, 0, 20, 20 }, { 0, 20, 20, 20 } },
+        { { 0, 0, 20, 20 }, { 20, 0, 20, 20 }, { 0, 20, 20, 20 } },
+    };
+    for (int v = 0; v < kShadowVariantCount; ++v) {
+        *m_shadows[v] = source;
+        CContextDescriptor context(m_shadows[v].get(), nullptr);
+        for (const Part& part : kParts[v])
+            context.FillAreaAlpha(part.x, part.y, part.w, part.h, 0, 64);
+    }
+    if (m_blocks[0])
+        *m_blocks[0] = source;
+}
+
