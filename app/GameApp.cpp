@@ -10,6 +10,7 @@
 #include "gui/GuiManager.h"
 #include "gui/InputGuiHost.h"
 #include "input/InputSystem.h"
+#include "platform/Platform.h"
 #include "screens/GameOverScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MasteredScreen.h"
@@ -92,7 +93,7 @@ bool CGameApp::Init()
     m_progress.level = 1;
     ThePlayfield().tick = 0;
     ThePlayfield().controls = m_settings.controls;
-    EnsureProfile(Variables);
+    EnsureProfile(Variables, PlatformLoginName());
     // 18. GUI.
     ConnectGui(GetInputSystem());
     GuiManager& gui = GuiManager::Instance();

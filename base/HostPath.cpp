@@ -33,7 +33,7 @@ bool FindCaseless(const std::string& folder, const std::string& component, std::
     return any;
 }
 
-}  // namespace
+} // namespace
 
 std::string HostPath(const std::string& name)
 {
@@ -54,7 +54,7 @@ std::string HostPath(const std::string& name)
     }
 
     std::string result = absolute ? "/" : "";
-    bool searching = true;  // once a folder is missing, nothing below it can be found
+    bool searching = true; // once a folder is missing, nothing below it can be found
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         const bool last = i + 1 == parts.size();
@@ -88,4 +88,9 @@ std::string HostDirName(const std::string& hostPath)
     if (slash == 0)
         return "/";
     return hostPath.substr(0, slash);
+}
+
+bool MakeFolder(const std::string& hostPath)
+{
+    return !hostPath.empty() && ::mkdir(hostPath.c_str(), 0755) == 0;
 }

@@ -11,5 +11,8 @@
 // relative to the working folder.
 std::string HostPath(const std::string& name);
 
+// Creates one folder (its parent must exist). False when it exists already or cannot be made.
+bool MakeFolder(const std::string& hostPath);
+
 // Folder and file of a host path: "a/b/c.dat" -> "a/b", "c.dat" -> ".".
 std::string HostDirName(const std::string& hostPath);

@@ -1,8 +1,8 @@
 // CKelvane2d: the main loop, page building, the console font and drawing, screenshots and images.
 #include "frame/Kelvane2d.h"
 
-#include "files/WADFileSystem.h"
 #include "base/Debug.h"
+#include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/DirectXPage.h"
 #include "graphics/Image.h"
@@ -225,13 +225,14 @@ void CKelvane2d::IdlePass()
     // work both ways (F11 closes the console it opened).
     if (Paused())
         input.RefreshKeys();
-    if (input.WasPressed(87))
+    if (input.WasPressed(KEY_F11))
         ToggleConsole();
-    if (input.WasPressed(61)) {
+    if (input.WasPressed(KEY_F3)) {
         m_screenshotPending = true;
         m_screenshotName = MakePath("shot.igf");
     }
-    if ((input.IsDown(56) || input.IsDown(184)) && (input.WasPressed(28) || input.WasPressed(156)))
+    if ((input.IsDown(KEY_LALT) || input.IsDown(KEY_RALT))
+        && (input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_NUMPADENTER)))
         ToggleFullscreen();
 
     if (Paused()) {

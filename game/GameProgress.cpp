@@ -1,15 +1,12 @@
 // GameProgress: settings and score defaults, profiles, progress files and the level flow.
 #include "game/GameProgress.h"
 
-#include "files/ProgramPath.h"
 #include "base/Stream.h"
 #include "base/VariableStore.h"
+#include "files/ProgramPath.h"
 #include "game/GameFiles.h"
 #include "game/SafeName.h"
 #include "game/ScoreTable.h"
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -85,21 +82,12 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path)
     return false;
 }
 
-std::string LoginName()
-{
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_name && entry->pw_name[0])
-        return entry->pw_name;
-    if (const char* user = std::getenv("USER"); user != nullptr && user[0])
-        return user;
-    return "Player";
-}
-
-void EnsureProfile(VariableStore& variables)
+void EnsureProfile(VariableStore& variables, const std::string& loginName)
 {
     if (variables.GetInt("ProfileCount") != 0)
         return;
     variables.AddInt("ProfileCount", 1);
-    const std::string name = LoginName();
+    const std::string name = loginName.empty() ? "Player" : loginName;
     variables.SetString("ProfileName0", name);
     variables.SetString("LastProfile", name);
 }

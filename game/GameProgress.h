@@ -38,10 +38,9 @@ void FillDefaultScores(ScoreTable& table);
 // Returns true when the file was read.
 bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path);
 
-// Login name of the user: the system's user database, else $USER, else "Player".
-std::string LoginName();
-// With "ProfileCount" 0: one profile named after the login name, which becomes "LastProfile".
-void EnsureProfile(VariableStore& variables);
+// With "ProfileCount" 0: one profile named after the user's login name (the platform's;
+// "Player" when it is empty), which becomes "LastProfile".
+void EnsureProfile(VariableStore& variables, const std::string& loginName);
 
 // Copies score and lives between the rules state and the store's "score" and "leben".
 void PullCounters(Playfield& field, const VariableStore& variables);

@@ -1,38 +1,15 @@
 // Playfield: construction, level files, level sets and cell access.
 #include "game/Playfield.h"
 
-#include "files/ProgramPath.h"
 #include "base/HostPath.h"
 #include "base/Stream.h"
+#include "files/ProgramPath.h"
 #include "game/GameFiles.h"
 #include "game/SafeName.h"
 #include "game/SetInfo.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <ctime>
-
-const char* GameSoundFile(GameSound sound)
-{
-    switch (sound) {
-    case GameSound::Block:
-        return "sfx\\block.wav";
-    case GameSound::Unlock:
-        return "sfx\\unlock.wav";
-    case GameSound::Color:
-        return "sfx\\color.wav";
-    case GameSound::Thump:
-        return "sfx\\thump.wav";
-    case GameSound::BonusTick:
-        return "sfx\\bonustick.wav";
-    case GameSound::DiskPush:
-        return "sfx\\diskpush.wav";
-    case GameSound::Count:
-        break;
-    }
-    return "";
-}
 
 void RulesRandom::Seed(uint64_t seed)
 {
@@ -98,7 +75,7 @@ bool Playfield::CreateSet(const std::string& set, const std::string& text)
     if (!IsSafePathName(set))
         return false;
     const std::string folder = HostPath(ProgramPath("%s", set.c_str()));
-    if (::mkdir(folder.c_str(), 0755) != 0)
+    if (!MakeFolder(folder))
         return false;
 
     SetInfo info;

@@ -8,9 +8,6 @@ class Playfield;
 // The sounds the rules play; the application maps them to its sound-manager ids.
 enum class GameSound : int { Block, Unlock, Color, Thump, BonusTick, DiskPush, Count };
 
-// Program file name of a sound ("sfx\block.wav" and so on).
-const char* GameSoundFile(GameSound sound);
-
 // Key state of the current update step, by key code (input/InputRecord.h code space).
 class RulesInput {
 public:

@@ -16,11 +16,13 @@
 enum KeyCodeRanges : int {
     KEY_ESCAPE = 1,
     KEY_ENTER = 28,
+    KEY_NUMPADENTER = 156,
     KEY_LSHIFT = 42,
     KEY_RSHIFT = 54,
     KEY_LCONTROL = 29,
     KEY_RCONTROL = 157,
     KEY_LALT = 56,
+    KEY_RALT = 184,
     KEY_SPACE = 57,
     KEY_F3 = 61,
     KEY_F11 = 87,

@@ -593,7 +593,8 @@ bool InputSystem::WasPressed(int code)
 
 uint32_t InputSystem::MouseButtons() const
 {
-    return (IsDown(216) ? 1u : 0u) | (IsDown(217) ? 2u : 0u) | (IsDown(218) ? 4u : 0u);
+    return (IsDown(KEY_MOUSE_LEFT_BUTTON) ? 1u : 0u) | (IsDown(KEY_MOUSE_RIGHT_BUTTON) ? 2u : 0u)
+        | (IsDown(KEY_MOUSE_MIDDLE_BUTTON) ? 4u : 0u);
 }
 
 int InputSystem::FirstKeyDown() const

@@ -39,8 +39,8 @@ public:
     int32_t MouseX() const { return m_mouseX; }
     int32_t MouseY() const { return m_mouseY; }
     uint32_t MouseButtons() const;
-    bool ShiftDown() const { return IsDown(42) || IsDown(54); }
-    bool CtrlDown() const { return IsDown(29) || IsDown(157); }
+    bool ShiftDown() const { return IsDown(KEY_LSHIFT) || IsDown(KEY_RSHIFT); }
+    bool CtrlDown() const { return IsDown(KEY_LCONTROL) || IsDown(KEY_RCONTROL); }
     int FirstKeyDown() const;
     // The name of a code: the table for 0..218 ("na%d" for unnamed keys), the joystick
     // texts for 219..793, "na" above. Names are Windows-1252 text.

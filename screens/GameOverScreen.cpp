@@ -2,7 +2,6 @@
 #include "screens/GameOverScreen.h"
 
 #include "files/TextTable.h"
-#include "screens/ScreenHost.h"
 #include "game/Playfield.h"
 #include "gui/Edit.h"
 #include "gui/GuiManager.h"
@@ -10,10 +9,7 @@
 #include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
 #include "screens/MainMenuScreen.h"
-
-namespace {
-constexpr int kKeypadEnter = 156;
-}
+#include "screens/ScreenHost.h"
 
 GameOverScreen::GameOverScreen(ScreenHost& app)
     : ScreenBase(app)
@@ -78,11 +74,11 @@ void GameOverScreen::PollInput()
     InputSystem& input = GetInputSystem();
     if (!m_qualified) {
         if (input.WasPressed(KEY_ESCAPE) || input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_SPACE)
-            || input.WasPressed(m_app.Settings().controls.speed) || input.WasPressed(kKeypadEnter))
+            || input.WasPressed(m_app.Settings().controls.speed) || input.WasPressed(KEY_NUMPADENTER))
             BackToMenu();
         return;
     }
-    if (input.WasPressed(KEY_ESCAPE) || input.WasPressed(KEY_ENTER) || input.WasPressed(kKeypadEnter)) {
+    if (input.WasPressed(KEY_ESCAPE) || input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_NUMPADENTER)) {
         EnterName();
         BackToMenu();
     }

@@ -1,7 +1,7 @@
 // Game progress: difficulty, settings, profiles, progress files, starting a game and advancing to the mastered case.
 #include "game/GameProgress.h"
-#include "files/ProgramPath.h"
 #include "base/VariableStore.h"
+#include "files/ProgramPath.h"
 #include "game/Simulation.h"
 #include "tests/game/Fixtures.h"
 #include "tests/support/ScratchDir.h"
@@ -165,16 +165,20 @@ TEST_F(ProgressFiles, LevelsPast100AdvanceWithoutAProgressByte)
 TEST(Profiles, EnsureProfileCreatesOneFromTheLoginName)
 {
     VariableStore vars;
-    EnsureProfile(vars);
+    EnsureProfile(vars, "kim");
     EXPECT_EQ(vars.GetInt("ProfileCount"), 1);
     EXPECT_FALSE(vars.GetString("ProfileName0").empty());
     EXPECT_EQ(vars.GetString("LastProfile"), vars.GetString("ProfileName0"));
-    EXPECT_EQ(vars.GetString("LastProfile"), LoginName());
+    EXPECT_EQ(vars.GetString("LastProfile"), "kim");
+
+    VariableStore nameless;
+    EnsureProfile(nameless, "");
+    EXPECT_EQ(nameless.GetString("LastProfile"), "Player");
 
     VariableStore existing;
     existing.SetInt("ProfileCount", 2);
     existing.SetString("LastProfile", "zed");
-    EnsureProfile(existing);
+    EnsureProfile(existing, "kim");
     EXPECT_EQ(existing.GetInt("ProfileCount"), 2);
     EXPECT_EQ(existing.GetString("LastProfile"), "zed");
 }

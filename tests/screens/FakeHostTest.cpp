@@ -1,0 +1,46 @@
+// Screens on a fake host: what a screen builds and how it moves on the stack, without the game object.
+#include "FakeScreenHost.h"
+
+#include "gui/GuiEvent.h"
+#include "gui/GuiManager.h"
+#include "screens/PauseScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+GuiMessage Click(int32_t id)
+{
+    GuiMessage message;
+    message.msg = MsgButtonClicked;
+    message.id = id;
+    return message;
+}
+
+TEST(PauseScreenOnAFakeHost, BuildsItsFourButtonsAndResumeAndRetryPopIt)
+{
+    FakeScreenHost host;
+    ASSERT_TRUE(host.screens.Push(std::make_unique<PauseScreen>(host)));
+    ASSERT_EQ(host.buttons.size(), 4u);
+    EXPECT_EQ(host.buttons[0].caption, "RESUME");
+    EXPECT_EQ(host.buttons[3].id, 6);
+    EXPECT_TRUE(host.cursorShown);
+
+    GuiMessage resume = Click(3);
+    host.screens.Top()->HandleEvent(&resume);
+    EXPECT_TRUE(host.screens.Empty());
+    EXPECT_FALSE(host.cursorShown);
+
+    // Retry leaves the menu and hands the click on to the screen below.
+    host.screens.Push(std::make_unique<PauseScreen>(host));
+    GuiMessage retry = Click(17);
+    host.screens.Top()->HandleEvent(&retry);
+    EXPECT_TRUE(host.screens.Empty());
+    EXPECT_EQ(host.relayed, (std::vector<int32_t> { 17 }));
+    host.screens.Collect();
+    GuiManager::Instance().DeleteAllChildren();
+}
+
+} // namespace
