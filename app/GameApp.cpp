@@ -4,6 +4,7 @@
 #include "base/Debug.h"
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
+#include "files/UserFolder.h"
 #include "files/WADFileSystem.h"
 #include "game/Playfield.h"
 #include "graphics/GfxPage.h"
@@ -16,6 +17,8 @@
 #include "screens/MasteredScreen.h"
 #include "screens/PauseScreen.h"
 #include "sound/SoundManager.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -68,9 +71,12 @@ bool CGameApp::Init()
     // 3. Update step.
     SetFrameTime(20.0f);
     // 4. Settings and high scores.
-    m_settings.Load(Variables, MakePath("config.dat"));
+    // What the game writes lives in the user's data folder; without one it plays on unsaved.
+    if (std::string error; !EnsureUserFolder(&error))
+        std::fprintf(stderr, "zonderik: cannot create the user folder (%s); nothing will be saved\n", error.c_str());
+    m_settings.Load(Variables, UserFolder() + "config.dat");
     GetSoundManager().SetVolume(static_cast<uint32_t>(m_settings.volume < 0 ? 0 : m_settings.volume));
-    LoadScoresOrDefaults(*m_scores, MakePath("scores.dat"));
+    LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat");
     // 5. Colours.
     m_resources.ComputeColourTable();
     // 6 - 9. Animations and fonts.
@@ -112,7 +118,7 @@ void CGameApp::Exit()
     m_screens.PopAll();
     m_screens.Collect();
     ThePlayfield().SetHost({});
-    m_settings.Save(Variables, MakePath("config.dat"));
+    m_settings.Save(Variables, UserWritePath("config.dat"));
     FreeResources();
 }
 

@@ -2,6 +2,7 @@
 #include "frame/Kelvane2d.h"
 
 #include "base/Debug.h"
+#include "files/UserFolder.h"
 #include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/DirectXPage.h"
@@ -229,7 +230,7 @@ void CKelvane2d::IdlePass()
         ToggleConsole();
     if (input.WasPressed(KEY_F3)) {
         m_screenshotPending = true;
-        m_screenshotName = MakePath("shot.igf");
+        m_screenshotName = UserWritePath("shot.igf");
     }
     if ((input.IsDown(KEY_LALT) || input.IsDown(KEY_RALT))
         && (input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_NUMPADENTER)))

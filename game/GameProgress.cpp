@@ -4,6 +4,7 @@
 #include "base/Stream.h"
 #include "base/VariableStore.h"
 #include "files/ProgramPath.h"
+#include "files/UserFolder.h"
 #include "game/GameFiles.h"
 #include "game/SafeName.h"
 #include "game/ScoreTable.h"
@@ -108,7 +109,7 @@ void PushCounters(const Playfield& field, VariableStore& variables)
 
 std::string GameProgress::ProfilePath(const std::string& set, const std::string& profile)
 {
-    return ProgramPath("%s\\%s.profile", set.c_str(), profile.c_str());
+    return UserFolder() + set + "\\" + profile + ".profile";
 }
 
 void GameProgress::LoadProgress(Stream& stream)
@@ -133,8 +134,8 @@ bool GameProgress::SaveProgress(const std::string& profile) const
 {
     if (!IsSafePathName(set) || !IsSafePathName(profile))
         return false;
-    return WriteFileBytes(
-        ProfilePath(set, profile), std::string(reinterpret_cast<const char*>(progress), sizeof progress));
+    return WriteFileBytes(UserWritePath(set + "\\" + profile + ".profile"),
+        std::string(reinterpret_cast<const char*>(progress), sizeof progress));
 }
 
 bool GameProgress::StartGame(Playfield& field, VariableStore& variables, int32_t& stepMs) const

@@ -55,7 +55,7 @@ public:
     uint16_t level = 1; // current level number
     uint8_t progress[kProgressSize] = {};
 
-    // "<set>\<profile>.profile" under the program folder.
+    // "<set>\<profile>.profile" under the user folder (progress is never installed).
     static std::string ProfilePath(const std::string& set, const std::string& profile);
     // Reads the progress of the current set for the profile; a missing file or refused
     // name clears it (false), a short file reads its missing bytes as 0.

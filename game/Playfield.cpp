@@ -4,12 +4,14 @@
 #include "base/HostPath.h"
 #include "base/Stream.h"
 #include "files/ProgramPath.h"
+#include "files/UserFolder.h"
 #include "game/GameFiles.h"
 #include "game/SafeName.h"
 #include "game/SetInfo.h"
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 void RulesRandom::Seed(uint64_t seed)
 {
@@ -58,24 +60,31 @@ bool Playfield::LoadLevel(const std::string& set, int number)
     return true;
 }
 
+std::string Playfield::LevelName(const std::string& set, int number)
+{
+    return FormatText("%s\\level%02d.dat", set.c_str(), number);
+}
+
 std::string Playfield::LevelPath(const std::string& set, int number)
 {
-    return ProgramPath("%s\\level%02d.dat", set.c_str(), number);
+    return DataReadPath(LevelName(set, number));
 }
 
 bool Playfield::SaveLevel(const std::string& set, int number, const LevelRecord& record)
 {
     if (!IsSafePathName(set))
         return false;
-    return WriteFileBytes(LevelPath(set, number), LevelRecordBytes(record));
+    return WriteFileBytes(UserWritePath(LevelName(set, number)), LevelRecordBytes(record));
 }
 
 bool Playfield::CreateSet(const std::string& set, const std::string& text)
 {
     if (!IsSafePathName(set))
         return false;
-    const std::string folder = HostPath(ProgramPath("%s", set.c_str()));
-    if (!MakeFolder(folder))
+    // A name already taken by an installed set is refused like an existing folder.
+    if (UserFileExists(set) || std::filesystem::exists(HostPath(ProgramFolder() + set)))
+        return false;
+    if (!MakeFolder(HostPath(UserWritePath(set))))
         return false;
 
     SetInfo info;
@@ -88,7 +97,7 @@ bool Playfield::CreateSet(const std::string& set, const std::string& text)
     info.year = local.tm_year + 1900;
     MemoryStream bytes;
     WriteSetInfo(bytes, info);
-    if (!WriteFileBytes(SetInfoPath(set), bytes.Bytes()))
+    if (!WriteFileBytes(UserWritePath(set + "\\setinfo.dat"), bytes.Bytes()))
         return false;
 
     SaveLevel(set, 1, LevelRecord());

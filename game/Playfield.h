@@ -101,13 +101,16 @@ public:
     bool LoadLevel(const std::string& set, int number);
     // The same from a stream; returns the number of bytes read.
     uint32_t LoadLevel(Stream& stream);
-    // Creates or replaces level%02d.dat of the set folder. False when the set name is
-    // refused or the file could not be written (the game ignores the result).
+    // Creates or replaces level%02d.dat of the set folder in the user folder (UserFolder.h).
+    // False when the set name is refused or the file could not be written.
     static bool SaveLevel(const std::string& set, int number, const LevelRecord& record);
-    // Creates the set folder, setinfo.dat dated today and an empty level 1. False when the
-    // name is refused, the folder exists or cannot be created, or setinfo.dat cannot be written.
+    // Creates the set folder in the user folder, setinfo.dat dated today and an empty level 1.
+    // False when the name is refused, a set of that name exists (in the user folder or the
+    // installed data) or its folder cannot be created, or setinfo.dat cannot be written.
     static bool CreateSet(const std::string& set, const std::string& text);
-    // Program file name of a level file: "<set>\levelNN.dat" under the program folder.
+    // "<set>\levelNN.dat" (relative to a data folder).
+    static std::string LevelName(const std::string& set, int number);
+    // The level file to read: the user folder's when it exists, else the installed one.
     static std::string LevelPath(const std::string& set, int number);
 
     // ---- board ----

@@ -1,8 +1,8 @@
 // SetInfo: reading and writing setinfo.dat.
 #include "game/SetInfo.h"
 
-#include "files/ProgramPath.h"
 #include "base/Stream.h"
+#include "files/UserFolder.h"
 #include "game/SafeName.h"
 
 bool ReadSetInfo(Stream& stream, SetInfo& info)
@@ -41,5 +41,5 @@ void WriteSetInfo(Stream& stream, const SetInfo& info)
 
 std::string SetInfoPath(const std::string& set)
 {
-    return ProgramPath("%s\\setinfo.dat", set.c_str());
+    return DataReadPath(set + "\\setinfo.dat");
 }

@@ -22,5 +22,5 @@ bool ReadSetInfo(Stream& stream, SetInfo& info);
 // False also when the set name is refused or the file cannot be opened.
 bool ReadSetInfo(const std::string& set, SetInfo& info);
 void WriteSetInfo(Stream& stream, const SetInfo& info);
-// Program file name "<set>\setinfo.dat" under the program folder.
+// "<set>\setinfo.dat" to read: the user folder's when it exists, else the installed one.
 std::string SetInfoPath(const std::string& set);

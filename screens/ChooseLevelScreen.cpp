@@ -1,11 +1,11 @@
 // ChooseLevelScreen: widgets, filling the tree from the set folders, selection, preview and the play command.
 #include "screens/ChooseLevelScreen.h"
 
-#include "files/ProgramPath.h"
-#include "files/TextTable.h"
 #include "base/HostPath.h"
 #include "base/Stream.h"
-#include "screens/ScreenHost.h"
+#include "files/ProgramPath.h"
+#include "files/TextTable.h"
+#include "files/UserFolder.h"
 #include "game/GameFiles.h"
 #include "game/Playfield.h"
 #include "game/SetInfo.h"
@@ -21,7 +21,9 @@
 #include "input/InputSystem.h"
 #include "screens/GameScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/ScreenHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -122,18 +124,22 @@ void ChooseLevelScreen::Leave()
 
 std::vector<std::string> ChooseLevelScreen::PlayerSets()
 {
+    // The player's sets live in the user folder; the installed data may hold more sets than
+    // the built-in ones (a packager's additions).
     std::vector<std::string> sets;
-    std::error_code error;
-    const std::string folder = HostPath(ProgramFolder());
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_directory(error))
-            continue;
-        const std::string name = it->path().filename().string();
-        if (IsBuiltIn(name))
-            continue;
-        std::string bytes;
-        if (ReadFileBytes(SetInfoPath(name), 1, bytes))
-            sets.push_back(name);
+    for (const std::string& root : { UserFolder(), ProgramFolder() }) {
+        std::error_code error;
+        const std::string folder = HostPath(root);
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            if (!it->is_directory(error))
+                continue;
+            const std::string name = it->path().filename().string();
+            if (IsBuiltIn(name) || std::find(sets.begin(), sets.end(), name) != sets.end())
+                continue;
+            std::string bytes;
+            if (ReadFileBytes(SetInfoPath(name), 1, bytes))
+                sets.push_back(name);
+        }
     }
     return sets;
 }

@@ -2,6 +2,7 @@
 #include "screens/GameOverScreen.h"
 
 #include "files/TextTable.h"
+#include "files/UserFolder.h"
 #include "game/Playfield.h"
 #include "gui/Edit.h"
 #include "gui/GuiManager.h"
@@ -59,7 +60,7 @@ void GameOverScreen::EnterName()
         return;
     m_saved = true;
     m_app.Scores().Insert(m_app.GameVariables().GetInt("score"), edit->GetCaption());
-    m_app.Scores().SaveTable(m_app.MakePath("scores.dat"));
+    m_app.Scores().SaveTable(UserWritePath("scores.dat"));
 }
 
 void GameOverScreen::BackToMenu()

@@ -1,7 +1,8 @@
 // Benchmarks: one game frame (board, ball, effects, status bar, GUI) through the real screens; start-up to the menu.
-#include "files/ProgramPath.h"
-#include "base/VariableStore.h"
 #include "app/GameApp.h"
+#include "base/VariableStore.h"
+#include "files/ProgramPath.h"
+#include "files/UserFolder.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
 #include "graphics/GfxPage.h"
@@ -69,6 +70,7 @@ public:
         PlatformSelect("null");
         PlatformUseVirtualClock(true, 0);
         SetProgramFolder(m_dir.string());
+        SetUserFolder(m_dir.string());
         app = std::make_unique<CGameApp>();
         if (!app->Init())
             std::abort();
@@ -206,7 +208,8 @@ void BM_StartUpToMainMenu(benchmark::State& state)
         if (!fs::exists(dir / sub))
             fs::create_directory_symlink(fs::path(ZK_GAME_DIR) / sub, dir / sub);
     const std::string command = "cd '" + dir.string()
-        + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZONDERIK_PLATFORM=sdl ./zonderik --shot 1:menu.png "
+        + "' && ZONDERIK_HOME=. SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZONDERIK_PLATFORM=sdl ./zonderik --shot "
+          "1:menu.png "
           "--quit-after 1 > /dev/null 2>&1";
     // Wall time depends on the machine's load; the children's processor time does not.
     rusage before {};

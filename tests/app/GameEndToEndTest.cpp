@@ -107,7 +107,9 @@ public:
         const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZONDERIK_PLATFORM=sdl")
     {
         dir.Write("run.script", script);
-        std::string command = "cd '" + dir.Path() + "' && env " + environment + " ./zonderik --script run.script";
+        // The folder is also the user's data folder: what the game writes lands beside it.
+        std::string command = "cd '" + dir.Path() + "' && env ZONDERIK_HOME='" + dir.Path() + "' " + environment
+            + " ./zonderik --script run.script";
         for (const Shot& shot : shots)
             command += " --shot " + std::to_string(shot.step) + ":" + ShotPath(shot.name);
         command += " --quit-after " + std::to_string(quitAfter) + " > run.log 2>&1";
@@ -318,8 +320,8 @@ TEST(GameEndToEnd, UnderXvfbAWindowAppearsAndShowsTheMainMenu)
     const std::string display = ":" + std::to_string(90 + ::getpid() % 400);
     const pid_t server = Spawn({ "/usr/bin/Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp" }, {});
     ASSERT_GT(server, 0);
-    const std::vector<std::string> env
-        = { "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ZONDERIK_PLATFORM=sdl" };
+    const std::vector<std::string> env = { "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+        "ZONDERIK_PLATFORM=sdl", "ZONDERIK_HOME=" + folder.dir.Path() };
     auto waitFor = [](const std::string& command) {
         for (int i = 0; i < 100; ++i) {
             if (std::system(command.c_str()) == 0)

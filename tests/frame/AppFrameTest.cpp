@@ -2,9 +2,10 @@
 #include "frame/Kelvane2d.h"
 
 #include "ScratchDir.h"
-#include "files/ProgramPath.h"
-#include "files/WADFileSystem.h"
 #include "base/Debug.h"
+#include "files/ProgramPath.h"
+#include "files/UserFolder.h"
+#include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
@@ -92,6 +93,7 @@ protected:
         PlatformResetInjection();
         PlatformUseVirtualClock(true, 0);
         SetProgramFolder(scratch.Path());
+        SetUserFolder(scratch.Path());
         app = std::make_unique<TestApp>();
         app->SetClock(clock.Clock());
     }
@@ -106,6 +108,7 @@ protected:
         PlatformQuit();
         PlatformUseVirtualClock(false);
         SetProgramFolder("");
+        SetUserFolder("");
     }
     void Start()
     {

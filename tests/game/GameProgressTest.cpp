@@ -2,6 +2,7 @@
 #include "game/GameProgress.h"
 #include "base/VariableStore.h"
 #include "files/ProgramPath.h"
+#include "files/UserFolder.h"
 #include "game/Simulation.h"
 #include "tests/game/Fixtures.h"
 #include "tests/support/ScratchDir.h"
@@ -12,8 +13,16 @@ namespace {
 
 class ProgressFiles : public ::testing::Test {
 protected:
-    void SetUp() override { SetProgramFolder(dir.Path()); }
-    void TearDown() override { SetProgramFolder(""); }
+    void SetUp() override
+    {
+        SetProgramFolder(dir.Path());
+        SetUserFolder(dir.Path());
+    }
+    void TearDown() override
+    {
+        SetProgramFolder("");
+        SetUserFolder("");
+    }
 
     // A set with levels 1 .. count, each with a ball start.
     void MakeSet(const std::string& set, int count)

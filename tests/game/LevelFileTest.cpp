@@ -1,6 +1,7 @@
 // Level records on disk: loading, saving, damaged files, level sets and refused names.
-#include "files/ProgramPath.h"
 #include "base/Stream.h"
+#include "files/ProgramPath.h"
+#include "files/UserFolder.h"
 #include "game/Playfield.h"
 #include "game/SafeName.h"
 #include "game/SetInfo.h"
@@ -14,8 +15,16 @@ namespace {
 
 class LevelFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetProgramFolder(dir.Path()); }
-    void TearDown() override { SetProgramFolder(""); }
+    void SetUp() override
+    {
+        SetProgramFolder(dir.Path());
+        SetUserFolder(dir.Path());
+    }
+    void TearDown() override
+    {
+        SetProgramFolder("");
+        SetUserFolder("");
+    }
     ScratchDir dir;
 };
 

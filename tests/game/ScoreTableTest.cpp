@@ -1,7 +1,8 @@
 // The high-score table: ranks, inserts, extra data and the score file.
 #include "game/ScoreTable.h"
-#include "files/ProgramPath.h"
 #include "base/Stream.h"
+#include "files/ProgramPath.h"
+#include "files/UserFolder.h"
 #include "game/GameProgress.h"
 #include "tests/support/ScratchDir.h"
 
@@ -127,8 +128,16 @@ TEST(ScoreFile, ShortOrAbsurdFilesReadAsZerosAndEmptyNames)
 
 class ScoreFiles : public ::testing::Test {
 protected:
-    void SetUp() override { SetProgramFolder(dir.Path()); }
-    void TearDown() override { SetProgramFolder(""); }
+    void SetUp() override
+    {
+        SetProgramFolder(dir.Path());
+        SetUserFolder(dir.Path());
+    }
+    void TearDown() override
+    {
+        SetProgramFolder("");
+        SetUserFolder("");
+    }
     ScratchDir dir;
 };
 

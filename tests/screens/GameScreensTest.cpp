@@ -1,8 +1,9 @@
 // Tests of the game object and its screens in one process on the headless backend with the generated data.
 #include "ScratchDir.h"
-#include "files/ProgramPath.h"
-#include "base/VariableStore.h"
 #include "app/GameApp.h"
+#include "base/VariableStore.h"
+#include "files/ProgramPath.h"
+#include "files/UserFolder.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
 #include "graphics/BitmapFont.h"
@@ -75,6 +76,7 @@ protected:
         // Level 1 and 3 solved, level 2 not: level 3 is shown locked with its own mark.
         s_dir->Write("easy/tester.profile", std::string("\x01\x00\x01", 3) + std::string(97, '\0'));
         SetProgramFolder(s_dir->Path());
+        SetUserFolder(s_dir->Path());
         s_app = new CGameApp;
         ASSERT_TRUE(s_app->Init());
         Pump();
@@ -90,6 +92,7 @@ protected:
         PlatformQuit();
         PlatformUseVirtualClock(false);
         SetProgramFolder("");
+        SetUserFolder("");
         delete s_dir;
     }
     void SetUp() override

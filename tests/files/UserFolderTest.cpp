@@ -1,0 +1,77 @@
+// Tests of the user's data folder: the environment's rule, created folders, reads that prefer the user's copy.
+#include "files/UserFolder.h"
+
+#include "files/ProgramPath.h"
+
+#include "ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct EnvCase {
+    const char* zonderikHome;
+    const char* xdgDataHome;
+    const char* home;
+    const char* expected;
+};
+
+class UserFolderRule : public ::testing::TestWithParam<EnvCase> { };
+
+TEST_P(UserFolderRule, FollowsTheEnvironment)
+{
+    const EnvCase& c = GetParam();
+    EXPECT_EQ(UserFolderOf(c.zonderikHome, c.xdgDataHome, c.home), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UserFolderRule,
+    ::testing::Values(EnvCase { "/tmp/zh", "/x", "/home/a", "\\tmp\\zh\\" },
+        EnvCase { "", "/x/data", "/home/a", "\\x\\data\\zonderik\\" },
+        EnvCase { nullptr, "relative/data", "/home/a", "\\home\\a\\.local\\share\\zonderik\\" },
+        EnvCase { nullptr, nullptr, "/home/a/", "\\home\\a\\.local\\share\\zonderik\\" },
+        EnvCase { nullptr, nullptr, nullptr, ".zonderik\\" }));
+
+class UserFolderFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(program.Path());
+        SetUserFolder(user.Path() + "/deep/zonderik");
+    }
+    void TearDown() override
+    {
+        SetProgramFolder("");
+        SetUserFolder("");
+    }
+    ScratchDir program;
+    ScratchDir user;
+};
+
+TEST_F(UserFolderFiles, WritePathsCreateTheirFoldersAndReadsPreferTheUsersCopy)
+{
+    ASSERT_TRUE(EnsureUserFolder());
+    EXPECT_TRUE(std::filesystem::is_directory(user / "deep/zonderik"));
+
+    const std::string written = UserWritePath("mine\\level01.dat");
+    EXPECT_TRUE(std::filesystem::is_directory(user / "deep/zonderik/mine"));
+    EXPECT_EQ(written, UserFolder() + "mine\\level01.dat");
+
+    program.Write("easy/level01.dat", "installed");
+    EXPECT_EQ(DataReadPath("easy\\level01.dat"), ProgramFolder() + "easy\\level01.dat");
+    user.Write("deep/zonderik/easy/level01.dat", "edited");
+    EXPECT_EQ(DataReadPath("easy\\level01.dat"), UserFolder() + "easy\\level01.dat");
+    // Another file of the same set still comes from the installed data.
+    EXPECT_EQ(DataReadPath("easy\\level02.dat"), ProgramFolder() + "easy\\level02.dat");
+}
+
+TEST_F(UserFolderFiles, AFolderThatCannotBeMadeIsReportedWithItsName)
+{
+    user.Write("deep", "a file where a folder belongs");
+    std::string error;
+    EXPECT_FALSE(EnsureUserFolder(&error));
+    EXPECT_NE(error.find("deep"), std::string::npos) << error;
+}
+
+} // namespace
