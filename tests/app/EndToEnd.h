@@ -1,0 +1,56 @@
+// End-to-end helpers: a program folder of its own for the real executable, scripted runs, reference pictures.
+#pragma once
+
+#include "ScratchDir.h"
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Little-endian 32-bit field, as the game's files store it.
+std::string LE32(int32_t v);
+
+struct Shot {
+    uint32_t step;
+    std::string name; // reference picture name
+};
+
+// A program folder of its own: a copy of the executable, the generated data linked in, and
+// the level sets a test writes. The folder is also the game's user folder (ZONDERIK_HOME).
+class GameFolder {
+public:
+    GameFolder();
+    // Writes a set folder with setinfo.dat and one level file per level text.
+    void AddSet(const std::string& folder, const std::string& text, const std::vector<const char*>& levels);
+    // Runs the game with the script, a shot per entry and the end after quitAfter steps.
+    // Returns the exit status (-1 when it did not exit normally).
+    int Run(const std::string& script, const std::vector<Shot>& shots, uint32_t quitAfter,
+        const std::string& environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZONDERIK_PLATFORM=sdl");
+    std::string ShotPath(const std::string& name) const { return dir / ("shot-" + name); }
+    std::string Log() const { return dir.Read("run.log"); }
+
+    ScratchDir dir;
+};
+
+// Reads a PNG as RGB rows.
+bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height);
+
+// Compares a shot with reference/<name>. With ZK_UPDATE_REFERENCES set the shot becomes
+// the reference instead. A mismatching shot is kept beside the test binary.
+void ExpectReference(const GameFolder& folder, const std::string& name);
+
+// Main menu button "Play", the tree's first set and its first level, then "Play".
+std::string ChooseFirstLevel(int setRow);
+
+// Starts a program by path with its arguments, output to /dev/null; the child's id, or -1.
+// The given variables replace inherited ones of the same name.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv);
+
+// The X11 path of SDL pulls in system libraries (D-Bus) that keep memory until exit; in a
+// sanitizer build their leaks are not the game's.
+extern const char* const kNoSystemLeaks;
+
+// Ends a child started here and waits for it.
+void Stop(pid_t pid, int signal = SIGTERM);
