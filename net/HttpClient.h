@@ -20,7 +20,8 @@
 // Location", and more than MaxRedirects redirects in a row fail with "Too many redirects".
 //
 // Threading contract (see HttpConnection): call everything from the owner's thread, and Poll (or Tick,
-// so the client can sit in a tick list) regularly there; listeners run inside Poll on that thread.
+// so the client can sit in a tick list) regularly there; listeners run inside Poll on that thread. A
+// listener may start a new Get from its call but must not destroy the client there.
 class HttpClient : public MessageSource, public MessageListener {
 public:
     static constexpr int MaxRedirects = 5;

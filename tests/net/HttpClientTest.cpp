@@ -129,6 +129,15 @@ TEST_F(HttpClientTest, NoProxyHostsGoDirect)
     EXPECT_EQ(Fetch(server.Url("x")).body, "direct");
 }
 
+TEST_F(HttpClientTest, EnvironmentProxyAppliesOnlyThroughReadSystemProxy)
+{
+    ProxyEnvironment guard;
+    ProxyEnvironment::Set("http_proxy", "http://127.0.0.1:" + std::to_string(UnusedPort()));
+    ProxyEnvironment::Set("https_proxy", "http://127.0.0.1:" + std::to_string(UnusedPort()));
+    TestServer server(Answer("HTTP/1.0 200 OK\r\n\r\ndirect"));
+    EXPECT_EQ(Fetch(server.Url("x")).body, "direct");
+}
+
 TEST_F(HttpClientTest, RequestBodyGoesWithItsLength)
 {
     TestServer server(Answer("HTTP/1.0 200 OK\r\n\r\n"));
