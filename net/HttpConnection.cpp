@@ -122,6 +122,50 @@ struct HttpConnection::Transfer {
         return 0;
     }
 
+    // Sets every option of the transfer; the strings and lists it points to live as long as the transfer.
+    void Configure(int connectMs, int totalMs, size_t maxBodyBytes)
+    {
+        CURL* handle = easy.get();
+        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle, CURLOPT_REQUEST_TARGET, target.c_str());
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(handle, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
+        if (proxyHeaders)
+            curl_easy_setopt(handle, CURLOPT_PROXYHEADER, proxyHeaders.get());
+        if (!body.empty()) {
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+        }
+        // The environment's proxy variables are read by ReadSystemProxy only; curl must not apply them itself.
+        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+        curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+        curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP_1_0));
+        curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
+        curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        // The file joins the system's certificate folder, which stays in use.
+        if (!caFile.empty())
+            curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &Transfer::OnDebug);
+        curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    }
+
     // Runs the transfer to its end or until cancelled; returns curl's result.
     CURLcode Perform()
     {
@@ -325,7 +369,9 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
 
     auto transfer = std::make_unique<Transfer>();
     transfer->generation = m_generation;
-    transfer->reader = HttpResponseReader(HttpResponseReader::Limits { 64 * 1024, m_maxBodyBytes });
+    HttpResponseReader::Limits limits;
+    limits.maxBodyBytes = m_maxBodyBytes;
+    transfer->reader = HttpResponseReader(limits);
     transfer->multi.reset(curl_multi_init());
     transfer->easy.reset(curl_easy_init());
     if (!transfer->multi || !transfer->easy || !IsToken(sent.method))
@@ -350,45 +396,7 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
     if (viaProxy)
         transfer->proxy = "http://" + m_proxyHost + ":" + std::to_string(m_proxyPort);
 
-    CURL* easy = transfer->easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_REQUEST_TARGET, transfer->target.c_str());
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer->method.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.get());
-    curl_easy_setopt(easy, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
-    if (transfer->proxyHeaders)
-        curl_easy_setopt(easy, CURLOPT_PROXYHEADER, transfer->proxyHeaders.get());
-    if (!transfer->body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
-    }
-    // The environment's proxy variables are read by ReadSystemProxy only; curl must not apply them itself.
-    curl_easy_setopt(easy, CURLOPT_PROXY, transfer->proxy.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP_1_0));
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_totalTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    // The file joins the system's certificate folder, which stays in use.
-    if (!transfer->caFile.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, transfer->caFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Transfer::OnDebug);
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    transfer->Configure(m_connectTimeoutMs, m_totalTimeoutMs, m_maxBodyBytes);
 
     SetError("");
     m_state = Receiving;
