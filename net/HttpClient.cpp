@@ -1,0 +1,78 @@
+// HttpClient: redirects and delivery to the client's listeners.
+#include "net/HttpClient.h"
+
+#include "base/Debug.h"
+#include "net/HttpError.h"
+
+HttpClient::HttpClient()
+{
+    m_connection.AddListener(this);
+}
+
+HttpClient::~HttpClient()
+{
+    m_connection.Cancel();
+    m_connection.RemoveListener(this);
+}
+
+bool HttpClient::Get(const std::string& url, uint16_t port)
+{
+    m_redirects = 0;
+    HttpMessage request;
+    request.method = "GET";
+    return m_connection.Send(request, url, port);
+}
+
+size_t HttpClient::Poll()
+{
+    m_delivered = 0;
+    m_connection.Poll();
+    return m_delivered;
+}
+
+void HttpClient::Deliver(HttpMessage& message)
+{
+    ++m_delivered;
+    Notify(&message);
+}
+
+void HttpClient::Fail(const std::string& text)
+{
+    HttpMessage failure;
+    failure.error = text;
+    Deliver(failure);
+}
+
+bool HttpClient::HandleMessage(Message* message)
+{
+    auto* response = dynamic_cast<HttpMessage*>(message);
+    if (response == nullptr)
+        return false;
+    if (response->status != 302) {
+        Deliver(*response);
+        return true;
+    }
+
+    const std::string location = response->GetHeader("Location");
+    DebugPrint("HTTPRedirect to %s\n", location.c_str());
+    if (location.empty()) {
+        Fail(HttpError::NoLocation);
+        return true;
+    }
+    if (++m_redirects > MaxRedirects) {
+        Fail(HttpError::TooManyRedirects);
+        return true;
+    }
+    // A reference without scheme ("//host/path") or without host ("/path") is relative to the current address.
+    const HttpAddress& current = m_connection.Address();
+    std::string next = location;
+    if (location.compare(0, 2, "//") == 0)
+        next = current.Scheme() + location.substr(2);
+    else if (location.front() == '/')
+        next = current.Scheme() + current.Authority() + location;
+    HttpMessage request;
+    request.method = "GET";
+    if (!m_connection.Send(request, next, 80))
+        Fail(m_connection.LastError());
+    return true;
+}
