@@ -75,8 +75,11 @@ bool CGameApp::Init()
     if (std::string error; !EnsureUserFolder(&error))
         std::fprintf(stderr, "zonderik: cannot create the user folder (%s); nothing will be saved\n", error.c_str());
     m_settings.Load(Variables, UserFolder() + "config.dat");
+    if (!Variables.Damage().empty())
+        std::fprintf(stderr, "zonderik: %s\n", Variables.Damage().c_str());
     GetSoundManager().SetVolume(static_cast<uint32_t>(m_settings.volume < 0 ? 0 : m_settings.volume));
-    LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat");
+    if (std::string damage; !LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage) && !damage.empty())
+        std::fprintf(stderr, "zonderik: %s\n", damage.c_str());
     // 5. Colours.
     m_resources.ComputeColourTable();
     // 6 - 9. Animations and fonts.

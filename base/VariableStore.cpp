@@ -1,6 +1,8 @@
 // VariableStore: the integer rule, float text, and the length-prefixed file form.
 #include "base/VariableStore.h"
 
+#include "base/HostPath.h"
+
 #include "base/PlainFile.h"
 #include "base/Stream.h"
 
@@ -11,7 +13,7 @@
 
 int32_t VariableStore::ParseInt(const std::string& t)
 {
-    uint32_t result = 0;  // unsigned: the arithmetic wraps at 32 bits
+    uint32_t result = 0; // unsigned: the arithmetic wraps at 32 bits
     if (t.size() >= 2 && t[0] == '0' && t[1] == 'x') {
         for (size_t i = 2; i < t.size(); ++i) {
             const char c = t[i];
@@ -65,9 +67,18 @@ std::string VariableStore::GetString(const std::string& key) const
     return it == m_values.end() ? std::string() : it->second;
 }
 
-void VariableStore::SetInt(const std::string& key, int32_t value) { m_values[key] = std::to_string(value); }
-void VariableStore::SetFloat(const std::string& key, float value) { m_values[key] = FormatFloat(value); }
-void VariableStore::SetString(const std::string& key, const std::string& value) { m_values[key] = value; }
+void VariableStore::SetInt(const std::string& key, int32_t value)
+{
+    m_values[key] = std::to_string(value);
+}
+void VariableStore::SetFloat(const std::string& key, float value)
+{
+    m_values[key] = FormatFloat(value);
+}
+void VariableStore::SetString(const std::string& key, const std::string& value)
+{
+    m_values[key] = value;
+}
 
 void VariableStore::AddInt(const std::string& key, int32_t delta)
 {
@@ -75,8 +86,14 @@ void VariableStore::AddInt(const std::string& key, int32_t delta)
     SetInt(key, static_cast<int32_t>(sum));
 }
 
-void VariableStore::Erase(const std::string& key) { m_values.erase(key); }
-void VariableStore::Clear() { m_values.clear(); }
+void VariableStore::Erase(const std::string& key)
+{
+    m_values.erase(key);
+}
+void VariableStore::Clear()
+{
+    m_values.clear();
+}
 
 namespace {
 
@@ -106,7 +123,7 @@ std::string ReadBoundedString(Stream& stream, int64_t streamSize)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool VariableStore::Load(Stream& stream)
 {
@@ -121,13 +138,81 @@ bool VariableStore::Load(Stream& stream)
     return true;
 }
 
+bool VariableStore::ParseWhole(const std::string& bytes, Map& values, std::string* why)
+{
+    constexpr uint32_t kMaxKey = 256;
+    constexpr uint32_t kMaxValue = 64 * 1024;
+    size_t pos = 0;
+    auto u32 = [&bytes, &pos](uint32_t& out) {
+        if (bytes.size() - pos < 4)
+            return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i)
+            out |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + i])) << (8 * i);
+        pos += 4;
+        return true;
+    };
+    auto fail = [why](const std::string& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    uint32_t count = 0;
+    if (!u32(count))
+        return fail(bytes.empty() ? "the file is empty" : "the entry count is cut short");
+    if (count > 0x7FFFFFFFu)
+        return fail("the entry count is negative");
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string where = " in entry " + std::to_string(i + 1);
+        uint32_t keyLength = 0;
+        if (!u32(keyLength) || keyLength > bytes.size() - pos)
+            return fail("the file ends" + where);
+        if (keyLength == 0 || keyLength > kMaxKey)
+            return fail("a key of " + std::to_string(keyLength) + " bytes" + where);
+        std::string key = bytes.substr(pos, keyLength);
+        pos += keyLength;
+        for (char c : key)
+            if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F)
+                return fail("a control byte in a key" + where);
+        uint32_t valueLength = 0;
+        if (!u32(valueLength) || valueLength > bytes.size() - pos)
+            return fail("the file ends" + where);
+        if (valueLength > kMaxValue)
+            return fail("a value of " + std::to_string(valueLength) + " bytes" + where);
+        values[std::move(key)] = bytes.substr(pos, valueLength);
+        pos += valueLength;
+    }
+    if (pos != bytes.size())
+        return fail(std::to_string(bytes.size() - pos) + " bytes after the last entry");
+    return true;
+}
+
 bool VariableStore::Load(const std::string& path)
 {
     m_values.clear();
+    m_damage.clear();
     FileStream stream;
     if (!stream.Open(path, SM_READ))
         return false;
-    return Load(stream);
+    // Settings files are small; a bigger file is damaged anyway and is not read whole.
+    constexpr int64_t kMaxFile = 16 * 1024 * 1024;
+    const int64_t size = stream.Size();
+    std::string bytes(static_cast<size_t>(std::clamp<int64_t>(size, 0, kMaxFile)), '\0');
+    if (!bytes.empty())
+        bytes.resize(stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    stream.Close();
+    std::string why;
+    if (size > kMaxFile)
+        why = "the file is larger than a settings file can be";
+    else if (ParseWhole(bytes, m_values, &why))
+        return true;
+    const std::string kept = path + ".bad";
+    const std::string host = HostPath(path);
+    const std::string keptHost = HostPath(kept);
+    const bool moved = std::rename(host.c_str(), keptHost.c_str()) == 0;
+    m_damage = path + " is damaged (" + why + "); " + std::to_string(m_values.size()) + " whole entries kept, "
+        + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
+    return true;
 }
 
 void VariableStore::Save(Stream& stream) const

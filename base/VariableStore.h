@@ -19,22 +19,33 @@ public:
     // 0 when missing. Parses "0x" hex (lower-case x) or decimal, where every
     // character scales the result by 10 and only digits add (so "12a" is 120).
     int32_t GetInt(const std::string& key) const;
-    float GetFloat(const std::string& key) const;    // atof of the value, 0 when missing
-    std::string GetString(const std::string& key) const;  // empty when missing
+    float GetFloat(const std::string& key) const; // atof of the value, 0 when missing
+    std::string GetString(const std::string& key) const; // empty when missing
     bool Has(const std::string& key) const { return m_values.count(key) != 0; }
 
     void SetInt(const std::string& key, int32_t value);
-    void SetFloat(const std::string& key, float value);  // 30 significant digits
+    void SetFloat(const std::string& key, float value); // 30 significant digits
     void SetString(const std::string& key, const std::string& value);
     void AddInt(const std::string& key, int32_t delta);
     void Erase(const std::string& key);
     void Clear();
 
     // Empties the store, then reads the file. False (store empty) when it cannot be
-    // opened. Missing bytes read as zero; declared lengths never make it read or
-    // allocate beyond the file's size, and reading stops at the end of the file.
+    // opened. Only whole entries are taken (ParseWhole): when the file does not parse
+    // whole, the entries before the damage are kept, the file is renamed to
+    // "<path>.bad" (replacing an older one) so that nothing overwrites it, and Damage()
+    // says what was wrong until the next Load.
     bool Load(const std::string& path);
+    // The lenient reading: missing bytes read as zero; declared lengths never make it
+    // read or allocate beyond the stream's size, and reading stops at its end.
     bool Load(Stream& stream);
+    // Empty after a whole file; else one line naming the file, what was wrong and where
+    // the file was kept.
+    const std::string& Damage() const { return m_damage; }
+    // Strict reading of the file form: every entry whole, keys 1..256 bytes without control
+    // bytes, values at most 64 KiB, nothing after the last entry. The whole entries before
+    // the first fault go to values; false with *why set when the bytes do not parse whole.
+    static bool ParseWhole(const std::string& bytes, Map& values, std::string* why);
     // Writes every entry in key order, replacing the file. False when it cannot be created.
     bool Save(const std::string& path) const;
     void Save(Stream& stream) const;
@@ -51,4 +62,5 @@ public:
 
 private:
     Map m_values;
+    std::string m_damage;
 };

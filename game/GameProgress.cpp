@@ -1,6 +1,7 @@
 // GameProgress: settings and score defaults, profiles, progress files and the level flow.
 #include "game/GameProgress.h"
 
+#include "base/HostPath.h"
 #include "base/Stream.h"
 #include "base/VariableStore.h"
 #include "files/ProgramPath.h"
@@ -9,6 +10,7 @@
 #include "game/SafeName.h"
 #include "game/ScoreTable.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,10 +76,23 @@ void FillDefaultScores(ScoreTable& table)
         table.SetEntry(n + 1, defaults[n].score, defaults[n].name);
 }
 
-bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path)
+bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::string* damage)
 {
-    if (table.LoadTable(path))
-        return true;
+    // A score file is a few hundred bytes; anything past this is damage of its own.
+    constexpr uint32_t kMaxScoreFile = 64 * 1024;
+    std::string bytes;
+    if (ReadFileBytes(path, kMaxScoreFile + 1, bytes)) {
+        std::string why;
+        if (bytes.size() > kMaxScoreFile)
+            why = "the file is larger than a score table can be";
+        else if (table.ParseTable(bytes, &why))
+            return true;
+        const std::string kept = path + ".bad";
+        const bool moved = std::rename(HostPath(path).c_str(), HostPath(kept).c_str()) == 0;
+        if (damage)
+            *damage = path + " is damaged (" + why + "); the default table takes its place, "
+                + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
+    }
     FillDefaultScores(table);
     table.SaveTable(path);
     return false;

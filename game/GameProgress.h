@@ -34,9 +34,11 @@ struct GameSettings {
 
 // The ten default entries of the high-score table.
 void FillDefaultScores(ScoreTable& table);
-// Loads the table; when the file cannot be opened fills the defaults and writes them.
-// Returns true when the file was read.
-bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path);
+// Loads the table strictly (ScoreTable::ParseTable). When the file is missing the defaults
+// are filled and written. When it does not parse whole it is renamed to "<path>.bad"
+// (replacing an older one), the defaults take its place and *damage (when given) gets one
+// line saying so. Returns true when the file was read whole.
+bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::string* damage = nullptr);
 
 // With "ProfileCount" 0: one profile named after the user's login name (the platform's;
 // "Player" when it is empty), which becomes "LastProfile".

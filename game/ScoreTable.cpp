@@ -76,6 +76,55 @@ void ScoreTable::LoadTable(Stream& stream)
     }
 }
 
+bool ScoreTable::ParseTable(const std::string& bytes, std::string* why)
+{
+    auto fail = [why](const std::string& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    size_t pos = 0;
+    auto u32 = [&bytes, &pos](uint32_t& out) {
+        if (bytes.size() - pos < 4)
+            return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i)
+            out |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + i])) << (8 * i);
+        pos += 4;
+        return true;
+    };
+    if (bytes.empty())
+        return fail("the file is empty");
+    std::vector<Entry> entries(m_capacity);
+    for (uint32_t n = 0; n < m_capacity; ++n) {
+        const std::string where = " at place " + std::to_string(n + 1);
+        uint32_t score = 0;
+        uint32_t length = 0;
+        if (!u32(score) || !u32(length))
+            return fail("the file ends" + where);
+        if (score > 0x7FFFFFFFu)
+            return fail("a negative score" + where);
+        if (length > kMaxScoreNameBytes)
+            return fail("a name of " + std::to_string(length) + " bytes" + where);
+        if (length > bytes.size() - pos || m_extraSize > bytes.size() - pos - length)
+            return fail("the file ends" + where);
+        Entry& entry = entries[n];
+        entry.score = static_cast<int32_t>(score);
+        entry.name = bytes.substr(pos, length);
+        pos += length;
+        for (char c : entry.name)
+            if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F)
+                return fail("a control byte in a name" + where);
+        entry.extra.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+            bytes.begin() + static_cast<std::ptrdiff_t>(pos + m_extraSize));
+        pos += m_extraSize;
+    }
+    if (pos != bytes.size())
+        return fail(std::to_string(bytes.size() - pos) + " bytes after the last place");
+    m_entries = std::move(entries);
+    return true;
+}
+
 bool ScoreTable::LoadTable(const std::string& path)
 {
     FileStream file;

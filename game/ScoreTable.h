@@ -7,6 +7,10 @@
 
 class Stream;
 
+// The longest name a score file may hold, in bytes (the longest login or profile name the
+// game gives itself; the score server takes no longer ones either).
+constexpr uint32_t kMaxScoreNameBytes = 260;
+
 // Ranks count from 1. The game's table has capacity 10, no extra data, higher is better.
 //
 // File form: capacity records back to back, no header; each record is an int32 score,
@@ -37,6 +41,10 @@ public:
     // length beyond the data reads only the bytes that are there.
     bool LoadTable(const std::string& path);
     void LoadTable(Stream& stream);
+    // Strict reading of the file form: exactly capacity records, each score 0..2^31-1, each
+    // name at most kMaxScoreNameBytes bytes without control bytes, nothing left over. The
+    // table is changed only when the bytes parse whole; else false with *why set.
+    bool ParseTable(const std::string& bytes, std::string* why);
     // Creates or replaces the file. False when it cannot be written (the game ignores it).
     bool SaveTable(const std::string& path) const;
     void SaveTable(Stream& stream) const;

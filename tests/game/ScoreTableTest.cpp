@@ -155,14 +155,70 @@ TEST_F(ScoreFiles, MissingFileGetsTheDefaultsWritten)
     }
 }
 
-TEST_F(ScoreFiles, AnExistingShortFileIsKept)
+// A table that does not parse whole is never trusted: kept aside as scores.dat.bad, the
+// defaults take its place, and one line says why.
+std::string Record(int32_t score, const std::string& name)
 {
-    dir.Write("scores.dat", LE32(42));
+    return LE32(score) + LE32(static_cast<int32_t>(name.size())) + name;
+}
+
+std::string WholeTable(int from = 1)
+{
+    std::string bytes;
+    for (int i = from; i <= 10; ++i)
+        bytes += Record(1000 - i, "p" + std::to_string(i));
+    return bytes;
+}
+
+struct DamagedScores {
+    const char* name;
+    std::string bytes;
+    const char* why;
+};
+
+void PrintTo(const DamagedScores& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedScoreFile : public ScoreFiles, public ::testing::WithParamInterface<DamagedScores> { };
+
+TEST_P(DamagedScoreFile, IsKeptAsideAndTheDefaultsTakeItsPlace)
+{
+    dir.Write("scores.dat", GetParam().bytes);
     ScoreTable table(10, 0, 1);
-    EXPECT_TRUE(LoadScoresOrDefaults(table, ProgramPath("scores.dat")));
-    EXPECT_EQ(table.ScoreAt(1), 42);
-    EXPECT_EQ(table.ScoreAt(2), 0);
-    EXPECT_EQ(dir.Read("scores.dat"), LE32(42));
+    std::string damage;
+    EXPECT_FALSE(LoadScoresOrDefaults(table, ProgramPath("scores.dat"), &damage));
+    EXPECT_NE(damage.find(GetParam().why), std::string::npos) << damage;
+    EXPECT_NE(damage.find("scores.dat.bad"), std::string::npos) << damage;
+    EXPECT_EQ(dir.Read("scores.dat.bad"), GetParam().bytes);
+    EXPECT_EQ(table.ScoreAt(1), 5000);
+    ScoreTable back(10, 0, 1);
+    EXPECT_TRUE(LoadScoresOrDefaults(back, ProgramPath("scores.dat")));
+    EXPECT_EQ(back.NameAt(1), table.NameAt(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedScoreFile,
+    ::testing::Values(DamagedScores { "Empty", "", "empty" }, DamagedScores { "OneField", LE32(42), "ends" },
+        DamagedScores { "LengthPastTheEnd", LE32(10) + LE32(0x7ffffff0) + "abc", "bytes at place 1" },
+        DamagedScores { "LengthPastTheEndLater", Record(9, "a") + LE32(8) + LE32(40) + "b", "ends at place 2" },
+        DamagedScores { "ControlByteInAName", Record(9, "a\x01b") + WholeTable(2), "control byte" },
+        DamagedScores { "NameTooLong", Record(9, std::string(261, 'x')) + WholeTable(2), "261 bytes" },
+        DamagedScores { "NegativeScore", Record(-5, "a") + WholeTable(2), "negative" },
+        DamagedScores { "BytesLeftOver", WholeTable() + "x", "1 bytes after" },
+        DamagedScores { "NineRecords", WholeTable(2), "ends at place 10" }),
+    [](const ::testing::TestParamInfo<DamagedScores>& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreFiles, AWholeTableIsReadAsItStands)
+{
+    dir.Write("scores.dat", WholeTable());
+    ScoreTable table(10, 0, 1);
+    std::string damage;
+    EXPECT_TRUE(LoadScoresOrDefaults(table, ProgramPath("scores.dat"), &damage));
+    EXPECT_TRUE(damage.empty());
+    EXPECT_EQ(table.ScoreAt(1), 999);
+    EXPECT_EQ(table.NameAt(10), "p10");
+    EXPECT_FALSE(dir.Exists("scores.dat.bad"));
 }
 
 } // namespace

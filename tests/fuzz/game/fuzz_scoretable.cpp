@@ -3,6 +3,7 @@
 #include "game/ScoreTable.h"
 
 #include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,6 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (back.ScoreAt(rank) != table.ScoreAt(rank) || back.NameAt(rank) != table.NameAt(rank))
                 std::abort();
         }
+    }
+    // The strict reading: what it accepts writes back to the very same bytes.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    ScoreTable strict(10, 0, 1);
+    std::string why;
+    if (strict.ParseTable(bytes, &why)) {
+        MemoryStream out;
+        strict.SaveTable(out);
+        if (out.Bytes() != bytes)
+            std::abort();
+    } else if (why.empty()) {
+        std::abort();
     }
     return 0;
 }
