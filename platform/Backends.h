@@ -7,11 +7,16 @@ extern const PlatformBackend g_sdlBackend;
 extern const PlatformBackend g_nullBackend;
 
 // The injected device state, shared by the null backend and the script overlay.
+// The pressed flags remember every press since the device was last read, so that a press
+// released again before the read still reads as down once (see PlatformReadKeyboard).
 struct InjectedDevices {
     uint8_t keys[256] = {};
     PlatformMouse mouse;
     bool joystickPresent[PLATFORM_JOYSTICK_SLOTS] = {};
     PlatformJoystick joysticks[PLATFORM_JOYSTICK_SLOTS];
+    bool keyPressed[256] = {};
+    bool buttonPressed[3] = {};
+    bool joystickButtonPressed[PLATFORM_JOYSTICK_SLOTS][32] = {};
 };
 InjectedDevices& Injected();
 

@@ -1,19 +1,21 @@
 // Platform: backend selection and the services common to every backend (messages, injection, clock, audio).
 #include "platform/Platform.h"
 
+#include "base/Codepage.h"
 #include "platform/Audio.h"
 #include "platform/Backends.h"
-#include "base/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/PngWriter.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -78,10 +80,16 @@ int VirtualKeyOfCode(int code)
     return 0;
 }
 
+// A button pressed since the last read counts as held, like in the read itself.
+bool ButtonReadsDown(int button)
+{
+    return Injected().mouse.buttons[button] != 0 || Injected().buttonPressed[button];
+}
+
 uint32_t MouseButtonBits()
 {
-    const PlatformMouse& m = Injected().mouse;
-    return (m.buttons[0] ? MK_LEFT : 0u) | (m.buttons[1] ? MK_RIGHT : 0u) | (m.buttons[2] ? MK_MIDDLE : 0u);
+    return (ButtonReadsDown(0) ? MK_LEFT : 0u) | (ButtonReadsDown(1) ? MK_RIGHT : 0u)
+        | (ButtonReadsDown(2) ? MK_MIDDLE : 0u);
 }
 
 int32_t MousePoint()
@@ -285,18 +293,26 @@ int64_t PlatformDispatchMessage(const WindowMessage& message)
 
 void PlatformReadKeyboard(uint8_t state[256])
 {
-    if (UsesInjection() || !S().initialised)
-        std::memcpy(state, Injected().keys, 256);
-    else
+    if (UsesInjection() || !S().initialised) {
+        InjectedDevices& in = Injected();
+        for (int i = 0; i < 256; ++i)
+            state[i] = in.keyPressed[i] ? 0x80 : in.keys[i];
+        std::fill(std::begin(in.keyPressed), std::end(in.keyPressed), false);
+    } else {
         S().backend->ReadKeyboard(state);
+    }
 }
 
 void PlatformReadMouse(PlatformMouse* mouse)
 {
     if (UsesInjection() || !S().initialised) {
-        PlatformMouse& m = Injected().mouse;
-        *mouse = m;
-        m.dx = m.dy = m.wheel = 0;
+        InjectedDevices& in = Injected();
+        *mouse = in.mouse;
+        for (int b = 0; b < 3; ++b)
+            if (in.buttonPressed[b])
+                mouse->buttons[b] = 1;
+        std::fill(std::begin(in.buttonPressed), std::end(in.buttonPressed), false);
+        in.mouse.dx = in.mouse.dy = in.mouse.wheel = 0;
     } else {
         S().backend->ReadMouse(mouse);
     }
@@ -307,9 +323,15 @@ bool PlatformReadJoystick(int slot, PlatformJoystick* state)
     if (slot < 0 || slot >= PLATFORM_JOYSTICK_SLOTS)
         return false;
     if (UsesInjection() || !S().initialised) {
-        if (!Injected().joystickPresent[slot])
+        InjectedDevices& in = Injected();
+        if (!in.joystickPresent[slot])
             return false;
-        *state = Injected().joysticks[slot];
+        *state = in.joysticks[slot];
+        bool* pressed = in.joystickButtonPressed[slot];
+        for (int b = 0; b < 32; ++b)
+            if (pressed[b])
+                state->buttons[b] = 1;
+        std::fill(pressed, pressed + 32, false);
         return true;
     }
     return S().backend->ReadJoystick(slot, state);
@@ -331,6 +353,8 @@ void PlatformInjectKey(int code, bool down)
     uint8_t& key = Injected().keys[code];
     const bool wasDown = key & 0x80;
     key = down ? 0x80 : 0;
+    if (down && !wasDown)
+        Injected().keyPressed[code] = true;
     const bool alt = (Injected().keys[56] | Injected().keys[184]) & 0x80;
     uint32_t message;
     if (down)
@@ -374,6 +398,8 @@ void PlatformInjectMouseButton(int button, bool down)
 {
     if (button < 0 || button > 2)
         return;
+    if (down && !Injected().mouse.buttons[button])
+        Injected().buttonPressed[button] = true;
     Injected().mouse.buttons[button] = down ? 1 : 0;
     static constexpr uint32_t kDown[3] = { WMSG_LBUTTONDOWN, WMSG_RBUTTONDOWN, WMSG_MBUTTONDOWN };
     static constexpr uint32_t kUp[3] = { WMSG_LBUTTONUP, WMSG_RBUTTONUP, WMSG_MBUTTONUP };
@@ -391,8 +417,16 @@ void PlatformInjectJoystick(int slot, const PlatformJoystick* state)
 {
     if (slot < 0 || slot >= PLATFORM_JOYSTICK_SLOTS)
         return;
-    Injected().joystickPresent[slot] = state != nullptr;
-    Injected().joysticks[slot] = state ? *state : PlatformJoystick {};
+    InjectedDevices& in = Injected();
+    bool* pressed = in.joystickButtonPressed[slot];
+    for (int b = 0; b < 32; ++b) {
+        if (!state)
+            pressed[b] = false; // unplugged: nothing of it is read any more
+        else if (state->buttons[b] && !(in.joystickPresent[slot] && in.joysticks[slot].buttons[b]))
+            pressed[b] = true;
+    }
+    in.joystickPresent[slot] = state != nullptr;
+    in.joysticks[slot] = state ? *state : PlatformJoystick {};
 }
 
 void PlatformResetInjection()

@@ -112,7 +112,11 @@ using WindowProcedure = std::function<int64_t(const WindowMessage&)>;
 WindowProcedure PlatformSetWindowProcedure(WindowProcedure procedure); // returns the previous
 int64_t PlatformDispatchMessage(const WindowMessage& message); // 0 without a procedure
 
-// Devices.
+// Devices. A read gives the state at that moment, except that a key, mouse button or
+// controller button (the d-pad too) pressed since the previous read of its device reads as
+// down even when it is up again: a press and release that both fall between two reads
+// (a tap, a touchpad click, a synthetic event) read as down once, and up at the read after.
+// Mouse messages carry such a button as down until that read as well.
 void PlatformReadKeyboard(uint8_t state[256]);
 void PlatformReadMouse(PlatformMouse* mouse);
 bool PlatformReadJoystick(int slot, PlatformJoystick* state);

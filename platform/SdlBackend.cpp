@@ -1,8 +1,8 @@
 // SdlBackend: the desktop backend on SDL2 - window, scaled presentation, events, devices, clipboard, audio.
+#include "base/Codepage.h"
 #include "base/Debug.h"
 #include "platform/Audio.h"
 #include "platform/Backends.h"
-#include "base/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/PixelConvert.h"
 #include "platform/PresentProbe.h"
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -22,6 +23,10 @@ namespace {
 struct Controller {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID instance = -1;
+    // Presses seen in events since the last read: bit n for button number n (see
+    // ReadJoystick), and the d-pad by SDL button bit.
+    uint32_t buttonsPressed = 0;
+    uint32_t dpadPressed = 0;
 };
 
 struct SdlState {
@@ -45,6 +50,10 @@ struct SdlState {
     std::deque<WindowMessage> pending;
     float motionX = 0.0f, motionY = 0.0f;
     int32_t wheel = 0;
+    // Presses seen in events since the last read of the device. SDL's own state shows only
+    // the moment of the read: a press and release that arrive together leave no trace in it.
+    bool keyPressed[256] = {};
+    uint32_t mouseButtonsPressed = 0; // SDL button masks
     Controller controllers[PLATFORM_JOYSTICK_SLOTS];
     SDL_AudioDeviceID audio = 0;
     bool controllersReady = false;
@@ -188,6 +197,51 @@ void OpenController(int deviceIndex)
     SDL_GameControllerClose(c); // all 16 slots taken
 }
 
+Controller* ControllerOf(SDL_JoystickID id)
+{
+    for (Controller& slot : D().controllers)
+        if (slot.controller && slot.instance == id)
+            return &slot;
+    return nullptr;
+}
+
+// Button numbers 0..18 of SDL's controller buttons (the d-pad excepted, it steers) and of
+// the two triggers; see ReadJoystick.
+constexpr int kLeftTriggerButton = 17;
+constexpr int kRightTriggerButton = 18;
+constexpr int16_t kTriggerPressed = 16384; // more than halfway
+
+int ButtonNumber(int sdlButton)
+{
+    if (sdlButton >= SDL_CONTROLLER_BUTTON_DPAD_UP && sdlButton <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+        return -1;
+    const int n = sdlButton > SDL_CONTROLLER_BUTTON_DPAD_RIGHT ? sdlButton - 4 : sdlButton;
+    return n >= 0 && n < kLeftTriggerButton ? n : -1;
+}
+
+void ControllerPressed(const SDL_ControllerButtonEvent& e)
+{
+    Controller* slot = ControllerOf(e.which);
+    if (!slot)
+        return;
+    const int n = ButtonNumber(e.button);
+    if (n >= 0)
+        slot->buttonsPressed |= 1u << n;
+    else if (e.button >= SDL_CONTROLLER_BUTTON_DPAD_UP && e.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+        slot->dpadPressed |= 1u << e.button;
+}
+
+void TriggerMoved(const SDL_ControllerAxisEvent& e)
+{
+    Controller* slot = ControllerOf(e.which);
+    if (!slot || e.value <= kTriggerPressed)
+        return;
+    if (e.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+        slot->buttonsPressed |= 1u << kLeftTriggerButton;
+    else if (e.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        slot->buttonsPressed |= 1u << kRightTriggerButton;
+}
+
 void CloseController(SDL_JoystickID id)
 {
     for (Controller& slot : D().controllers)
@@ -220,6 +274,8 @@ void TranslateKey(const SDL_KeyboardEvent& e)
     const int code = KeyCodeOfUsage(usage);
     const int vk = VirtualKeyOfUsage(usage);
     const bool down = e.type == SDL_KEYDOWN;
+    if (down && code > 0)
+        D().keyPressed[code] = true;
     const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     const bool altKey = code == 56 || code == 184;
     uint32_t message;
@@ -303,7 +359,7 @@ void Translate(const SDL_Event& e)
         d.motionY += e.motion.yrel * k;
         int32_t x, y;
         ToPage(e.motion.x, e.motion.y, &x, &y);
-        Push(WMSG_MOUSEMOVE, ButtonBits(e.motion.state), PointParam(x, y));
+        Push(WMSG_MOUSEMOVE, ButtonBits(e.motion.state | d.mouseButtonsPressed), PointParam(x, y));
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -320,9 +376,13 @@ void Translate(const SDL_Event& e)
             message = down ? WMSG_MBUTTONDOWN : WMSG_MBUTTONUP;
         if (message == 0)
             break;
+        // A button pressed since the last read stays down in the messages too, so the
+        // input system and the read agree (its release message may come before the read).
+        if (down)
+            d.mouseButtonsPressed |= SDL_BUTTON(e.button.button);
         int32_t x, y;
         ToPage(e.button.x, e.button.y, &x, &y);
-        Push(message, ButtonBits(SDL_GetMouseState(nullptr, nullptr)), PointParam(x, y));
+        Push(message, ButtonBits(SDL_GetMouseState(nullptr, nullptr) | d.mouseButtonsPressed), PointParam(x, y));
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -335,7 +395,7 @@ void Translate(const SDL_Event& e)
             break;
         d.wheel += notches * 120;
         int mx = 0, my = 0;
-        const uint32_t buttons = SDL_GetMouseState(&mx, &my);
+        const uint32_t buttons = SDL_GetMouseState(&mx, &my) | d.mouseButtonsPressed;
         int32_t x, y;
         ToPage(mx, my, &x, &y);
         Push(WMSG_MOUSEWHEEL, (static_cast<uint32_t>(notches * 120) & 0xFFFF) << 16 | ButtonBits(buttons),
@@ -347,6 +407,14 @@ void Translate(const SDL_Event& e)
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         CloseController(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (!injected)
+            ControllerPressed(e.cbutton);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (!injected)
+            TriggerMoved(e.caxis);
         break;
     default:
         break;
@@ -380,6 +448,8 @@ void Quit()
     for (Controller& slot : d.controllers)
         slot = Controller {};
     d.pending.clear();
+    std::fill(std::begin(d.keyPressed), std::end(d.keyPressed), false);
+    d.mouseButtonsPressed = 0;
     SDL_Quit();
 }
 
@@ -556,6 +626,7 @@ void SetCursorVisible(bool visible)
 
 void ReadKeyboard(uint8_t state[256])
 {
+    SdlState& d = D();
     std::memset(state, 0, 256);
     int n = 0;
     const uint8_t* keys = SDL_GetKeyboardState(&n);
@@ -564,13 +635,18 @@ void ReadKeyboard(uint8_t state[256])
     for (int i = 0; i < count; ++i)
         if (table[i].usage < n && keys[table[i].usage])
             state[table[i].code] = 0x80;
+    for (int code = 0; code < 256; ++code)
+        if (d.keyPressed[code])
+            state[code] = 0x80;
+    std::fill(std::begin(d.keyPressed), std::end(d.keyPressed), false);
 }
 
 void ReadMouse(PlatformMouse* mouse)
 {
     SdlState& d = D();
     int mx = 0, my = 0;
-    const uint32_t buttons = SDL_GetMouseState(&mx, &my);
+    const uint32_t buttons = SDL_GetMouseState(&mx, &my) | d.mouseButtonsPressed;
+    d.mouseButtonsPressed = 0;
     if (d.window && d.renderer)
         ToPage(mx, my, &mouse->x, &mouse->y);
     mouse->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 1 : 0;
@@ -587,31 +663,42 @@ void ReadMouse(PlatformMouse* mouse)
 // Controller buttons to button numbers 1..19: A, B, X, Y, Back, Guide, Start, left stick,
 // right stick, left shoulder, right shoulder, misc, four paddles, touchpad, then the left
 // and right triggers pressed more than halfway. The d-pad steers like the stick.
+// The state is what the events taken from the queue so far brought (the queue is drained
+// before every read), so the presses seen in them and the state agree.
 bool ReadJoystick(int slot, PlatformJoystick* state)
 {
-    SDL_GameController* c = D().controllers[slot].controller;
+    Controller& s = D().controllers[slot];
+    SDL_GameController* c = s.controller;
     if (!c)
         return false;
-    SDL_GameControllerUpdate();
+    auto held = [&](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(c, b) != 0 || (s.dpadPressed & (1u << b)) != 0;
+    };
     *state = PlatformJoystick {};
     state->x = static_cast<uint16_t>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) + 32768);
     state->y = static_cast<uint16_t>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) + 32768);
-    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT))
         state->x = 0;
-    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
         state->x = 0xFFFF;
-    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP))
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_UP))
         state->y = 0;
-    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN))
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN))
         state->y = 0xFFFF;
-    int n = 0;
-    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && n < 17; ++b) {
-        if (b >= SDL_CONTROLLER_BUTTON_DPAD_UP && b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
-            continue;
-        state->buttons[n++] = SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)) ? 1 : 0;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        const int n = ButtonNumber(b);
+        if (n >= 0)
+            state->buttons[n] = held(static_cast<SDL_GameControllerButton>(b)) ? 1 : 0;
     }
-    state->buttons[17] = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384 ? 1 : 0;
-    state->buttons[18] = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384 ? 1 : 0;
+    state->buttons[kLeftTriggerButton]
+        = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerPressed ? 1 : 0;
+    state->buttons[kRightTriggerButton]
+        = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerPressed ? 1 : 0;
+    for (int n = 0; n < 32; ++n)
+        if (s.buttonsPressed & (1u << n))
+            state->buttons[n] = 1;
+    s.buttonsPressed = 0;
+    s.dpadPressed = 0;
     return true;
 }
 

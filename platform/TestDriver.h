@@ -17,7 +17,8 @@
 //   mouse down B | mouse up B | mouse click B   B: left, right, middle
 //   wheel N                                 N notches, up positive
 //   quit                                    close request, as the window's close button
-// "key press" and "mouse click" release the key or button one step later.
+// "key press" and "mouse click" release the key or button one step later. A down and an up
+// at the same step are a press shorter than a step: that step reads it down, the next up.
 struct ScriptEvent {
     enum Kind { KeyDown, KeyUp, Text, MouseMove, MouseDown, MouseUp, Wheel, Quit };
     uint32_t step = 0;

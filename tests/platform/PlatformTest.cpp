@@ -280,6 +280,48 @@ TEST_F(InjectionTest, MouseMotionAccumulatesUntilRead)
     EXPECT_EQ(static_cast<int16_t>(m[2].wParam >> 16), -240);
 }
 
+TEST_F(InjectionTest, PressReleasedBeforeTheReadReadsDownOnce)
+{
+    PlatformJoystick pad;
+    PlatformInjectJoystick(3, &pad);
+    PlatformInjectKey(57, true);
+    PlatformInjectKey(57, false);
+    PlatformInjectMouseButton(1, true);
+    PlatformInjectMouseButton(1, false);
+    pad.buttons[5] = 1;
+    PlatformInjectJoystick(3, &pad);
+    pad.buttons[5] = 0;
+    PlatformInjectJoystick(3, &pad);
+    // Until the read the button stays down in the mouse messages too.
+    const std::vector<WindowMessage> m = Drain();
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[3].message, WMSG_RBUTTONUP);
+    EXPECT_EQ(m[3].wParam & MK_RIGHT, static_cast<uint32_t>(MK_RIGHT));
+    for (const int read : { 1, 2 }) {
+        const bool down = read == 1;
+        uint8_t keys[256];
+        PlatformReadKeyboard(keys);
+        EXPECT_EQ(keys[57], down ? 0x80 : 0) << "read " << read;
+        PlatformMouse mouse;
+        PlatformReadMouse(&mouse);
+        EXPECT_EQ(mouse.buttons[1], down ? 1 : 0) << "read " << read;
+        PlatformJoystick state;
+        ASSERT_TRUE(PlatformReadJoystick(3, &state));
+        EXPECT_EQ(state.buttons[5], down ? 1 : 0) << "read " << read;
+    }
+    PlatformInjectMouseMove(5, 5);
+    EXPECT_EQ(Drain().back().wParam & MK_RIGHT, 0u);
+    // Unplugged before the read: nothing of the controller is left to read.
+    pad.buttons[5] = 1;
+    PlatformInjectJoystick(3, &pad);
+    PlatformInjectJoystick(3, nullptr);
+    pad.buttons[5] = 0;
+    PlatformInjectJoystick(3, &pad);
+    PlatformJoystick state;
+    ASSERT_TRUE(PlatformReadJoystick(3, &state));
+    EXPECT_EQ(state.buttons[5], 0);
+}
+
 TEST_F(InjectionTest, PostedMessagesComeBeforePaint)
 {
     PlatformOpenWindow(PlatformWindowSpec {});
