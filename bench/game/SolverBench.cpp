@@ -49,6 +49,7 @@ std::vector<ShippedLevel> LoadShippedLevels()
 // Figures of the last run of each level, for the summary after the table.
 struct Figures {
     double seconds = 0; // wall-clock seconds of one solve
+    double cpuSeconds = 0; // processor seconds of one solve
     uint64_t states = 0;
     bool solved = false;
 };
@@ -57,10 +58,11 @@ std::map<std::string, std::map<int, Figures>> g_figures;
 void BM_SolveShippedLevel(benchmark::State& state, const ShippedLevel* level)
 {
     SolverResult result;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         result = SolveLevel(level->record);
         seconds += result.seconds;
+        cpuSeconds += result.cpuSeconds;
         benchmark::DoNotOptimize(result.statesVisited);
     }
     state.counters["states"] = static_cast<double>(result.statesVisited);
@@ -69,8 +71,9 @@ void BM_SolveShippedLevel(benchmark::State& state, const ShippedLevel* level)
             benchmark::Counter::kIsRate);
     if (!result.Solved())
         state.SkipWithError(SolverStopName(result.stop));
+    const double runs = static_cast<double>(state.iterations());
     g_figures[level->set][level->number]
-        = Figures { seconds / static_cast<double>(state.iterations()), result.statesVisited, result.Solved() };
+        = Figures { seconds / runs, cpuSeconds / runs, result.statesVisited, result.Solved() };
 }
 
 // The level of the cancel test in the solver tests: two guards make the states many, and
@@ -112,38 +115,42 @@ void BM_CancelAnswers(benchmark::State& state)
 }
 BENCHMARK(BM_CancelAnswers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// Per set: the states of one solve of every level, states per second of wall-clock and of
+// processor time (on a busy machine the two differ), and the slowest level.
 void PrintSummary()
 {
-    std::printf("\n%-10s %7s %12s %12s  %s\n", "set", "levels", "states", "states/s", "slowest level");
-    double allSeconds = 0;
-    uint64_t allStates = 0;
+    std::printf("\n%-10s %6s %10s %12s %12s  %s\n", "set", "levels", "states", "states/s", "states/cpu-s",
+        "slowest level (wall s, cpu s, states)");
+    Figures all;
     for (const char* set : kSets) {
         const auto found = g_figures.find(set);
         if (found == g_figures.end())
             continue;
-        double seconds = 0;
-        uint64_t states = 0;
+        Figures sum;
         int slowest = 0;
         double slowestSeconds = -1;
         int unsolved = 0;
         for (const auto& [number, figures] : found->second) {
-            seconds += figures.seconds;
-            states += figures.states;
+            sum.seconds += figures.seconds;
+            sum.cpuSeconds += figures.cpuSeconds;
+            sum.states += figures.states;
             unsolved += figures.solved ? 0 : 1;
             if (figures.seconds > slowestSeconds) {
                 slowestSeconds = figures.seconds;
                 slowest = number;
             }
         }
-        allSeconds += seconds;
-        allStates += states;
-        std::printf("%-10s %7zu %12llu %12.0f  %02d: %.3f s, %llu states%s\n", set, found->second.size(),
-            static_cast<unsigned long long>(states), seconds > 0 ? static_cast<double>(states) / seconds : 0.0, slowest,
-            slowestSeconds, static_cast<unsigned long long>(found->second.at(slowest).states),
-            unsolved ? " (some not solved)" : "");
+        all.seconds += sum.seconds;
+        all.cpuSeconds += sum.cpuSeconds;
+        all.states += sum.states;
+        const Figures& worst = found->second.at(slowest);
+        std::printf("%-10s %6zu %10llu %12.0f %12.0f  %02d: %.3f s, %.3f s, %llu%s\n", set, found->second.size(),
+            static_cast<unsigned long long>(sum.states), static_cast<double>(sum.states) / sum.seconds,
+            static_cast<double>(sum.states) / sum.cpuSeconds, slowest, worst.seconds, worst.cpuSeconds,
+            static_cast<unsigned long long>(worst.states), unsolved ? "  (some not solved)" : "");
     }
-    std::printf("%-10s %7s %12llu %12.0f\n", "all", "", static_cast<unsigned long long>(allStates),
-        allSeconds > 0 ? static_cast<double>(allStates) / allSeconds : 0.0);
+    std::printf("%-10s %6s %10llu %12.0f %12.0f\n", "all", "", static_cast<unsigned long long>(all.states),
+        static_cast<double>(all.states) / all.seconds, static_cast<double>(all.states) / all.cpuSeconds);
 }
 
 } // namespace
