@@ -729,6 +729,11 @@ SolverResult SolveLevel(const LevelRecord& level, const SolverOptions& options, 
     return finish(result);
 }
 
+SolverResult SolvePlayfield(const Playfield& field, const SolverOptions& options, SolverControl* control)
+{
+    return SolveLevel(field.level, options, control);
+}
+
 SolverResult SolveLevelBytes(const std::string& bytes, const SolverOptions& options, SolverControl* control)
 {
     LevelRecord level;

@@ -3,6 +3,7 @@
 
 #include "game/InputScript.h"
 #include "game/LevelRecord.h"
+#include "game/Playfield.h"
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +39,8 @@ struct SolverOptions {
 
 // Shared with other threads while a search runs. The searching thread only stores into
 // statesSearched and only reads cancel; any other thread may read statesSearched and set
-// cancel at any time. One control serves one search at a time.
+// cancel at any time. One control serves one search at a time; the search never clears
+// cancel, so a control used again needs cancel set back to false first.
 struct SolverControl {
     // Set to true to end the search: it returns Cancelled within about a millisecond
     // (it is read before every expansion, and one expansion runs at most a few hundred
@@ -94,6 +96,10 @@ struct SolverResult {
 // One call is one search on the calling thread. It touches no global state, so searches
 // may run on several threads at once, each with its own control (or none).
 SolverResult SolveLevel(const LevelRecord& level, const SolverOptions& options = {}, SolverControl* control = nullptr);
+// The level record of a playfield (the level editor's grid), from its start: the running
+// state of the playfield (ball, effects, changed cells) is not looked at.
+SolverResult SolvePlayfield(
+    const Playfield& field, const SolverOptions& options = {}, SolverControl* control = nullptr);
 // The same for the bytes of a level file or of the level text form (LevelFromFileBytes);
 // text with errors gives BadLevel with the parser's message in error.
 SolverResult SolveLevelBytes(

@@ -398,6 +398,21 @@ TEST(Solver, SolvesLevelBytesInBothForms)
     EXPECT_EQ(fromText.script.runs, fromFile.script.runs);
 }
 
+// The editor hands over its playfield: the search starts from the record, whatever the
+// playfield shows at the moment.
+TEST(Solver, SolvesAPlayfieldFromItsRecord)
+{
+    Playfield field;
+    field.level = Level(kSolvable[0].text);
+    Playfield running = field;
+    ASSERT_TRUE(running.StartLevel()); // takes the ball start off the grid
+    running.ballX += 40;
+    const SolverResult fromRecord = SolvePlayfield(field);
+    ASSERT_TRUE(fromRecord.Solved());
+    EXPECT_EQ(SolvePlayfield(running).stop, SolverStop::NoBallStart);
+    EXPECT_EQ(fromRecord.script.runs, SolveLevel(field.level).script.runs);
+}
+
 TEST(Solver, TextWithErrorsIsABadLevel)
 {
     const SolverResult result = SolveLevelBytes("colour red\ngrid\n## ##\n");
