@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace {
 
 constexpr const char* kSchemaV1 = "CREATE TABLE scores ("
@@ -39,6 +41,14 @@ SqliteScoreStore::SqliteScoreStore(std::string path)
 
 SqliteScoreStore::~SqliteScoreStore()
 {
+    if (m_checkpointThread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_checkpointLock);
+            m_stopping = true;
+        }
+        m_checkpointWake.notify_one();
+        m_checkpointThread.join();
+    }
     // Statements go before their connections.
     m_insert.reset();
     m_writerBest.reset();
@@ -59,7 +69,7 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
 {
     std::unique_ptr<SqliteScoreStore> store(new SqliteScoreStore(path));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    for (Db* db : { &store->m_writer, &store->m_reader }) {
+    for (Db* db : { &store->m_writer, &store->m_reader, &store->m_checkpointer }) {
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
         db->reset(raw);
@@ -85,7 +95,8 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
         return nullptr;
     }
     mode.reset();
-    if (!store->Exec(writer, "PRAGMA synchronous=FULL", error))
+    if (!store->Exec(writer, "PRAGMA synchronous=FULL", error)
+        || !store->Exec(store->m_checkpointer.get(), "PRAGMA synchronous=FULL", error))
         return nullptr;
 
     // Schema: created in one transaction, so a crash during the first start leaves none.
@@ -132,7 +143,36 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
         }
         s.stmt->reset(raw);
     }
+    // The hook replaces SQLite's own checkpoints after a commit.
+    sqlite3_wal_hook(writer, &SqliteScoreStore::OnWalCommit, store.get());
+    store->m_checkpointThread = std::thread([s = store.get()] { s->RunCheckpoints(); });
     return store;
+}
+
+int SqliteScoreStore::OnWalCommit(void* self, sqlite3*, const char*, int pages)
+{
+    auto* store = static_cast<SqliteScoreStore*>(self);
+    if (pages >= kCheckpointPages) {
+        std::lock_guard<std::mutex> lock(store->m_checkpointLock);
+        store->m_checkpointDue = true;
+        store->m_checkpointWake.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteScoreStore::RunCheckpoints()
+{
+    std::unique_lock<std::mutex> lock(m_checkpointLock);
+    while (!m_stopping) {
+        m_checkpointWake.wait_for(lock, std::chrono::seconds(1), [&] { return m_checkpointDue || m_stopping; });
+        if (m_stopping)
+            return;
+        m_checkpointDue = false;
+        lock.unlock();
+        // PASSIVE copies what no reader still needs and never blocks the writer.
+        sqlite3_wal_checkpoint_v2(m_checkpointer.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
 }
 
 bool SqliteScoreStore::ReadBest(sqlite3_stmt* query, uint32_t count, std::vector<RankedScore>& best, std::string& error)
