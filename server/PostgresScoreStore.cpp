@@ -28,8 +28,14 @@ constexpr const char* kSchemaV1 = "CREATE TABLE scores ("
 
 constexpr const char* kBestQuery = "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT $1::integer";
 
-// Rows per INSERT statement (four parameters each stay far below the protocol's limit).
-constexpr size_t kRowsPerInsert = 1000;
+// Prepared on every connection: a batch is three statements whatever its size.
+constexpr const char* kNextIds = "SELECT nextval('scores_id_seq') FROM generate_series(1, $1::integer)";
+// Rows go in in the order of the arrays; names travel as hexadecimal text.
+constexpr const char* kInsertRows
+    = "INSERT INTO scores (id, name, score, created)"
+      " SELECT i, decode(n, 'hex'), s, $4::bigint"
+      " FROM unnest($1::bigint[], $2::text[], $3::integer[]) WITH ORDINALITY AS t(i, n, s, o)"
+      " ORDER BY o ON CONFLICT (name, score) DO NOTHING";
 
 void IgnoreNotice(void*, const char*) { }
 
@@ -87,7 +93,7 @@ Result QueryBest(pg_conn* conn, uint32_t count)
 {
     const std::string limit = std::to_string(count);
     const char* values[] = { limit.c_str() };
-    return Result(PQexecParams(conn, kBestQuery, 1, nullptr, values, nullptr, nullptr, 1));
+    return Result(PQexecPrepared(conn, "zk_best", 1, values, nullptr, nullptr, 1));
 }
 
 } // namespace
@@ -127,7 +133,24 @@ bool PostgresScoreStore::Usable(Conn& conn, std::string& error)
 {
     if (conn && PQstatus(conn.get()) == CONNECTION_OK)
         return true;
-    return Connect(conn, error);
+    return Connect(conn, error) && Prepare(conn, error);
+}
+
+bool PostgresScoreStore::Prepare(Conn& conn, std::string& error)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+    } statements[] = { { "zk_ids", kNextIds }, { "zk_insert", kInsertRows }, { "zk_best", kBestQuery } };
+    for (const auto& statement : statements) {
+        Result result(PQprepare(conn.get(), statement.name, statement.sql, 0, nullptr));
+        if (!Ok(result)) {
+            error = ErrorText(conn.get(), result);
+            conn.reset();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool PostgresScoreStore::CreateSchema(std::string& error)
@@ -171,7 +194,8 @@ bool PostgresScoreStore::CreateSchema(std::string& error)
 std::unique_ptr<PostgresScoreStore> PostgresScoreStore::Open(const std::string& conninfo, std::string& error)
 {
     std::unique_ptr<PostgresScoreStore> store(new PostgresScoreStore(conninfo));
-    if (!store->Connect(store->m_writer, error) || !store->CreateSchema(error))
+    if (!store->Connect(store->m_writer, error) || !store->CreateSchema(error)
+        || !store->Prepare(store->m_writer, error))
         return nullptr;
     store->m_description = std::string("postgresql ") + PQdb(store->m_writer.get());
     return store;
@@ -200,8 +224,7 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<
         // Ids in arrival order first, then the rows in key order (see the class comment).
         const std::string n = std::to_string(pairs.size());
         const char* values[] = { n.c_str() };
-        result.reset(PQexecParams(conn, "SELECT nextval('scores_id_seq') FROM generate_series(1, $1::integer)", 1,
-            nullptr, values, nullptr, nullptr, 0));
+        result.reset(PQexecPrepared(conn, "zk_ids", 1, values, nullptr, nullptr, 0));
         if (!Ok(result) || PQntuples(result.get()) != static_cast<int>(pairs.size()))
             return fail(result);
         std::vector<int64_t> ids;
@@ -218,34 +241,31 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<
         order.erase(std::unique(order.begin(), order.end(), [&](size_t a, size_t b) { return pairs[a] == pairs[b]; }),
             order.end());
 
-        const std::string created = std::to_string(now);
-        for (size_t start = 0; start < order.size(); start += kRowsPerInsert) {
-            const size_t rows = std::min(kRowsPerInsert, order.size() - start);
-            std::string sql = "INSERT INTO scores (id, name, score, created) VALUES ";
-            std::vector<std::string> texts; // id and score per row, kept alive for the call
-            texts.reserve(rows * 2);
-            std::vector<const char*> params { created.c_str() };
-            std::vector<int> lengths { 0 };
-            std::vector<int> formats { 0 };
-            for (size_t r = 0; r < rows; ++r) {
-                const size_t i = order[start + r];
-                const size_t p = 2 + r * 3;
-                sql += (r ? ",($" : "($") + std::to_string(p) + "::bigint,$" + std::to_string(p + 1) + "::bytea,$"
-                    + std::to_string(p + 2) + "::integer,$1::bigint)";
-                texts.push_back(std::to_string(ids[i]));
-                texts.push_back(std::to_string(pairs[i].score));
-                params.push_back(texts[texts.size() - 2].c_str());
-                params.push_back(pairs[i].name.data());
-                params.push_back(texts.back().c_str());
-                lengths.insert(lengths.end(), { 0, static_cast<int>(pairs[i].name.size()), 0 });
-                formats.insert(formats.end(), { 0, 1, 0 });
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string idList = "{";
+        std::string nameList = "{";
+        std::string scoreList = "{";
+        for (size_t k = 0; k < order.size(); ++k) {
+            const ScorePair& pair = pairs[order[k]];
+            const char* separator = k ? "," : "";
+            idList += separator + std::to_string(ids[order[k]]);
+            scoreList += separator + std::to_string(pair.score);
+            nameList += separator;
+            nameList += '"';
+            for (unsigned char c : pair.name) {
+                nameList += kHex[c >> 4];
+                nameList += kHex[c & 15];
             }
-            sql += " ON CONFLICT (name, score) DO NOTHING";
-            result.reset(PQexecParams(conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
-                lengths.data(), formats.data(), 0));
-            if (!Ok(result))
-                return fail(result);
+            nameList += '"';
         }
+        idList += "}";
+        nameList += "}";
+        scoreList += "}";
+        const std::string created = std::to_string(now);
+        const char* rows[] = { idList.c_str(), nameList.c_str(), scoreList.c_str(), created.c_str() };
+        result.reset(PQexecPrepared(conn, "zk_insert", 4, rows, nullptr, nullptr, 0));
+        if (!Ok(result))
+            return fail(result);
     }
 
     result = QueryBest(conn, count);

@@ -38,6 +38,8 @@ private:
 
     explicit PostgresScoreStore(std::string conninfo);
     bool Connect(Conn& conn, std::string& error);
+    bool Prepare(Conn& conn, std::string& error);
+    // Connected and prepared, opening the connection again when it broke.
     bool Usable(Conn& conn, std::string& error);
     bool CreateSchema(std::string& error);
     Outcome TryAddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count,

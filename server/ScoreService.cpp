@@ -12,6 +12,7 @@ HttpReply ErrorReply(int status, std::string_view reason)
     HttpReply reply;
     reply.status = status;
     reply.body = FormatErrorLine(reason);
+    reply.headers.emplace_back("Cache-Control", "no-store");
     return reply;
 }
 
@@ -41,11 +42,12 @@ HttpReply ScoreService::Handle(std::string_view method, std::string_view target,
 
     GameQuery query = ParseGameQuery(target);
     HttpReply reply;
-    reply.headers.emplace_back("Cache-Control", "no-store");
     switch (query.route) {
     case GameRoute::NotFound:
         return ErrorReply(404, "not found");
     case GameRoute::Version:
+        // A cache in front may answer this for a minute.
+        reply.headers.emplace_back("Cache-Control", "max-age=60");
         reply.body = FormatVersionLine(m_version);
         return reply;
     case GameRoute::Leaderboard: {
@@ -55,6 +57,7 @@ HttpReply ScoreService::Handle(std::string_view method, std::string_view target,
             WriteLogLine("zonderik-server: reading the leaderboard failed: " + error);
             return ErrorReply(503, "scores cannot be read now");
         }
+        reply.headers.emplace_back("Cache-Control", "max-age=10");
         reply.contentType = "text/html; charset=utf-8";
         reply.body = RenderLeaderboardPage(best);
         reply.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
@@ -75,6 +78,7 @@ HttpReply ScoreService::Handle(std::string_view method, std::string_view target,
             WriteLogLine("zonderik-server: storing an upload failed: " + error);
             return ErrorReply(503, "scores cannot be stored now");
         }
+        reply.headers.emplace_back("Cache-Control", "no-store");
         reply.body = FormatScoreLines(best);
         return reply;
     }
