@@ -29,7 +29,7 @@ bool GroupCommitter::Submit(const std::vector<ScorePair>& pairs, std::vector<Ran
     }
     m_queue.push_back(&ticket);
     m_queued.notify_one();
-    m_finished.wait(lock, [&] { return ticket.done; });
+    ticket.finished.wait(lock, [&] { return ticket.done; });
     return ticket.ok;
 }
 
@@ -77,8 +77,9 @@ void GroupCommitter::Run()
                 else
                     *ticket->error = error;
                 ticket->done = true;
+                // Under the lock: the ticket lives on its waiter's stack and may go once done is seen.
+                ticket->finished.notify_one();
             }
         }
-        m_finished.notify_all();
     }
 }

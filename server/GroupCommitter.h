@@ -39,6 +39,8 @@ private:
         bool ok = false;
         std::vector<RankedScore>* best = nullptr;
         std::string* error = nullptr;
+        // Each waiter has its own: a batch wakes its own uploads and no others.
+        std::condition_variable finished;
     };
 
     void Run();
@@ -48,7 +50,6 @@ private:
     const size_t m_maxBatch;
     std::mutex m_lock;
     std::condition_variable m_queued;
-    std::condition_variable m_finished;
     std::deque<Ticket*> m_queue;
     bool m_stopping = false;
     std::thread m_writer;

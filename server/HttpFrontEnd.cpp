@@ -162,6 +162,14 @@ private:
     {
         m_begin = m_end = 0;
         for (;;) {
+            // Usually the bytes are there already (the caller waited for them): no poll then.
+            const ssize_t ready = ::recv(m_fd, m_buffer, sizeof m_buffer, MSG_DONTWAIT);
+            if (ready > 0) {
+                m_end = static_cast<size_t>(ready);
+                return true;
+            }
+            if (ready == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return false;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
             if (left <= 0) {
                 m_limitHit = true;
@@ -169,17 +177,8 @@ private:
             }
             pollfd p { m_fd, POLLIN, 0 };
             const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kReadTimeoutMs)));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
+            if (r == 0 || (r < 0 && errno != EINTR))
                 return false;
-            const ssize_t n = ::recv(m_fd, m_buffer, sizeof m_buffer, 0);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            if (n <= 0)
-                return false;
-            m_end = static_cast<size_t>(n);
-            return true;
         }
     }
 
@@ -297,7 +296,8 @@ HttpFrontEnd::HttpFrontEnd(ScoreService& service, Settings settings)
             // The proxy appends the address it saw; earlier entries come from the client.
             const std::string forwarded = req.get_header_value("X-Forwarded-For");
             const std::string last = Trim(forwarded.substr(forwarded.rfind(',') + 1));
-            if (!last.empty())
+            // An address is at most 45 characters; anything longer is no address.
+            if (!last.empty() && last.size() <= 64)
                 t_request.client = last;
         }
         // A body is never read: the connection cannot go on after it.

@@ -95,7 +95,9 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
         return nullptr;
     }
     mode.reset();
+    // A page cache of 64 MiB for the writer: the indexes' pages stay in memory between batches.
     if (!store->Exec(writer, "PRAGMA synchronous=FULL", error)
+        || !store->Exec(writer, "PRAGMA cache_size=-65536", error)
         || !store->Exec(store->m_checkpointer.get(), "PRAGMA synchronous=FULL", error))
         return nullptr;
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -109,6 +110,9 @@ void BM_ServerLoad(benchmark::State& state)
         return;
     }
 
+    // The server is our child: its processor time shows in RUSAGE_CHILDREN once it is reaped.
+    rusage before {};
+    getrusage(RUSAGE_CHILDREN, &before);
     const double seconds = BenchSeconds();
     std::vector<Latencies> results(kClients);
     double elapsed = 0;
@@ -125,6 +129,12 @@ void BM_ServerLoad(benchmark::State& state)
         state.SetIterationTime(elapsed);
     }
     server.Stop();
+    rusage after {};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto cpuSeconds = [](const rusage& r) {
+        return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
+            + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    };
 
     Latencies all;
     for (Latencies& r : results) {
@@ -136,6 +146,8 @@ void BM_ServerLoad(benchmark::State& state)
     const double versions = static_cast<double>(all.version.size());
     state.counters["req_per_s"] = (uploads + versions) / elapsed;
     state.counters["failures"] = all.failures;
+    state.counters["server_cpu_us_per_req"]
+        = (cpuSeconds(after) - cpuSeconds(before)) * 1e6 / std::max(1.0, uploads + versions);
     if (uploads > 0) {
         state.counters["uploads_per_s"] = uploads / elapsed;
         state.counters["upload_p50_ms"] = Percentile(all.upload, 0.50);
