@@ -17,25 +17,44 @@ using Result = std::unique_ptr<PGresult, ResultClear>;
 // Any two servers take this transaction lock while creating the schema.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(1515931459)";
 
+// scores holds every entry (ids in arrival order); board a copy of the best kBoardSize, so
+// that ranking reads and writes a small table instead of an index over all entries.
 constexpr const char* kSchemaV1 = "CREATE TABLE scores ("
                                   " id bigserial PRIMARY KEY,"
                                   " name bytea NOT NULL,"
                                   " score integer NOT NULL CHECK (score >= 0),"
                                   " created bigint NOT NULL,"
                                   " UNIQUE (name, score));"
-                                  "CREATE INDEX scores_rank ON scores (score DESC, id);"
+                                  "CREATE TABLE board ("
+                                  " id bigint PRIMARY KEY,"
+                                  " name bytea NOT NULL,"
+                                  " score integer NOT NULL,"
+                                  " created bigint NOT NULL);"
+                                  "CREATE INDEX board_rank ON board (score DESC, id);"
                                   "INSERT INTO zk_schema (version) VALUES (1);";
 
-constexpr const char* kBestQuery = "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT $1::integer";
-
-// Prepared on every connection: a batch is three statements whatever its size.
+// Prepared on every connection: a batch is a handful of statements whatever its size.
 constexpr const char* kNextIds = "SELECT nextval('scores_id_seq') FROM generate_series(1, $1::integer)";
-// Rows go in in the order of the arrays; names travel as hexadecimal text.
-constexpr const char* kInsertRows
-    = "INSERT INTO scores (id, name, score, created)"
-      " SELECT i, decode(n, 'hex'), s, $4::bigint"
-      " FROM unnest($1::bigint[], $2::text[], $3::integer[]) WITH ORDINALITY AS t(i, n, s, o)"
-      " ORDER BY o ON CONFLICT (name, score) DO NOTHING";
+// Rows go in in the order of the arrays; names travel as hexadecimal text. A new entry
+// arrived after every stored one and so loses ties: it goes on the board only when the
+// board has room or it beats the last place (as the board was before this statement;
+// the trim that follows restores the board's size).
+const std::string kInsertRows = "WITH added AS ("
+                                " INSERT INTO scores (id, name, score, created)"
+                                " SELECT i, decode(n, 'hex'), s, $4::bigint"
+                                " FROM unnest($1::bigint[], $2::text[], $3::integer[]) WITH ORDINALITY AS t(i, n, s, o)"
+                                " ORDER BY o ON CONFLICT (name, score) DO NOTHING"
+                                " RETURNING id, name, score, created),"
+                                " last AS (SELECT score FROM board ORDER BY score DESC, id LIMIT 1 OFFSET "
+    + std::to_string(kBoardSize - 1)
+    + ")"
+      " INSERT INTO board (id, name, score, created)"
+      " SELECT id, name, score, created FROM added"
+      " WHERE NOT EXISTS (SELECT 1 FROM last) OR score > (SELECT score FROM last)";
+const std::string kBoardTrim = "DELETE FROM board WHERE id IN (SELECT id FROM board ORDER BY score DESC, id OFFSET "
+    + std::to_string(kBoardSize) + ")";
+constexpr const char* kBoardBest = "SELECT name, score, created FROM board ORDER BY score DESC, id LIMIT $1::integer";
+constexpr const char* kAllBest = "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT $1::integer";
 
 void IgnoreNotice(void*, const char*) { }
 
@@ -93,7 +112,7 @@ Result QueryBest(pg_conn* conn, uint32_t count)
 {
     const std::string limit = std::to_string(count);
     const char* values[] = { limit.c_str() };
-    return Result(PQexecPrepared(conn, "zk_best", 1, values, nullptr, nullptr, 1));
+    return Result(PQexecPrepared(conn, count <= kBoardSize ? "zk_best" : "zk_all", 1, values, nullptr, nullptr, 1));
 }
 
 } // namespace
@@ -141,7 +160,8 @@ bool PostgresScoreStore::Prepare(Conn& conn, std::string& error)
     const struct {
         const char* name;
         const char* sql;
-    } statements[] = { { "zk_ids", kNextIds }, { "zk_insert", kInsertRows }, { "zk_best", kBestQuery } };
+    } statements[] = { { "zk_ids", kNextIds }, { "zk_insert", kInsertRows.c_str() }, { "zk_trim", kBoardTrim.c_str() },
+        { "zk_best", kBoardBest }, { "zk_all", kAllBest } };
     for (const auto& statement : statements) {
         Result result(PQprepare(conn.get(), statement.name, statement.sql, 0, nullptr));
         if (!Ok(result)) {
@@ -266,9 +286,14 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<
         result.reset(PQexecPrepared(conn, "zk_insert", 4, rows, nullptr, nullptr, 0));
         if (!Ok(result))
             return fail(result);
+        if (std::strcmp(PQcmdTuples(result.get()), "0") != 0) {
+            result.reset(PQexecPrepared(conn, "zk_trim", 0, nullptr, nullptr, nullptr, 0));
+            if (!Ok(result))
+                return fail(result);
+        }
     }
 
-    result = QueryBest(conn, count);
+    result = QueryBest(conn, std::min(count, kBoardSize));
     if (!Ok(result) || !ReadRows(result, best))
         return fail(result);
     result.reset(PQexec(conn, "COMMIT"));

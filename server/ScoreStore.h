@@ -15,6 +15,11 @@ struct RankedScore {
     int64_t created = 0; // arrival, Unix seconds (UTC)
 };
 
+// Ranking reads only this many best entries (the page shows them all; an upload's answer
+// at most as many). Stores keep them apart from the rest, so ranking costs the same
+// however many entries there are.
+constexpr uint32_t kBoardSize = 100;
+
 // The schema this server writes. Each store keeps its version in the table zk_schema,
 // creates the schema on first start and refuses a database of a newer version.
 constexpr int kSchemaVersion = 1;
@@ -25,7 +30,7 @@ public:
 
     // Stores every pair that is not stored yet (a pair equal in name bytes and score to a
     // stored one is skipped), in the given order, all with the arrival time `now`, in one
-    // transaction; then reads the best `count` entries within it. True only once that
+    // transaction; then reads the best `count` entries (at most kBoardSize) within it. True only once that
     // transaction is durable: on disk and kept through a crash of this process or of the
     // machine. False with a reason otherwise: the batch was rolled back, or the connection
     // broke during the commit and its fate is unknown (storing the pairs again is harmless).
@@ -34,7 +39,8 @@ public:
         std::vector<RankedScore>& best, std::string& error)
         = 0;
     // The best `count` entries committed so far. Safe from any thread, also while
-    // AddAndRank runs.
+    // AddAndRank runs. Above kBoardSize this reads through every entry (for exports and
+    // checks, not for requests).
     virtual bool Best(uint32_t count, std::vector<RankedScore>& best, std::string& error) = 0;
     // "sqlite FILE" or "postgresql DATABASE" for the start line; never a password.
     virtual std::string Describe() const = 0;

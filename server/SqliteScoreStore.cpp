@@ -3,20 +3,36 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
+// scores holds every entry (ids in arrival order); board a copy of the best kBoardSize, so
+// that ranking reads and writes a small table instead of an index over all entries.
 constexpr const char* kSchemaV1 = "CREATE TABLE scores ("
                                   " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                                   " name BLOB NOT NULL,"
                                   " score INTEGER NOT NULL CHECK (score >= 0),"
                                   " created INTEGER NOT NULL,"
                                   " UNIQUE (name, score));"
-                                  "CREATE INDEX scores_rank ON scores (score DESC, id);"
+                                  "CREATE TABLE board ("
+                                  " id INTEGER PRIMARY KEY,"
+                                  " name BLOB NOT NULL,"
+                                  " score INTEGER NOT NULL,"
+                                  " created INTEGER NOT NULL);"
+                                  "CREATE INDEX board_rank ON board (score DESC, id);"
                                   "INSERT INTO zk_schema (version) VALUES (1);";
 
-constexpr const char* kBestQuery = "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT ?1";
+constexpr const char* kInsert
+    = "INSERT INTO scores (name, score, created) VALUES (?1, ?2, ?3) ON CONFLICT (name, score) DO NOTHING";
+// The score of the last place on a full board (no row: the board has room).
+constexpr const char* kLastPlace = "SELECT score FROM board ORDER BY score DESC, id LIMIT 1 OFFSET ?1";
+constexpr const char* kBoardInsert = "INSERT INTO board (id, name, score, created) VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* kBoardTrim
+    = "DELETE FROM board WHERE id IN (SELECT id FROM board ORDER BY score DESC, id LIMIT -1 OFFSET ?1)";
+constexpr const char* kBoardBest = "SELECT name, score, created FROM board ORDER BY score DESC, id LIMIT ?1";
+constexpr const char* kAllBest = "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT ?1";
 
 std::string Message(sqlite3* db, const char* what)
 {
@@ -50,9 +66,9 @@ SqliteScoreStore::~SqliteScoreStore()
         m_checkpointThread.join();
     }
     // Statements go before their connections.
-    m_insert.reset();
-    m_writerBest.reset();
-    m_readerBest.reset();
+    for (Stmt* statement :
+        { &m_insert, &m_lastPlace, &m_boardInsert, &m_boardTrim, &m_writerBest, &m_readerBest, &m_readerAll })
+        statement->reset();
 }
 
 bool SqliteScoreStore::Exec(sqlite3* db, const char* sql, std::string& error)
@@ -133,10 +149,13 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
         const char* sql;
         Stmt* stmt;
     } statements[] = {
-        { writer, "INSERT INTO scores (name, score, created) VALUES (?1, ?2, ?3) ON CONFLICT (name, score) DO NOTHING",
-            &store->m_insert },
-        { writer, kBestQuery, &store->m_writerBest },
-        { store->m_reader.get(), kBestQuery, &store->m_readerBest },
+        { writer, kInsert, &store->m_insert },
+        { writer, kLastPlace, &store->m_lastPlace },
+        { writer, kBoardInsert, &store->m_boardInsert },
+        { writer, kBoardTrim, &store->m_boardTrim },
+        { writer, kBoardBest, &store->m_writerBest },
+        { store->m_reader.get(), kBoardBest, &store->m_readerBest },
+        { store->m_reader.get(), kAllBest, &store->m_readerAll },
     };
     for (const auto& s : statements) {
         if (sqlite3_prepare_v3(s.db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
@@ -201,38 +220,87 @@ bool SqliteScoreStore::ReadBest(sqlite3_stmt* query, uint32_t count, std::vector
     return true;
 }
 
+bool SqliteScoreStore::Step(sqlite3_stmt* statement, const char* what, std::string& error)
+{
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return true;
+    error = Message(sqlite3_db_handle(statement), what);
+    return false;
+}
+
+bool SqliteScoreStore::AddToBoard(
+    const std::vector<RankedScore>& added, const std::vector<int64_t>& ids, std::string& error)
+{
+    // A new entry arrived after every stored one, so it loses ties: it enters only a board
+    // with room or above the last place's score. Checking against the board as it was
+    // before the batch and trimming afterwards gives the same board as entering one by one.
+    sqlite3_stmt* last = m_lastPlace.get();
+    sqlite3_bind_int64(last, 1, kBoardSize - 1);
+    const int rc = sqlite3_step(last);
+    const bool full = rc == SQLITE_ROW;
+    const int64_t lastScore = full ? sqlite3_column_int64(last, 0) : 0;
+    sqlite3_reset(last);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        error = Message(m_writer.get(), "sqlite ranking");
+        return false;
+    }
+    bool entered = false;
+    sqlite3_stmt* insert = m_boardInsert.get();
+    for (size_t i = 0; i < added.size(); ++i) {
+        if (full && added[i].score <= lastScore)
+            continue;
+        sqlite3_bind_int64(insert, 1, ids[i]);
+        sqlite3_bind_blob(insert, 2, added[i].name.data(), static_cast<int>(added[i].name.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 3, added[i].score);
+        sqlite3_bind_int64(insert, 4, added[i].created);
+        if (!Step(insert, "sqlite ranking", error))
+            return false;
+        entered = true;
+    }
+    if (!entered)
+        return true;
+    sqlite3_bind_int64(m_boardTrim.get(), 1, kBoardSize);
+    return Step(m_boardTrim.get(), "sqlite ranking", error);
+}
+
 bool SqliteScoreStore::AddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count,
     std::vector<RankedScore>& best, std::string& error)
 {
     sqlite3* db = m_writer.get();
     if (!Exec(db, "BEGIN IMMEDIATE", error))
         return false;
-    std::string ignored;
+    std::vector<RankedScore> added;
+    std::vector<int64_t> ids;
+    bool ok = true;
     sqlite3_stmt* insert = m_insert.get();
     for (const ScorePair& pair : pairs) {
-        sqlite3_reset(insert);
         sqlite3_bind_blob(insert, 1, pair.name.data(), static_cast<int>(pair.name.size()), SQLITE_STATIC);
         sqlite3_bind_int64(insert, 2, pair.score);
         sqlite3_bind_int64(insert, 3, now);
-        if (sqlite3_step(insert) != SQLITE_DONE) {
-            error = Message(db, "sqlite insert");
-            sqlite3_reset(insert);
-            Exec(db, "ROLLBACK", ignored);
-            return false;
+        if (!Step(insert, "sqlite insert", error)) {
+            ok = false;
+            break;
+        }
+        if (sqlite3_changes(db) == 1) {
+            added.push_back({ pair.name, pair.score, now });
+            ids.push_back(sqlite3_last_insert_rowid(db));
         }
     }
-    sqlite3_reset(insert);
     sqlite3_clear_bindings(insert);
-    if (!ReadBest(m_writerBest.get(), count, best, error) || !Exec(db, "COMMIT", error)) {
+    ok = ok && AddToBoard(added, ids, error) && ReadBest(m_writerBest.get(), std::min(count, kBoardSize), best, error)
+        && Exec(db, "COMMIT", error);
+    if (!ok) {
+        std::string ignored;
         Exec(db, "ROLLBACK", ignored);
         best.clear();
-        return false;
     }
-    return true;
+    return ok;
 }
 
 bool SqliteScoreStore::Best(uint32_t count, std::vector<RankedScore>& best, std::string& error)
 {
     std::lock_guard<std::mutex> lock(m_readLock);
-    return ReadBest(m_readerBest.get(), count, best, error);
+    return ReadBest(count <= kBoardSize ? m_readerBest.get() : m_readerAll.get(), count, best, error);
 }

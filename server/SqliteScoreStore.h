@@ -45,16 +45,23 @@ private:
     explicit SqliteScoreStore(std::string path);
     bool Exec(sqlite3* db, const char* sql, std::string& error);
     bool ReadBest(sqlite3_stmt* query, uint32_t count, std::vector<RankedScore>& best, std::string& error);
+    // Steps a statement that returns no rows (or ignores them) and resets it.
+    bool Step(sqlite3_stmt* statement, const char* what, std::string& error);
+    bool AddToBoard(const std::vector<RankedScore>& added, const std::vector<int64_t>& ids, std::string& error);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
     void RunCheckpoints();
 
     std::string m_path;
     Db m_writer;
     Stmt m_insert;
+    Stmt m_lastPlace;
+    Stmt m_boardInsert;
+    Stmt m_boardTrim;
     Stmt m_writerBest;
     std::mutex m_readLock;
     Db m_reader;
     Stmt m_readerBest;
+    Stmt m_readerAll;
 
     Db m_checkpointer;
     std::mutex m_checkpointLock;
