@@ -6,8 +6,8 @@
 
 namespace {
 
-// Runs Chromium headless on the URL with `mode` (--dump-dom or --screenshot=FILE); its
-// standard output, or "" when it could not run. Bounded by timeout(1).
+// Runs Chromium headless on the URL with `mode` (--dump-dom, --screenshot=FILE or both);
+// its standard output, or "" when it could not run. Bounded by timeout(1).
 std::string RunChromium(const ScratchDir& scratch, const std::string& mode, const std::string& url)
 {
     const std::string profile = scratch / ("profile" + std::to_string(std::rand()));
@@ -43,9 +43,11 @@ protected:
 
 } // namespace
 
-TEST_F(LeaderboardBrowser, RendersAndShowsHostileNamesAsText)
+// One Chromium run (it starts slowly): the page's DOM after loading, and a picture of it.
+TEST_F(LeaderboardBrowser, RendersAtPhoneWidthAndShowsHostileNamesAsText)
 {
-    const std::string dom = RunChromium(m_scratch, "--dump-dom", m_url);
+    const std::string shot = m_scratch / "page.png";
+    const std::string dom = RunChromium(m_scratch, "--dump-dom --screenshot=" + shot, m_url);
     ASSERT_NE(dom.find("</html>"), std::string::npos) << "Chromium printed no page: " << m_scratch.Read("chromium.log");
     EXPECT_NE(dom.find("<title>Zonderik high scores</title>"), std::string::npos) << "no script ran";
     EXPECT_NE(dom.find("&lt;script&gt;document.title='owned'&lt;/script&gt;"), std::string::npos) << dom;
@@ -53,17 +55,12 @@ TEST_F(LeaderboardBrowser, RendersAndShowsHostileNamesAsText)
     EXPECT_EQ(dom.find("<img"), std::string::npos);
     EXPECT_NE(dom.find("\xC3\x84rger &amp; Co"), std::string::npos) << "Windows-1252 name shown in UTF-8";
     EXPECT_NE(dom.find("<td class=\"rank\">4</td>"), std::string::npos);
-}
 
-TEST_F(LeaderboardBrowser, RendersAPictureAtPhoneWidth)
-{
-    const std::string shot = m_scratch / "page.png";
-    RunChromium(m_scratch, "--screenshot=" + shot, m_url);
     std::ifstream in(shot, std::ios::binary);
-    std::string png((std::istreambuf_iterator<char>(in)), {});
+    const std::string png((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(png.size(), 2000u) << m_scratch.Read("chromium.log");
     EXPECT_EQ(png.substr(1, 3), "PNG");
-    // The picture is the window's size: 390 pixels wide, as a phone shows it.
+    // The picture has the window's width: 390 pixels, as a phone shows the page.
     const auto be32 = [&](size_t at) {
         return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16)
             | (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
