@@ -4,21 +4,21 @@
 #include "server/PostgresScoreStore.h"
 #include "server/SqliteScoreStore.h"
 
-bool IsPostgresSpec(const std::string& spec)
+bool IsPostgresDb(const std::string& db)
 {
-    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0)
+    if (db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0)
         return true;
     size_t n = 0;
-    while (n < spec.size() && ((spec[n] >= 'a' && spec[n] <= 'z') || spec[n] == '_'))
+    while (n < db.size() && ((db[n] >= 'a' && db[n] <= 'z') || db[n] == '_'))
         ++n;
-    while (n > 0 && n < spec.size() && spec[n] == ' ')
+    while (n > 0 && n < db.size() && db[n] == ' ')
         ++n;
-    return n > 0 && n < spec.size() && spec[n] == '=';
+    return n > 0 && n < db.size() && db[n] == '=';
 }
 
-std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& spec, std::string& error)
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db, std::string& error)
 {
-    if (IsPostgresSpec(spec))
-        return PostgresScoreStore::Open(spec, error);
-    return SqliteScoreStore::Open(spec, error);
+    if (IsPostgresDb(db))
+        return PostgresScoreStore::Open(db, error);
+    return SqliteScoreStore::Open(db, error);
 }

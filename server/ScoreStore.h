@@ -49,8 +49,8 @@ public:
 // True for a PostgreSQL connection: a "postgresql://" or "postgres://" URI, or a libpq
 // "key=value ..." string (its first word a lower-case key followed by '='). Anything else
 // is the path of an SQLite file (write "./host=x" for a file named like a key).
-bool IsPostgresSpec(const std::string& spec);
+bool IsPostgresDb(const std::string& db);
 
-// Opens the store named by spec, creating or checking its schema. Null with a reason
+// Opens the store named by db (the --db value), creating or checking its schema. Null with a reason
 // when it cannot be opened or its schema is newer than kSchemaVersion.
-std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& spec, std::string& error);
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db, std::string& error);

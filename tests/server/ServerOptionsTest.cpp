@@ -57,12 +57,12 @@ TEST(ServerOptions, BadValuesAreRefused)
 
 TEST(ServerOptions, StoreChosenByTheDbValue)
 {
-    EXPECT_TRUE(IsPostgresSpec("postgresql://zk@localhost/scores"));
-    EXPECT_TRUE(IsPostgresSpec("postgres://localhost"));
-    EXPECT_TRUE(IsPostgresSpec("host=/run/postgresql dbname=scores"));
-    EXPECT_TRUE(IsPostgresSpec("dbname = scores"));
-    EXPECT_FALSE(IsPostgresSpec("scores.db"));
-    EXPECT_FALSE(IsPostgresSpec("/var/lib/zonderik/scores.db"));
-    EXPECT_FALSE(IsPostgresSpec("./host=x"));
-    EXPECT_FALSE(IsPostgresSpec("=x"));
+    EXPECT_TRUE(IsPostgresDb("postgresql://zk@localhost/scores"));
+    EXPECT_TRUE(IsPostgresDb("postgres://localhost"));
+    EXPECT_TRUE(IsPostgresDb("host=/run/postgresql dbname=scores"));
+    EXPECT_TRUE(IsPostgresDb("dbname = scores"));
+    EXPECT_FALSE(IsPostgresDb("scores.db"));
+    EXPECT_FALSE(IsPostgresDb("/var/lib/zonderik/scores.db"));
+    EXPECT_FALSE(IsPostgresDb("./host=x"));
+    EXPECT_FALSE(IsPostgresDb("=x"));
 }
