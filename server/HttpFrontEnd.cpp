@@ -267,9 +267,10 @@ public:
             bool closed = false;
             ok = process_request(stream, count == 1, closed, nullptr);
             const bool flushed = stream.Flush();
-            // After an unreadable request the rest of the stream cannot be trusted either.
             if (!ok || closed || !flushed)
                 break;
+            // After an unreadable or cut-off request the rest of the stream cannot be trusted
+            // either, and after a request with a body (never read) neither.
             if (stream.LimitHit() || t_request.closeAfter || !t_request.routed) {
                 LingeringClose(sock);
                 return ok;
