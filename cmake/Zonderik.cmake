@@ -8,7 +8,7 @@ function(zk_library name)
   if(ARG_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   endif()
-  if(ZK_FUZZ)
+  if(ZK_FUZZ_ONLY)
     # A fuzzing build compiles only what some fuzz target links.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
@@ -22,9 +22,16 @@ function(zk_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ZK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZK_GAME_DIR="${ZK_GAME_DIR}")
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ZK_TESTS_BY_PROGRAM)
+    # One CTest entry per program: each sanitized process start costs, and a failing case is
+    # still named in the program's output.
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  else()
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  endif()
 endfunction()
 
 # zk_fuzzer(name SOURCES ... [LIBS ...]) : a libFuzzer target (clang only, ZK_FUZZ=ON).

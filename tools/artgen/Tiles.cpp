@@ -731,8 +731,10 @@ void DrawBackground(cairo_t* cr, int index)
         cairo_move_to(cr, 10, 0);
         cairo_line_to(cr, 10, 2);
         cairo_stroke(cr);
-        for (const double* p :
-            { (const double[]) { 12, 10 }, (const double[]) { 30, 18 }, (const double[]) { 18, 30 } }) {
+        // The dots' centres live as long as the loop (compound literals would end with the
+        // initializer list).
+        static constexpr double kDots[3][2] = { { 12, 10 }, { 30, 18 }, { 18, 30 } };
+        for (const auto& p : kDots) {
             cairo_arc(cr, p[0], p[1], 2.2, 0, 2 * M_PI);
             cairo_fill(cr);
         }
