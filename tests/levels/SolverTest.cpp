@@ -22,6 +22,11 @@ struct SolvableCase {
     const char* text;
 };
 
+void PrintTo(const SolvableCase& c, std::ostream* os)
+{
+    *os << c.name << ":\n" << c.text;
+}
+
 // Each needs a different part of the search: plain steering, a push whose slide must
 // run on in restored states, a detour around a deadly cell, a mode switch, an enemy to
 // pass, a colour changer and a gate, and a level message to dismiss.
