@@ -16,6 +16,9 @@ endfunction()
 
 # zk_test(name SOURCES ... [LIBS ...]) : one GoogleTest executable, its cases registered with CTest.
 # Tests run with the binary folder's testdata/ as working folder scratch space.
+# Parameterised cases carry their own names (the name generator of INSTANTIATE_TEST_SUITE_P), so CTest
+# lists them as Suite/Test.Case/Name without the printed parameter (NO_PRETTY_VALUES). Every instantiation
+# therefore gives a name generator (tests/support/ParamName.h helps); without one its cases show as /0, /1.
 function(zk_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   find_package(GTest REQUIRED)
@@ -29,7 +32,7 @@ function(zk_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   else()
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()
 endfunction()

@@ -1,5 +1,6 @@
 // Tests of the code page: Windows-1252 against Unicode, and the digit test.
 #include "base/Codepage.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,12 @@ struct CodeCase {
     uint32_t codePoint;
     int byte;
 };
+
+void PrintTo(const CodeCase& c, std::ostream* os)
+{
+    *os << "U+" << testname::Hex(c.codePoint, 4).substr(2) << " <-> "
+        << (c.byte < 0 ? std::string("no byte") : "byte " + testname::Hex(c.byte, 2));
+}
 
 class CodepageTest : public ::testing::TestWithParam<CodeCase> { };
 
@@ -23,7 +30,12 @@ TEST_P(CodepageTest, CodePointAndByte)
 INSTANTIATE_TEST_SUITE_P(Table, CodepageTest,
     ::testing::Values(CodeCase { 'A', 'A' }, CodeCase { 0xE4, 0xE4 }, CodeCase { 0xDF, 0xDF },
         CodeCase { 0x20AC, 0x80 }, CodeCase { 0x201E, 0x84 }, CodeCase { 0x0178, 0x9F }, CodeCase { 0x2122, 0x99 },
-        CodeCase { 0x85, -1 }, CodeCase { 0x4E00, -1 }, CodeCase { 0x1F600, -1 }));
+        CodeCase { 0x85, -1 }, CodeCase { 0x4E00, -1 }, CodeCase { 0x1F600, -1 }),
+    [](const testing::TestParamInfo<CodeCase>& info) {
+        const CodeCase& c = info.param;
+        return "U" + testname::Hex(c.codePoint, 4).substr(2)
+            + (c.byte < 0 ? "_NoByte" : "_Byte" + testname::Hex(c.byte, 2));
+    });
 
 TEST(Codepage, Utf8RoundTripAndDamagedInput)
 {

@@ -1,5 +1,6 @@
 // Tests of HostPath: backslash names onto host paths with case-insensitive component lookup.
 #include "base/HostPath.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,11 @@ struct HostCase {
     const char* name; // program file name below the scratch folder
     const char* expected; // host path below the scratch folder
 };
+
+void PrintTo(const HostCase& c, std::ostream* os)
+{
+    *os << testname::Quoted(c.name) << " -> " << testname::Quoted(c.expected);
+}
 
 class HostPathLookup : public ::testing::TestWithParam<HostCase> {
 protected:
@@ -43,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Names, HostPathLookup,
         HostCase { "both\\abc", "both/abc" }, // exact spelling wins
         HostCase { "both\\Abc", "both/ABC" }, // else the first in byte order
         HostCase { "both\\mixed", "both/Mixed" }),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<HostCase>& info) { return testname::Spelled(info.param.name); });
 
 TEST(HostPath, RelativeNamesStayRelative)
 {

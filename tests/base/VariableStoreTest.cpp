@@ -1,6 +1,7 @@
 // Tests of VariableStore: the integer rule, typed setters, key order and the file form.
 #include "base/VariableStore.h"
 #include "base/Stream.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,11 @@ struct IntCase {
     const char* text;
     int32_t expected;
 };
+
+void PrintTo(const IntCase& c, std::ostream* os)
+{
+    *os << testname::Quoted(c.text) << " -> " << c.expected;
+}
 
 // Every character scales by 10 and only digits add, so a '+' or '.' still shifts what follows.
 class IntegerRule : public ::testing::TestWithParam<IntCase> { };
@@ -26,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, IntegerRule,
         IntCase { "12a", 120 }, IntCase { "1.5", 105 }, IntCase { "2147483647", 2147483647 },
         IntCase { "2147483648", INT32_MIN }, IntCase { "0xffffffff", -1 }, IntCase { "0x123456789", 0x23456789 },
         IntCase { "7-", 70 }),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<IntCase>& info) { return "Text_" + testname::Spelled(info.param.text); });
 
 TEST(VariableStore, TypedAccessors)
 {
@@ -83,7 +89,13 @@ struct LoadCase {
     VariableStore::Map expected;
 };
 
-class DamagedFiles : public ::testing::TestWithParam<LoadCase> { };
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.bytes.size() << " bytes " << testing::PrintToString(c.bytes) << " -> "
+        << testing::PrintToString(c.expected);
+}
+
+class DamagedFiles : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(DamagedFiles, LoadWithoutReadingOrAllocatingPastTheEnd)
 {

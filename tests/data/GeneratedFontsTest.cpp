@@ -30,6 +30,11 @@ struct FontSpec {
     uint16_t background; // the pixel value around the letters
 };
 
+void PrintTo(const FontSpec& c, std::ostream* os)
+{
+    *os << c.name << ", height " << c.minHeight << " .. " << c.maxHeight << ", background " << c.background;
+}
+
 class FontFileTest : public testing::TestWithParam<FontSpec> { };
 
 TEST_P(FontFileTest, HasAllGlyphsAtOneHeight)
@@ -120,6 +125,11 @@ struct Fit {
     const char* font;
     int width; // room for the text in pixels
 };
+
+void PrintTo(const Fit& c, std::ostream* os)
+{
+    *os << c.table << " entry " << c.entry << " in " << c.font << ", " << c.width << " pixels wide";
+}
 
 class TextFitTest : public testing::TestWithParam<Fit> { };
 

@@ -3,6 +3,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Image.h"
 #include "tests/data/GameData.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,13 @@ struct PictureSpec {
     Kind kind;
     int width, height; // 0: checked separately
 };
+
+void PrintTo(const PictureSpec& c, std::ostream* os)
+{
+    *os << c.name << ", " << (c.kind == Kind::Opaque ? "opaque" : c.kind == Kind::Keyed ? "keyed" : "alpha map");
+    if (c.width != 0)
+        *os << ", " << c.width << " x " << c.height;
+}
 
 std::vector<PictureSpec> Pictures()
 {
@@ -161,14 +169,20 @@ TEST_P(ButtonTripleTest, HoverIsBrighterAndPressedDarker)
     EXPECT_LT(MeanLuminance(*pressed), MeanLuminance(*normal) - 0.03);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Triples, ButtonTripleTest, testing::Values("up", "down", "left", "right", "button", "bigbutton", "mbutton"));
+INSTANTIATE_TEST_SUITE_P(Triples, ButtonTripleTest,
+    testing::Values("up", "down", "left", "right", "button", "bigbutton", "mbutton"),
+    [](const testing::TestParamInfo<const char*>& info) { return testname::Words(info.param); });
 
 struct SequenceSpec {
     const char* name;
     uint32_t frames;
     int width, height;
 };
+
+void PrintTo(const SequenceSpec& c, std::ostream* os)
+{
+    *os << c.name << ", " << c.frames << " frames of " << c.width << " x " << c.height;
+}
 
 class SequenceFileTest : public testing::TestWithParam<SequenceSpec> { };
 

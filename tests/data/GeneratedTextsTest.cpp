@@ -23,6 +23,11 @@ struct TableUse {
     int entries; // the screens look up entries 0 .. entries - 1
 };
 
+void PrintTo(const TableUse& c, std::ostream* os)
+{
+    *os << "table " << c.table << ", entries 0 .. " << c.entries - 1;
+}
+
 class ScreenTextTest : public testing::TestWithParam<TableUse> { };
 
 TEST_P(ScreenTextTest, EveryEntryTheScreenUsesExists)

@@ -14,6 +14,11 @@ struct InfoLabel {
     int width, height;
 };
 
+void PrintTo(const InfoLabel& c, std::ostream* os)
+{
+    *os << "Info entry " << c.entry << " in a label of " << c.width << " x " << c.height;
+}
+
 class InfoLayoutTest : public testing::TestWithParam<InfoLabel> { };
 
 TEST_P(InfoLayoutTest, TextFitsItsLabel)

@@ -52,6 +52,12 @@ struct BadSource {
     const char* lineAndReason;
 };
 
+void PrintTo(const BadSource& c, std::ostream* os)
+{
+    *os << c.name << ": " << testing::PrintToString(c.text) << " -> error containing "
+        << testing::PrintToString(std::string(c.lineAndReason));
+}
+
 class TextSourceErrorTest : public testing::TestWithParam<BadSource> { };
 
 TEST_P(TextSourceErrorTest, IsRefusedWithItsLine)

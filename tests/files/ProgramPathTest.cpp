@@ -1,6 +1,7 @@
 // Tests of ProgramFolderOf (Release/Debug trimming), ProgramPath and FormatText.
 #include "files/ProgramPath.h"
 #include "base/HostPath.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@ struct FolderCase {
     const char* executable;
     const char* folder;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os)
+{
+    *os << testname::Quoted(c.executable) << " -> " << testname::Quoted(c.folder);
+}
 
 class ProgramFolderTrim : public ::testing::TestWithParam<FolderCase> { };
 
@@ -32,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ProgramFolderTrim,
         FolderCase { "/opt/game/Releasee/zonderik", "\\opt\\game\\Releasee\\" },
         FolderCase { "C:\\Games\\Zonderik\\Release\\zonderik.exe", "C:\\Games\\Zonderik\\" },
         FolderCase { "Release/zonderik", "" }, FolderCase { "zonderik", "" }),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<FolderCase>& info) { return testname::Words(info.param.executable); });
 
 TEST(ProgramPath, PrefixesTheFormattedNameWithTheProgramFolder)
 {

@@ -104,6 +104,12 @@ struct DamagedCase {
     std::map<std::string, std::vector<std::string>> tables;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.bytes.size() << " bytes " << testing::PrintToString(c.bytes) << " -> "
+        << (c.result ? "loads " : "fails ") << testing::PrintToString(c.tables);
+}
+
 class DamagedTables : public ::testing::TestWithParam<DamagedCase> { };
 
 TEST_P(DamagedTables, ReadNoFurtherThanTheData)

@@ -38,6 +38,13 @@ struct TokenCase {
     std::vector<Expected> tokens;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << testing::PrintToString(c.input) << " ->";
+    for (const Expected& t : c.tokens)
+        *os << " [" << t.type << " " << testing::PrintToString(t.text) << "]";
+}
+
 class Scanning : public ::testing::TestWithParam<TokenCase> { };
 
 TEST_P(Scanning, GivesTheTokens)

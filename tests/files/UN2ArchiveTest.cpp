@@ -3,6 +3,7 @@
 #include "base/Debug.h"
 #include "base/Stream.h"
 #include "tests/files/UN2TestData.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,15 @@ struct DirectoryCase {
     const char* message; // expected debug output
     std::vector<UN2Entry> entries; // expected table
 };
+
+void PrintTo(const DirectoryCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.bytes.size() << " bytes " << testing::PrintToString(c.bytes) << " -> "
+        << (c.opens ? "opens" : "fails") << ", message " << testname::Quoted(c.message) << ", entries {";
+    for (const UN2Entry& e : c.entries)
+        *os << " " << testing::PrintToString(e.name) << " at " << e.offset << " size " << e.size << ";";
+    *os << " }";
+}
 
 class DamagedDirectory : public ::testing::TestWithParam<DirectoryCase> { };
 

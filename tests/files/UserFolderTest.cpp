@@ -3,6 +3,7 @@
 
 #include "files/ProgramPath.h"
 
+#include "ParamName.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,18 @@ struct EnvCase {
     const char* expected;
 };
 
+void PrintTo(const EnvCase& c, std::ostream* os)
+{
+    *os << "ZONDERIK_HOME " << testname::Quoted(c.zonderikHome) << ", XDG_DATA_HOME " << testname::Quoted(c.xdgDataHome)
+        << ", HOME " << testname::Quoted(c.home) << " -> " << testname::Quoted(c.expected);
+}
+
+// One variable's part of a case name: "Unset", "Empty" or the path's words.
+std::string EnvName(const char* value)
+{
+    return value == nullptr ? "Unset" : testname::Words(value);
+}
+
 class UserFolderRule : public ::testing::TestWithParam<EnvCase> { };
 
 TEST_P(UserFolderRule, FollowsTheEnvironment)
@@ -31,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UserFolderRule,
         EnvCase { "", "/x/data", "/home/a", "\\x\\data\\zonderik\\" },
         EnvCase { nullptr, "relative/data", "/home/a", "\\home\\a\\.local\\share\\zonderik\\" },
         EnvCase { nullptr, nullptr, "/home/a/", "\\home\\a\\.local\\share\\zonderik\\" },
-        EnvCase { nullptr, nullptr, nullptr, ".zonderik\\" }));
+        EnvCase { nullptr, nullptr, nullptr, ".zonderik\\" }),
+    [](const testing::TestParamInfo<EnvCase>& info) {
+        const EnvCase& c = info.param;
+        return "ZH_" + EnvName(c.zonderikHome) + "_XDG_" + EnvName(c.xdgDataHome) + "_HOME_" + EnvName(c.home);
+    });
 
 class UserFolderFiles : public ::testing::Test {
 protected:

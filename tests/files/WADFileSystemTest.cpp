@@ -121,6 +121,12 @@ struct BoundsCase {
     bool opens;
 };
 
+void PrintTo(const BoundsCase& c, std::ostream* os)
+{
+    *os << c.name << ": offset " << c.offset << ", size " << c.size << " in 60 bytes -> "
+        << (c.opens ? "opens" : "refused");
+}
+
 class EntryBounds : public ::testing::TestWithParam<BoundsCase> { };
 
 // The archive file is exactly 60 bytes: a directory of one record and data after it.

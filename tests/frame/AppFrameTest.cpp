@@ -1,6 +1,7 @@
 // Tests of the application frame on the headless backend: loop timing, limiter, FPS, frame keys, console, images.
 #include "frame/Kelvane2d.h"
 
+#include "ParamName.h"
 #include "ScratchDir.h"
 #include "base/Debug.h"
 #include "files/ProgramPath.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -130,6 +132,12 @@ struct StepCase {
     int steps;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << "last step " << c.lastStep << " ms, now " << c.now << " ms, maxupdates " << c.maxUpdates << " -> " << c.steps
+        << " steps";
+}
+
 class StepTest : public FrameTest, public ::testing::WithParamInterface<StepCase> { };
 
 TEST_P(StepTest, StepsPerPass)
@@ -148,7 +156,12 @@ TEST_P(StepTest, StepsPerPass)
 INSTANTIATE_TEST_SUITE_P(Table, StepTest,
     ::testing::Values(StepCase { 1000, 1020, 20, 0 }, StepCase { 1000, 1021, 20, 1 }, StepCase { 1000, 1100, 20, 4 },
         StepCase { 999.5, 1100, 20, 5 }, StepCase { 1000, 2000, 20, 20 }, StepCase { 1000, 1100, 2, 2 },
-        StepCase { 1000, 1100, -1, 4 }));
+        StepCase { 1000, 1100, -1, 4 }),
+    [](const testing::TestParamInfo<StepCase>& info) {
+        std::ostringstream gap;
+        gap << info.param.now - info.param.lastStep;
+        return "Gap" + testname::Words(gap.str()) + "ms_Max" + testname::Number(info.param.maxUpdates);
+    });
 
 TEST_F(FrameTest, BacklogBeyondMaxUpdatesIsDropped)
 {
@@ -383,6 +396,11 @@ struct CommandCase {
     std::vector<std::string> printed; // the lines the command adds
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << testname::Quoted(c.line) << " prints " << testing::PrintToString(c.printed);
+}
+
 class CommandTest : public FrameTest, public ::testing::WithParamInterface<CommandCase> { };
 
 TEST_P(CommandTest, PrintsItsLines)
@@ -403,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandTest,
         CommandCase { "info", { "Info available on IMAGES, SOUND." } },
         CommandCase { "info images", { "Page Depth 15" } }, CommandCase { "sound", { "0 sounds loaded" } },
         CommandCase { "images", { "0 images loaded" } }, CommandCase { "$", { "Syntax error." } },
-        CommandCase { "play x", {} }, CommandCase { "stop", {} }, CommandCase { "inc", {} }));
+        CommandCase { "play x", {} }, CommandCase { "stop", {} }, CommandCase { "inc", {} }),
+    [](const testing::TestParamInfo<CommandCase>& info) { return testname::Spelled(info.param.line); });
 
 TEST_F(FrameTest, SetIncDecAndEraseChangeVariables)
 {

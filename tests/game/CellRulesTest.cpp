@@ -1,7 +1,32 @@
 // The hit test: every cell family touched by the ball and probed, the mode switch, pushing and BallFits.
 #include "tests/game/Fixtures.h"
+#include "tests/support/ParamName.h"
 
 namespace {
+
+// A direction as a word for case names and printouts.
+std::string DirName(int dir)
+{
+    switch (dir) {
+    case DIR_NONE:
+        return "None";
+    case DIR_LEFT:
+        return "Left";
+    case DIR_RIGHT:
+        return "Right";
+    case DIR_UP:
+        return "Up";
+    case DIR_DOWN:
+        return "Down";
+    }
+    return "Dir" + testname::Number(dir);
+}
+
+// A sound as its number, or "none".
+std::string SoundName(GameSound sound)
+{
+    return sound == GameSound::Count ? "none" : "sound " + std::to_string(static_cast<int>(sound));
+}
 
 struct TouchCase {
     const char* what;
@@ -17,6 +42,14 @@ struct TouchCase {
     int remainingDelta;
     GameSound sound; // GameSound::Count: none
 };
+
+void PrintTo(const TouchCase& c, std::ostream* os)
+{
+    *os << c.what << ": code " << c.code << ", ball colour " << c.ballColour << (c.haveKey ? " with key" : "")
+        << ", going " << DirName(c.dir) << " -> " << (c.free ? "free" : "blocked") << ", cell " << c.cellAfter
+        << ", score " << c.score << ", colour " << c.colourAfter << (c.dies ? ", dies" : "") << ", remaining "
+        << (c.remainingDelta < 0 ? "" : "+") << c.remainingDelta << ", " << SoundName(c.sound);
+}
 
 class Touch : public ::testing::TestWithParam<TouchCase> { };
 
@@ -91,12 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Families, Touch,
         TouchCase { "code 72", 72, 0, false, DIR_LEFT, false, 72, 0, 0, false, 0, kNone },
         TouchCase { "code 78 acts as a wall", 78, 0, false, DIR_LEFT, false, 78, 0, 0, false, 0, kNone },
         TouchCase { "code 65535 acts as a wall", 65535, 5, false, DIR_UP, false, 65535, 0, 5, false, 0, kNone }),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& info) { return testname::Words(info.param.what); });
 
 TEST(Touch, DestroyedBlockLeavesABurstAndAnOpenedLockDebris)
 {
@@ -134,6 +162,13 @@ struct ProbeCase {
     int dir;
     bool free;
 };
+
+void PrintTo(const ProbeCase& c, std::ostream* os)
+{
+    *os << "code " << c.code << ", ball colour " << c.ballColour << ", going " << DirName(c.dir) << " -> "
+        << (c.free ? "free" : "blocked");
+}
+
 class Probe : public ::testing::TestWithParam<ProbeCase> { };
 
 TEST_P(Probe, ChangesNothing)
@@ -156,7 +191,10 @@ INSTANTIATE_TEST_SUITE_P(Cells, Probe,
         ProbeCase { 54, 0, DIR_UP, false }, ProbeCase { 55, 0, DIR_RIGHT, false }, ProbeCase { 56, 0, DIR_DOWN, false },
         ProbeCase { 57, 0, DIR_LEFT, false }, ProbeCase { 57, 0, DIR_RIGHT, true },
         ProbeCase { 34, 0, DIR_NONE, false }, ProbeCase { 58, 0, DIR_NONE, false },
-        ProbeCase { 100, 0, DIR_NONE, false }));
+        ProbeCase { 100, 0, DIR_NONE, false }),
+    [](const testing::TestParamInfo<ProbeCase>& info) {
+        return "Code" + std::to_string(info.param.code) + "_" + DirName(info.param.dir);
+    });
 
 TEST(Probe, OutsideTheBoardIsBlockedAndSlidingCellsAreFree)
 {
@@ -178,6 +216,12 @@ struct SwitchCase {
     uint8_t modeAfter;
     int32_t vx, vy;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << "mode " << int(c.modeBefore) << " going " << DirName(c.dir) << " -> mode " << int(c.modeAfter)
+        << ", velocity (" << c.vx << ", " << c.vy << ")";
+}
 class ModeSwitch : public ::testing::TestWithParam<SwitchCase> { };
 
 TEST_P(ModeSwitch, FlipsTheModeAndSetsTheVelocities)
@@ -197,7 +241,10 @@ TEST_P(ModeSwitch, FlipsTheModeAndSetsTheVelocities)
 INSTANTIATE_TEST_SUITE_P(Directions, ModeSwitch,
     ::testing::Values(SwitchCase { 0, DIR_LEFT, 1, 5, 1 }, SwitchCase { 0, DIR_RIGHT, 1, -5, 1 },
         SwitchCase { 0, DIR_UP, 1, 3, 1 }, SwitchCase { 1, DIR_UP, 0, 1, 5 }, SwitchCase { 1, DIR_DOWN, 0, 1, -5 },
-        SwitchCase { 1, DIR_LEFT, 0, 1, -3 }));
+        SwitchCase { 1, DIR_LEFT, 0, 1, -3 }),
+    [](const testing::TestParamInfo<SwitchCase>& info) {
+        return "Mode" + std::to_string(info.param.modeBefore) + "_" + DirName(info.param.dir);
+    });
 
 struct PushCase {
     const char* what;
@@ -206,6 +253,12 @@ struct PushCase {
     uint16_t target; // code placed on the target cell
     bool moves;
 };
+
+void PrintTo(const PushCase& c, std::ostream* os)
+{
+    *os << c.what << ": block at (" << c.x << ", " << c.y << "), pushed " << DirName(c.dir) << " onto code " << c.target
+        << " -> " << (c.moves ? "moves" : "stays");
+}
 class Push : public ::testing::TestWithParam<PushCase> { };
 
 TEST_P(Push, MovesOntoFreeCellsOnly)
@@ -250,12 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, Push,
         PushCase { "off the board", 0, 5, DIR_LEFT, 0, false },
         PushCase { "off the bottom", 5, 10, DIR_DOWN, 0, false },
         PushCase { "without a direction", 5, 5, DIR_NONE, 0, false }),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& info) { return testname::Words(info.param.what); });
 
 TEST(Push, OtherColourDoesNotMoveTheBlock)
 {

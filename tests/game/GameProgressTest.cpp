@@ -5,6 +5,7 @@
 #include "files/UserFolder.h"
 #include "game/Simulation.h"
 #include "tests/game/Fixtures.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
 #include <cstdlib>
@@ -40,6 +41,10 @@ protected:
 struct DifficultyCase {
     int32_t difficulty, lives, stepMs;
 };
+void PrintTo(const DifficultyCase& c, std::ostream* os)
+{
+    *os << "difficulty " << c.difficulty << " -> " << c.lives << " lives, step " << c.stepMs << " ms";
+}
 class Difficulty : public ::testing::TestWithParam<DifficultyCase> { };
 TEST_P(Difficulty, SetsLivesAndUpdateStep)
 {
@@ -49,7 +54,10 @@ TEST_P(Difficulty, SetsLivesAndUpdateStep)
 }
 INSTANTIATE_TEST_SUITE_P(Table, Difficulty,
     ::testing::Values(DifficultyCase { 0, 3, 20 }, DifficultyCase { 1, 5, 30 }, DifficultyCase { 2, 10, 40 },
-        DifficultyCase { 5, 3, 20 }, DifficultyCase { -1, 3, 20 }));
+        DifficultyCase { 5, 3, 20 }, DifficultyCase { -1, 3, 20 }),
+    [](const testing::TestParamInfo<DifficultyCase>& info) {
+        return "Difficulty" + testname::Number(info.param.difficulty);
+    });
 
 TEST_F(ProgressFiles, StartGameResetsScoreAndLivesAndStartsTheCurrentLevel)
 {

@@ -2,6 +2,7 @@
 #include "game/InputScript.h"
 #include "game/Simulation.h"
 #include "tests/game/Fixtures.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ struct ScriptError {
     const char* text;
     const char* expected;
 };
+void PrintTo(const ScriptError& c, std::ostream* os)
+{
+    *os << testname::Quoted(c.text) << " -> error containing " << testname::Quoted(c.expected);
+}
 class ScriptErrors : public ::testing::TestWithParam<ScriptError> { };
 TEST_P(ScriptErrors, NameTheLine)
 {
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors,
         ScriptError { "1 -\n0 left\n", "line 2" }, ScriptError { "-5 left\n", "line 1" },
         ScriptError { "5\n", "name the keys" }, ScriptError { "5 jump\n", "unknown key \"jump\"" },
         ScriptError { "5 - left\n", "unknown key \"-\"" }, ScriptError { "99999999999999999999 left\n", "line 1" },
-        ScriptError { "60000000 -\n60000000 -\n", "longer than" }));
+        ScriptError { "60000000 -\n60000000 -\n", "longer than" }),
+    [](const testing::TestParamInfo<ScriptError>& info) { return testname::Spelled(info.param.text); });
 
 TEST(Simulation, ReplaysAScriptToTheSameEnd)
 {

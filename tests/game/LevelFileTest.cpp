@@ -5,6 +5,7 @@
 #include "game/Playfield.h"
 #include "game/SafeName.h"
 #include "game/SetInfo.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,11 @@ struct NameCase {
     NameCheck expected;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << testname::Quoted(c.name) << " -> " << NameCheckText(c.expected);
+}
+
 class RefusedNames : public LevelFileTest, public ::testing::WithParamInterface<NameCase> { };
 
 TEST_P(RefusedNames, NeverReachOutsideTheProgramFolder)
@@ -195,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedNames,
     ::testing::Values(NameCase { "", NameCheck::Empty }, NameCase { "a/b", NameCheck::Separator },
         NameCase { "a\\b", NameCheck::Separator }, NameCase { "../x", NameCheck::LeadingDot },
         NameCase { "a..b", NameCheck::DotDot }, NameCase { ".hidden", NameCheck::LeadingDot },
-        NameCase { "tab\there", NameCheck::Control }, NameCase { "del\x7f", NameCheck::Control }));
+        NameCase { "tab\there", NameCheck::Control }, NameCase { "del\x7f", NameCheck::Control }),
+    [](const testing::TestParamInfo<NameCase>& info) { return testname::Spelled(info.param.name); });
 
 TEST(SafeNames, OrdinaryNamesPass)
 {

@@ -1,5 +1,6 @@
 // The level text form: mnemonics, parsing errors and exact round trips.
 #include "game/LevelText.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,10 @@ struct TokenCase {
     const char* token;
     uint16_t code;
 };
+void PrintTo(const TokenCase& c, std::ostream* os)
+{
+    *os << testname::Quoted(c.token) << " -> code " << c.code;
+}
 class Tokens : public ::testing::TestWithParam<TokenCase> { };
 TEST_P(Tokens, MapToTheirCodes)
 {
@@ -53,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Tokens,
         TokenCase { "Ly", 44 }, TokenCase { "MM", 46 }, TokenCase { "[]", 47 }, TokenCase { "Dr", 48 },
         TokenCase { "vv", 54 }, TokenCase { "<<", 55 }, TokenCase { "^^", 56 }, TokenCase { ">>", 57 },
         TokenCase { "Sl", 63 }, TokenCase { "E>", 64 }, TokenCase { "E^", 67 }, TokenCase { "E3", 69 },
-        TokenCase { "e7", 71 }, TokenCase { "#6", 77 }, TokenCase { "300", 300 }));
+        TokenCase { "e7", 71 }, TokenCase { "#6", 77 }, TokenCase { "300", 300 }),
+    [](const testing::TestParamInfo<TokenCase>& info) { return "Token_" + testname::Spelled(info.param.token); });
 
 TEST(LevelText, ParsesColourMessageAndGridInRowOrder)
 {
@@ -74,6 +80,10 @@ struct ErrorCase {
     std::string text;
     const char* expected;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.text) << " -> error containing " << testname::Quoted(c.expected);
+}
 class TextErrors : public ::testing::TestWithParam<ErrorCase> { };
 TEST_P(TextErrors, NameTheLineAndTheFault)
 {
@@ -98,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TextErrors,
         ErrorCase { "level 3\n" + Grid(), "unknown statement \"level\"" },
         ErrorCase { "reserved 00\n" + Grid(), "72 hex digits" },
         ErrorCase { "message \"" + std::string(990, 'm') + "\"\nmessage-tail " + std::string(40, 'a') + "\n" + Grid(),
-            "do not fit" }));
+            "do not fit" }),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return testname::Words(info.param.expected); });
 
 TEST(LevelText, RandomRecordsRoundTripByteForByte)
 {

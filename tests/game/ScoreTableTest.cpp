@@ -4,6 +4,7 @@
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
 #include "game/GameProgress.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@ struct RankCase {
     int32_t score;
     uint32_t rank;
 };
+void PrintTo(const RankCase& c, std::ostream* os)
+{
+    *os << "order " << c.order << ", score " << c.score << " -> rank " << c.rank;
+}
 class Ranks : public ::testing::TestWithParam<RankCase> { };
 
 TEST_P(Ranks, FirstPlaceTheScoreReachesOrTies)
@@ -35,7 +40,10 @@ TEST_P(Ranks, FirstPlaceTheScoreReachesOrTies)
 INSTANTIATE_TEST_SUITE_P(Table, Ranks,
     ::testing::Values(RankCase { 1, 5000, 1 }, RankCase { 1, 9999, 1 }, RankCase { 1, 4999, 2 },
         RankCase { 1, 500, 10 }, RankCase { 1, 499, 0 }, RankCase { 1, -5, 0 }, RankCase { 0, 500, 1 },
-        RankCase { 0, 501, 2 }, RankCase { 0, 5000, 10 }, RankCase { 0, 5001, 0 }));
+        RankCase { 0, 501, 2 }, RankCase { 0, 5000, 10 }, RankCase { 0, 5001, 0 }),
+    [](const testing::TestParamInfo<RankCase>& info) {
+        return "Order" + testname::Number(info.param.order) + "_Score" + testname::Number(info.param.score);
+    });
 
 TEST(ScoreTable, DefaultTableRanks)
 {

@@ -1,5 +1,6 @@
 // The command-line tools: levelc round trips and errors, zonderik-sim outcomes.
 #include "game/LevelRecord.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,11 @@ struct SimCase {
     int status;
     const char* expected;
 };
+void PrintTo(const SimCase& c, std::ostream* os)
+{
+    *os << "script " << testname::Quoted(c.script) << ", options " << testname::Quoted(c.options) << " -> status "
+        << c.status << ", output containing " << testname::Quoted(c.expected);
+}
 class Sim : public ::testing::TestWithParam<SimCase> { };
 
 TEST_P(Sim, PrintsTheOutcome)
@@ -110,7 +116,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, Sim,
         SimCase { "1 space\n", "--max-updates 60", 1, "outcome: timeout\nupdates: 60\nscore: 0\nbonus: 998" },
         SimCase { "1 space\n", "--trace --max-updates 52", 1,
             "51 - x=40 y=44 colour=2 vx=0 vy=1 mode=1 score=0 remaining=1\n" },
-        SimCase { "1 space\n1 left\n", "--trace --max-updates 52", 1, "51 - x=40 y=44 colour=2 vx=5 vy=1 mode=1" }));
+        SimCase { "1 space\n1 left\n", "--trace --max-updates 52", 1, "51 - x=40 y=44 colour=2 vx=5 vy=1 mode=1" }),
+    [](const testing::TestParamInfo<SimCase>& info) {
+        const std::string options = info.param.options;
+        return testname::Words(info.param.script) + (options.empty() ? "" : "_" + testname::Words(options));
+    });
 
 TEST(Sim, RefusesBadScriptsAndLevelsWithoutBallStart)
 {

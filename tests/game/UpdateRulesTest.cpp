@@ -1,6 +1,7 @@
 // The update step: message and start delay, steering and bouncing, completion, bonus, death, enemies, slides, sparkles.
 #include "game/Simulation.h"
 #include "tests/game/Fixtures.h"
+#include "tests/support/ParamName.h"
 
 #include <random>
 
@@ -70,7 +71,12 @@ TEST_P(MessageKey, NewlyPressedHidesTheMessageWithoutPausing)
     EXPECT_EQ(sim.PauseRequests(), 0u);
     EXPECT_EQ(sim.Field().startDelay, 50);
 }
-INSTANTIATE_TEST_SUITE_P(Keys, MessageKey, ::testing::Values(SIM_ESCAPE, SIM_SPACE));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MessageKey, ::testing::Values(SIM_ESCAPE, SIM_SPACE), [](const testing::TestParamInfo<uint8_t>& info) {
+        return info.param == SIM_ESCAPE ? std::string("Escape")
+            : info.param == SIM_SPACE   ? std::string("Space")
+                                        : "Key" + std::to_string(info.param);
+    });
 
 TEST(Message, AKeyHeldFromTheStartIsNotNewlyPressed)
 {
@@ -133,6 +139,10 @@ struct SteerCase {
     std::vector<int> held; // key codes held on the first update
     int32_t xAfter; // ball x after 6 updates (start 80)
 };
+void PrintTo(const SteerCase& c, std::ostream* os)
+{
+    *os << c.what << ": keys " << testing::PrintToString(c.held) << " -> x " << c.xAfter;
+}
 class Steering : public ::testing::TestWithParam<SteerCase> { };
 
 TEST_P(Steering, OneKeyUpdateMovesHalfACell)
@@ -585,6 +595,11 @@ struct ShadowCase {
     bool diagonal, left, up;
     uint16_t type;
 };
+void PrintTo(const ShadowCase& c, std::ostream* os)
+{
+    *os << "diagonal " << (c.diagonal ? "free" : "wall") << ", left " << (c.left ? "free" : "wall") << ", up "
+        << (c.up ? "free" : "wall") << " -> shadow " << c.type;
+}
 class Shadows : public ::testing::TestWithParam<ShadowCase> { };
 TEST_P(Shadows, FollowTheNeighbourTable)
 {
@@ -605,7 +620,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Shadows,
     ::testing::Values(ShadowCase { true, true, true, 0 }, ShadowCase { true, true, false, 1 },
         ShadowCase { true, false, true, 5 }, ShadowCase { true, false, false, 6 }, ShadowCase { false, true, true, 3 },
         ShadowCase { false, true, false, 2 }, ShadowCase { false, false, true, 4 },
-        ShadowCase { false, false, false, 7 }));
+        ShadowCase { false, false, false, 7 }),
+    [](const testing::TestParamInfo<ShadowCase>& info) {
+        auto side = [](const char* name, bool free) { return std::string(name) + (free ? "Free" : "Wall"); };
+        return side("Diagonal", info.param.diagonal) + "_" + side("Left", info.param.left) + "_"
+            + side("Up", info.param.up);
+    });
 
 TEST(Shadows, TheBoardEdgeCastsShadows)
 {

@@ -4,6 +4,7 @@
 #include "graphics/ContextRoutines.h"
 #include "graphics/PixelReference.h"
 #include "graphics/RowKernels.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,26 @@ struct Fmt {
 };
 constexpr Fmt k555 { PF_RGB555, 0x7FFF }, k565 { PF_RGB565, 0xFFFF }, k24 { PF_BGR24, 0xFFFFFF },
     k32 { PF_XRGB32, 0xFFFFFFFF };
+
+std::string FmtName(const Fmt& f)
+{
+    switch (f.format) {
+    case PF_RGB555:
+        return "RGB555";
+    case PF_RGB565:
+        return "RGB565";
+    case PF_BGR24:
+        return "BGR24";
+    case PF_XRGB32:
+        return "XRGB32";
+    }
+    return "Format" + std::to_string(f.format);
+}
+
+void PrintTo(const Fmt& f, std::ostream* os)
+{
+    *os << FmtName(f) << ", mask " << testname::Hex(f.mask);
+}
 
 // Turns the wide kernels on or off for one test and back on afterwards.
 struct KernelWidth {
@@ -155,7 +176,8 @@ TEST_P(AreaAlphaTest, KeyedCopySkipsKeyAndBlendsRest)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, AreaAlphaTest, testing::Values(k555, k565, k24, k32));
+INSTANTIATE_TEST_SUITE_P(Depths, AreaAlphaTest, testing::Values(k555, k565, k24, k32),
+    [](const testing::TestParamInfo<Fmt>& info) { return FmtName(info.param); });
 
 TEST(AreaAlphaTest, KeyedCopySkips565Magenta)
 {
@@ -344,4 +366,5 @@ TEST_P(KernelWidthTest, AlphaMapRowsMatchReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WideAndNarrow, KernelWidthTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, KernelWidthTest, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Wide" : "Narrow"); });

@@ -5,6 +5,7 @@
 #include "graphics/Image.h"
 #include "graphics/PixelReference.h"
 #include "graphics/WinGPage.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,11 @@ struct NativeCase {
     uint32_t native;
 };
 
+void PrintTo(const NativeCase& c, std::ostream* os)
+{
+    *os << "depth " << c.depth << ", colour " << testname::Hex(c.rgb, 6) << " -> " << testname::Hex(c.native);
+}
+
 class ColorToNativeTest : public testing::TestWithParam<NativeCase> { };
 
 TEST_P(ColorToNativeTest, ConvertsAndReadsBack)
@@ -93,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Depths, ColorToNativeTest,
     testing::Values(NativeCase { 15, 0xFF00FF, 0x7C1F }, NativeCase { 16, 0xFF00FF, 0xF81F },
         NativeCase { 15, 0x123456, 0x08CA }, NativeCase { 16, 0x123456, 0x11AA },
         NativeCase { 24, 0xAB123456, 0x123456 }, NativeCase { 32, 0xAB123456, 0xAB123456 },
-        NativeCase { 8, 0x808080, 0 }));
+        NativeCase { 8, 0x808080, 0 }),
+    [](const testing::TestParamInfo<NativeCase>& info) {
+        return "Depth" + std::to_string(info.param.depth) + "_Colour" + testname::Hex(info.param.rgb, 6);
+    });
 
 TEST(ContextTest, GetPixelExpandsChannels)
 {
@@ -123,6 +132,14 @@ struct StorageCase {
     std::vector<uint8_t> row; // the first bytes of row 0 afterwards
 };
 
+void PrintTo(const StorageCase& c, std::ostream* os)
+{
+    *os << "depth " << c.depth << ", x " << c.x << ", value " << testname::Hex(c.value) << " -> row bytes {";
+    for (uint8_t b : c.row)
+        *os << " " << testname::Hex(b, 2);
+    *os << " }";
+}
+
 class StorageTest : public testing::TestWithParam<StorageCase> { };
 
 TEST_P(StorageTest, PutDirectPixelLayout)
@@ -142,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Depths, StorageTest,
         StorageCase { 4, 0, 0x1A, { 0xA0 } }, StorageCase { 4, 1, 0xB, { 0x0B } },
         StorageCase { 8, 2, 0x42, { 0, 0, 0x42 } }, StorageCase { 15, 1, 0x1234, { 0, 0, 0x34, 0x12 } },
         StorageCase { 16, 0, 0xBEEF, { 0xEF, 0xBE } }, StorageCase { 24, 1, 0x123456, { 0, 0, 0, 0x56, 0x34, 0x12 } },
-        StorageCase { 32, 0, 0x89ABCDEF, { 0xEF, 0xCD, 0xAB, 0x89 } }));
+        StorageCase { 32, 0, 0x89ABCDEF, { 0xEF, 0xCD, 0xAB, 0x89 } }),
+    [](const testing::TestParamInfo<StorageCase>& info) {
+        return "Depth" + std::to_string(info.param.depth) + "_X" + std::to_string(info.param.x) + "_Value"
+            + testname::Hex(info.param.value);
+    });
 
 TEST(ContextTest, DirectPixelsIgnoreClipButStayInBuffer)
 {

@@ -139,6 +139,12 @@ struct BadFile {
     bool keepsList; // a list arrives with it
 };
 
+void PrintTo(const BadFile& f, std::ostream* os)
+{
+    *os << f.name << ": " << f.bytes.size() << " bytes " << testing::PrintToString(f.bytes) << " -> "
+        << (f.loads ? "loads" : "refused") << (f.keepsList ? " with its list" : "");
+}
+
 class DamagedFileTest : public testing::TestWithParam<BadFile> { };
 
 TEST_P(DamagedFileTest, RejectsOrClipsWithoutReadingPastData)

@@ -3,6 +3,7 @@
 #include "base/Debug.h"
 #include "graphics/Palette.h"
 #include "graphics/WinGPage.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,28 @@ struct RowCase {
     std::vector<uint8_t> list;
 };
 
+// A row pattern by its runs: "Key2_Opaque2_Key1" for "ttoot".
+static std::string RunNames(const std::string& pattern)
+{
+    std::string name;
+    for (size_t i = 0; i < pattern.size();) {
+        size_t n = 1;
+        while (i + n < pattern.size() && pattern[i + n] == pattern[i])
+            ++n;
+        name += (name.empty() ? "" : "_") + std::string(pattern[i] == 't' ? "Key" : "Opaque") + std::to_string(n);
+        i += n;
+    }
+    return name.empty() ? "Empty" : name;
+}
+
+void PrintTo(const RowCase& c, std::ostream* os)
+{
+    *os << "row " << RunNames(c.pattern) << " -> list {";
+    for (uint8_t b : c.list)
+        *os << " " << testname::Hex(b, 2);
+    *os << " }";
+}
+
 class CompressRowTest : public testing::TestWithParam<RowCase> { };
 
 TEST_P(CompressRowTest, Codes)
@@ -54,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CompressRowTest,
     testing::Values(RowCase { std::string(500, 't'), { 1, 0, 0x80 } }, RowCase { std::string(3, 'o'), { 1, 0, 0x00 } },
         RowCase { "ttoot", { 3, 0, 0x82, 0x02, 0x81 } }, RowCase { std::string(127, 'o') + "t", { 2, 0, 0x7F, 0x81 } },
         RowCase { std::string(128, 'o') + "t", { 3, 0, 0x7F, 0x01, 0x81 } },
-        RowCase { std::string(254, 't') + "o", { 3, 0, 0xFF, 0xFF, 0x01 } }));
+        RowCase { std::string(254, 't') + "o", { 3, 0, 0xFF, 0xFF, 0x01 } }),
+    [](const testing::TestParamInfo<RowCase>& info) { return RunNames(info.param.pattern); });
 
 TEST(CompressTest, ListValidation)
 {
@@ -103,6 +127,12 @@ struct ConvCase {
     uint32_t key, expectedKey;
 };
 
+void PrintTo(const ConvCase& c, std::ostream* os)
+{
+    *os << "depth " << int(c.from) << " -> " << int(c.to) << ": pixel " << testname::Hex(c.pixel) << " -> "
+        << testname::Hex(c.expected) << ", key " << testname::Hex(c.key) << " -> " << testname::Hex(c.expectedKey);
+}
+
 class ConvertTest : public testing::TestWithParam<ConvCase> { };
 
 TEST_P(ConvertTest, PixelAndKey)
@@ -129,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ConvertTest,
         ConvCase { 15, 32, 0x001F, 0x0000FF, 5, 5 }, ConvCase { 16, 24, 0xFFFF, 0xF8FCF8, 0, 0 },
         ConvCase { 24, 15, 0xFF00FF, 0x7C1F, 0xFF00FF, 0xFF00FF }, ConvCase { 24, 16, 0x00FF00, 0x07E0, 0, 0 },
         ConvCase { 24, 32, 0x123456, 0x123456, 0, 0 }, ConvCase { 32, 24, 0xAB123456, 0x123456, 0, 0 },
-        ConvCase { 32, 16, 0xFFFFFFFF, 0xFFFF, 0, 0 }));
+        ConvCase { 32, 16, 0xFFFFFFFF, 0xFFFF, 0, 0 }),
+    [](const testing::TestParamInfo<ConvCase>& info) {
+        return "Depth" + std::to_string(info.param.from) + "_To" + std::to_string(info.param.to) + "_Pixel"
+            + testname::Hex(info.param.pixel);
+    });
 
 TEST(ImageTest, PaletteConversion)
 {
@@ -154,6 +188,12 @@ struct FailCase {
     std::string message;
     int times;
 };
+
+void PrintTo(const FailCase& c, std::ostream* os)
+{
+    *os << "depth " << int(c.from) << " -> " << int(c.to) << ": refused, " << testing::PrintToString(c.message)
+        << " logged " << c.times << " times";
+}
 
 class ConvertFailTest : public testing::TestWithParam<FailCase> { };
 
@@ -180,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ConvertFailTest,
         FailCase { 16, 32, "Fehler: Image.Convert Baustelle (16 to 32).", 2 },
         FailCase { 24, 8, "Fehler: Image.Convert Baustelle (24 to 8).", 1 },
         FailCase { 8, 12, "Fehler: Image.Convert Baustelle (8 to 12).", 1 },
-        FailCase { 7, 16, "Fehler: Image.Convert Unsupported Format 7.", 1 }, FailCase { 16, 16, "Fehler", 0 }));
+        FailCase { 7, 16, "Fehler: Image.Convert Unsupported Format 7.", 1 }, FailCase { 16, 16, "Fehler", 0 }),
+    [](const testing::TestParamInfo<FailCase>& info) {
+        return "Depth" + std::to_string(info.param.from) + "_To" + std::to_string(info.param.to);
+    });
 
 TEST(ImageTest, CopiesPixelsAndList)
 {

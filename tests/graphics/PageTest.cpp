@@ -41,6 +41,11 @@ struct PitchCase {
     int32_t pitch;
 };
 
+void PrintTo(const PitchCase& c, std::ostream* os)
+{
+    *os << c.width << " pixels at depth " << c.depth << " -> pitch " << c.pitch;
+}
+
 class PitchTest : public testing::TestWithParam<PitchCase> { };
 
 TEST_P(PitchTest, RowsRoundToFourBytes)
@@ -50,7 +55,10 @@ TEST_P(PitchTest, RowsRoundToFourBytes)
 
 INSTANTIATE_TEST_SUITE_P(Widths, PitchTest,
     testing::Values(PitchCase { 641, 8, 644 }, PitchCase { 3, 24, 12 }, PitchCase { 9, 1, 4 }, PitchCase { 33, 1, 8 },
-        PitchCase { 9, 4, 8 }, PitchCase { 3, 15, 8 }, PitchCase { 640, 16, 1280 }, PitchCase { 5, 32, 20 }));
+        PitchCase { 9, 4, 8 }, PitchCase { 3, 15, 8 }, PitchCase { 640, 16, 1280 }, PitchCase { 5, 32, 20 }),
+    [](const testing::TestParamInfo<PitchCase>& info) {
+        return "Width" + std::to_string(info.param.width) + "_Depth" + std::to_string(info.param.depth);
+    });
 
 TEST(PageTest, SetClipWholePageOrdersAndClamps)
 {

@@ -2,6 +2,7 @@
 #include "graphics/PixelBuffer.h"
 #include "base/Debug.h"
 #include "graphics/ContextDescriptor.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,22 @@ struct FormatCase {
     int32_t minRowFor9; // minimum row length of a 9-pixel row
     uint32_t paletteEntries;
 };
+
+// A format code as its name; codes outside the table as "Format" and the number.
+static std::string FormatName(uint32_t format)
+{
+    static const char* const kNames[] = { nullptr, "Index8", "ARGB1555", "RGB555", "RGB565", "BGR24", "XRGB32",
+        "ARGB32", "Alpha8", "ARGB4444", nullptr, "Index4", "Index1", "Index2" };
+    if (format < std::size(kNames) && kNames[format] != nullptr)
+        return kNames[format];
+    return "Format" + std::to_string(format);
+}
+
+void PrintTo(const FormatCase& f, std::ostream* os)
+{
+    *os << FormatName(f.format) << " (" << f.format << ") -> depth " << f.depth << ", 9 pixels in " << f.minRowFor9
+        << " bytes, " << f.paletteEntries << " palette entries";
+}
 
 class FormatTest : public testing::TestWithParam<FormatCase> { };
 
@@ -31,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatTest,
         FormatCase { 4, 16, 18, 0 }, FormatCase { 5, 24, 27, 0 }, FormatCase { 6, 32, 36, 0 },
         FormatCase { 7, 32, 36, 0 }, FormatCase { 8, 8, 9, 0 }, FormatCase { 9, 16, 18, 0 },
         FormatCase { 11, 4, 5, 16 }, FormatCase { 12, 1, 2, 2 }, FormatCase { 13, 2, 3, 4 },
-        FormatCase { 10, 0, 0, 0 }));
+        FormatCase { 10, 0, 0, 0 }),
+    [](const testing::TestParamInfo<FormatCase>& info) { return FormatName(info.param.format); });
 
 TEST(PixelBufferTest, AttachViewsWithoutOwning)
 {
@@ -63,6 +81,17 @@ struct ConvertCase {
     std::vector<uint8_t> expected; // the converted pixel
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os)
+{
+    *os << FormatName(c.from) << " -> " << FormatName(c.to) << ", bytes {";
+    for (uint8_t b : c.pixel)
+        *os << " " << testname::Hex(b, 2);
+    *os << " } -> {";
+    for (uint8_t b : c.expected)
+        *os << " " << testname::Hex(b, 2);
+    *os << " }";
+}
+
 class ConvertToTest : public testing::TestWithParam<ConvertCase> { };
 
 TEST_P(ConvertToTest, OnePixel)
@@ -86,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ConvertToTest,
         ConvertCase { 8, 7, { 0x80 }, { 0, 0, 0, 0x80 } }, // alpha map
         ConvertCase { 6, 2, { 0, 0, 0xFF, 0 }, { 0x00, 0xFC } }, // red, opaque bit
         ConvertCase { 12, 5, { 0x80 }, { 0, 0, 0 } }, // index 1 of the black palette
-        ConvertCase { 11, 1, { 0xA5 }, { 0x0A } })); // index copied
+        ConvertCase { 11, 1, { 0xA5 }, { 0x0A } }), // index copied
+    [](const testing::TestParamInfo<ConvertCase>& info) {
+        return FormatName(info.param.from) + "_To_" + FormatName(info.param.to);
+    });
 
 TEST(PixelBufferTest, IndexSourcesReadThroughPalette)
 {

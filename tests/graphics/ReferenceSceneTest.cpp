@@ -120,6 +120,7 @@ TEST_P(ReferenceSceneTest, MatchesStoredPicture)
     EXPECT_EQ(differing, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ReferenceSceneTest, testing::Values(15, 16, 24, 32));
+INSTANTIATE_TEST_SUITE_P(Depths, ReferenceSceneTest, testing::Values(15, 16, 24, 32),
+    [](const testing::TestParamInfo<int>& info) { return "Depth" + std::to_string(info.param); });
 
 } // namespace

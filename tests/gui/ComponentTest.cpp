@@ -7,6 +7,12 @@ struct ClientCase {
     GuiRect client;
 };
 
+void PrintTo(const ClientCase& c, std::ostream* os)
+{
+    *os << "edge " << c.edge << " (" << EdgeName(c.edge) << ") -> client (" << c.client.left << ", " << c.client.top
+        << ") - (" << c.client.right << ", " << c.client.bottom << ")";
+}
+
 class ClientRectTest : public ::testing::TestWithParam<ClientCase> { };
 
 TEST_P(ClientRectTest, BorderFollowsEdgeBits)
@@ -28,7 +34,8 @@ TEST_P(ClientRectTest, BorderFollowsEdgeBits)
 INSTANTIATE_TEST_SUITE_P(Edges, ClientRectTest,
     ::testing::Values(ClientCase { 4, { 2, 2, 98, 48 } }, ClientCase { 1, { 2, 2, 98, 48 } },
         ClientCase { 2, { 1, 1, 99, 49 } }, ClientCase { 6, { 1, 1, 99, 49 } }, ClientCase { 0, { 0, 0, 100, 50 } },
-        ClientCase { 8, { 0, 0, 100, 50 } }));
+        ClientCase { 8, { 0, 0, 100, 50 } }),
+    [](const testing::TestParamInfo<ClientCase>& info) { return EdgeName(info.param.edge); });
 
 using ComponentTest = GuiFixture;
 

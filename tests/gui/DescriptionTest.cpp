@@ -169,12 +169,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadDescriptionTest,
         "<description><component ID=\"&bogus;\"/></description>",
         "<description><component ID=\"&#999;\"/></description>", "<description><component 9a=\"1\"/></description>",
         "<description><component ID=\"1\"ID2=\"2\"/></description>", "<description></description>trailing",
-        "<description><other/></description>", std::string("<description>") + [] {
-            std::string deep;
-            for (int i = 0; i < 100; ++i)
-                deep += "<component>";
-            return deep;
-        }()));
+        "<description><other/></description>",
+        std::string("<description>") +
+            [] {
+                std::string deep;
+                for (int i = 0; i < 100; ++i)
+                    deep += "<component>";
+                return deep;
+            }()),
+    [](const testing::TestParamInfo<std::string>& info) { return testname::Words(info.param); });
 
 TEST(DescriptionFile, ReaderAcceptsLooseWhiteSpaceAndQuotes)
 {

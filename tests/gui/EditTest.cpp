@@ -51,6 +51,12 @@ struct FilterCase {
     const char* result;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << "style " << c.style << ", max length " << c.maxLength << ", typed " << testname::Quoted(c.typed) << " -> "
+        << testname::Quoted(c.result);
+}
+
 class EditFilterTest : public EditTest, public ::testing::WithParamInterface<FilterCase> { };
 
 TEST_P(EditFilterTest, FiltersAndLimits)
@@ -67,7 +73,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditFilterTest,
     ::testing::Values(FilterCase { EditDigits, -1, "-12a-3", "-123" },
         FilterCase { EditDigits | EditNoMinus, -1, "-12a", "12" }, FilterCase { EditUpper, -1, "aB1", "AB1" },
         FilterCase { EditLower, -1, "aB1", "ab1" }, FilterCase { EditLower | EditUpper, -1, "aB", "AB" },
-        FilterCase { 0, 3, "abcdef", "abc" }));
+        FilterCase { 0, 3, "abcdef", "abc" }),
+    [](const testing::TestParamInfo<FilterCase>& info) {
+        const FilterCase& c = info.param;
+        std::string name;
+        for (const auto& [bit, word] : { std::pair { EditDigits, "Digits" }, std::pair { EditNoMinus, "NoMinus" },
+                 std::pair { EditUpper, "Upper" }, std::pair { EditLower, "Lower" } })
+            if (c.style & bit)
+                name += word;
+        if (c.maxLength >= 0)
+            name += "Max" + std::to_string(c.maxLength);
+        return (name.empty() ? "Plain" : name) + "_" + testname::Words(c.typed);
+    });
 
 TEST_F(EditTest, TypingOverASelectionIsAllowedAtMaxLengthAndCut)
 {

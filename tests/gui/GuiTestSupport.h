@@ -5,11 +5,29 @@
 #include "gui/GuiManager.h"
 #include "gui/Widget.h"
 #include "input/InputRecord.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// Edge bits as a name part for parameterised cases: "Raised", "RaisedThin", "None".
+inline std::string EdgeName(int32_t edge)
+{
+    std::string name;
+    if (edge & EdgeSunken)
+        name += "Sunken";
+    if (edge & EdgeRaised)
+        name += "Raised";
+    if (edge & EdgeThin)
+        name += "Thin";
+    if (edge & EdgeNoBackground)
+        name += "NoBackground";
+    if (edge & ~(EdgeSunken | EdgeRaised | EdgeThin | EdgeNoBackground))
+        name += "Other" + std::to_string(edge);
+    return name.empty() ? "None" : name;
+}
 
 class FakeHost : public GuiHost {
 public:

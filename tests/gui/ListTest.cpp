@@ -121,6 +121,12 @@ struct KeyCase {
     bool generic; // passed on as MsgKeyDown
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << "selection " << c.start << ", key " << c.key << " (" << testname::Key(c.key) << ") -> selection "
+        << c.selection << (c.generic ? ", passed on" : "");
+}
+
 class ListKeyTest : public ListCtrlTest, public ::testing::WithParamInterface<KeyCase> { };
 
 TEST_P(ListKeyTest, CursorKeys)
@@ -141,7 +147,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListKeyTest,
         KeyCase { 3, 208, 4, false }, KeyCase { 9, 80, 9, true }, KeyCase { -1, 208, -1, true },
         KeyCase { 7, 201, 2, false }, KeyCase { -1, 201, 0, false }, KeyCase { 3, 209, 8, false },
         KeyCase { 7, 209, 9, false }, KeyCase { -1, 209, 4, false }, KeyCase { 5, 199, 0, false },
-        KeyCase { 0, 71, 0, true }, KeyCase { 2, 207, 9, false }, KeyCase { 9, 207, 9, true }));
+        KeyCase { 0, 71, 0, true }, KeyCase { 2, 207, 9, false }, KeyCase { 9, 207, 9, true }),
+    [](const testing::TestParamInfo<KeyCase>& info) {
+        const KeyCase& c = info.param;
+        return (c.start < 0 ? std::string("FromNone") : "From" + std::to_string(c.start)) + "_" + testname::Key(c.key);
+    });
 
 TEST_F(ListCtrlTest, EnterAndWheel)
 {

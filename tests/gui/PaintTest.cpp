@@ -70,6 +70,11 @@ struct EdgeCase {
     int32_t color;
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os)
+{
+    *os << "edge " << c.edge << " (" << EdgeName(c.edge) << ") at (" << c.x << ", " << c.y << ") -> colour " << c.color;
+}
+
 class EdgePaintTest : public PaintTest, public ::testing::WithParamInterface<EdgeCase> { };
 
 TEST_P(EdgePaintTest, EdgeColours)
@@ -86,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgePaintTest,
         EdgeCase { 4, 39, 1, COLOR_3DDKSHADOW }, EdgeCase { 1, 0, 0, COLOR_BTNSHADOW },
         EdgeCase { 1, 1, 1, COLOR_3DDKSHADOW }, EdgeCase { 1, 39, 29, COLOR_3DLIGHT },
         EdgeCase { 1, 38, 28, COLOR_BTNHIGHLIGHT }, EdgeCase { 6, 0, 0, COLOR_3DLIGHT },
-        EdgeCase { 6, 39, 29, COLOR_BTNSHADOW }, EdgeCase { 6, 1, 29, COLOR_BTNSHADOW }));
+        EdgeCase { 6, 39, 29, COLOR_BTNSHADOW }, EdgeCase { 6, 1, 29, COLOR_BTNSHADOW }),
+    [](const testing::TestParamInfo<EdgeCase>& info) {
+        return EdgeName(info.param.edge) + "_At" + std::to_string(info.param.x) + "_" + std::to_string(info.param.y);
+    });
 
 TEST_F(PaintTest, ChildrenAreCutAtTheParentClientEdge)
 {
@@ -175,6 +183,11 @@ struct WrapCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << testname::Quoted(c.caption) << " in " << c.width << " pixels -> " << testing::PrintToString(c.lines);
+}
+
 class WrapTest : public TextTest, public ::testing::WithParamInterface<WrapCase> { };
 
 TEST_P(WrapTest, WordWrap)
@@ -189,7 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapTest,
         WrapCase { "hello world", 60, { "hello", "world" } }, WrapCase { "abcdefghij", 35, { "abcd", "efgh", "ij" } },
         WrapCase { "", 50, { "" } }, WrapCase { "a\\n", 50, { "a" } }, WrapCase { "a b", 0, { "a", "b" } },
         WrapCase { "line\nfeed here", 60, { "line\nfe", "ed here" } },
-        WrapCase { "abcdef\nxy", 59, { "abcdef", "xy" } }));
+        WrapCase { "abcdef\nxy", 59, { "abcdef", "xy" } }),
+    [](const testing::TestParamInfo<WrapCase>& info) {
+        return testname::Spelled(info.param.caption) + "_Width" + std::to_string(info.param.width);
+    });
 
 TEST_F(TextTest, MultiLineCaptionUsesATwentyPixelPitch)
 {
@@ -214,6 +230,11 @@ struct AlignCase {
     int32_t left, top; // expected text origin inside a 100 x 40 label at (0, 0)
 };
 
+void PrintTo(const AlignCase& c, std::ostream* os)
+{
+    *os << "alignment " << c.alignment << " -> origin (" << c.left << ", " << c.top << ")";
+}
+
 class AlignTest : public TextTest, public ::testing::WithParamInterface<AlignCase> { };
 
 TEST_P(AlignTest, SingleLineAlignment)
@@ -230,7 +251,13 @@ TEST_P(AlignTest, SingleLineAlignment)
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlignTest,
     ::testing::Values(AlignCase { 0, 0, 0 }, AlignCase { 15, 40, 14 }, AlignCase { 2, 81, 0 }, AlignCase { 8, 0, 28 },
-        AlignCase { 13, 0, 14 }));
+        AlignCase { 13, 0, 14 }),
+    [](const testing::TestParamInfo<AlignCase>& info) {
+        const int32_t a = info.param.alignment;
+        const char* across = (a & AlignHCenter) == AlignHCenter ? "HCenter" : (a & AlignRight) ? "Right" : "Left";
+        const char* down = (a & AlignVCenter) == AlignVCenter ? "VCenter" : (a & AlignBottom) ? "Bottom" : "Top";
+        return "Align" + std::to_string(a) + "_" + across + "_" + down;
+    });
 
 TEST_F(TextTest, EditDrawsSelectionAndBlinkingCaret)
 {

@@ -145,6 +145,18 @@ struct SideCase {
     int32_t restX, restY;
 };
 
+// Style & 3 is the side of the handle.
+static const char* HandleSide(int32_t style)
+{
+    static const char* const kSides[] = { "HandleTop", "HandleBottom", "HandleRight", "HandleLeft" };
+    return kSides[style & 3];
+}
+
+void PrintTo(const SideCase& c, std::ostream* os)
+{
+    *os << "style " << c.style << " (" << HandleSide(c.style) << ") -> rests at (" << c.restX << ", " << c.restY << ")";
+}
+
 class PullInSideTest : public GuiFixture, public ::testing::WithParamInterface<SideCase> { };
 
 TEST_P(PullInSideTest, RestsWithOnlyTheHandleOnScreen)
@@ -157,7 +169,8 @@ TEST_P(PullInSideTest, RestsWithOnlyTheHandleOnScreen)
 
 INSTANTIATE_TEST_SUITE_P(Sides, PullInSideTest,
     ::testing::Values(
-        SideCase { 0, 50, 460 }, SideCase { 1, 50, -80 }, SideCase { 2, -180, 60 }, SideCase { 3, 620, 60 }));
+        SideCase { 0, 50, 460 }, SideCase { 1, 50, -80 }, SideCase { 2, -180, 60 }, SideCase { 3, 620, 60 }),
+    [](const testing::TestParamInfo<SideCase>& info) { return std::string(HandleSide(info.param.style)); });
 
 class HottipTest : public GuiFixture {
 protected:

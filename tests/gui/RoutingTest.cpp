@@ -260,6 +260,12 @@ struct ArrowCase {
     bool moves;
 };
 
+void PrintTo(const ArrowCase& c, std::ostream* os)
+{
+    *os << "key " << c.key << " (" << testname::Key(c.key) << "), candidate offset (" << c.dx << ", " << c.dy << ") -> "
+        << (c.moves ? "moves" : "stays");
+}
+
 class ArrowTest : public NavigationTest, public ::testing::WithParamInterface<ArrowCase> { };
 
 TEST_P(ArrowTest, NeighbourByAngleAndDistance)
@@ -277,7 +283,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrowTest,
         ArrowCase { 203, -100, 0, true }, ArrowCase { 200, 0, -50, true }, ArrowCase { 208, 0, -50, false },
         ArrowCase { 208, 0, 50, true }, ArrowCase { 205, 316, 0, true }, ArrowCase { 205, 317, 0, false },
         ArrowCase { 205, 60, 60, true }, // exactly 45 degrees
-        ArrowCase { 205, 60, 61, false }, ArrowCase { 200, 60, -60, true }));
+        ArrowCase { 205, 60, 61, false }, ArrowCase { 200, 60, -60, true }),
+    [](const testing::TestParamInfo<ArrowCase>& info) {
+        const ArrowCase& c = info.param;
+        return testname::Key(c.key) + "_Dx" + testname::Number(c.dx) + "_Dy" + testname::Number(c.dy);
+    });
 
 TEST_F(NavigationTest, ArrowPrefersTheNearestAndTheEarlierOnATie)
 {

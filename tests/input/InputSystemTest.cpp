@@ -2,6 +2,7 @@
 #include "input/InputSystem.h"
 
 #include "platform/Platform.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,12 @@ struct KeyMessageCase {
     int code;
 };
 
+void PrintTo(const KeyMessageCase& c, std::ostream* os)
+{
+    *os << "virtual key " << testname::Hex(c.virtualKey, 2) << ", scan " << c.scan << (c.extended ? " extended" : "")
+        << " -> code " << c.code;
+}
+
 class MessageModeTest : public InputTest, public ::testing::WithParamInterface<KeyMessageCase> { };
 
 TEST_P(MessageModeTest, KeyMessagesTranslateToCodes)
@@ -238,7 +245,12 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageModeTest,
         KeyMessageCase { 0x25, 75, false, 75 }, // keypad 4 as Left
         KeyMessageCase { 0x2E, 83, false, 83 }, // keypad Delete
         KeyMessageCase { 0x7A, 87, false, 87 }, // F11
-        KeyMessageCase { 0xE2, 86, false, 86 })); // the extra ISO key
+        KeyMessageCase { 0xE2, 86, false, 86 }), // the extra ISO key
+    [](const testing::TestParamInfo<KeyMessageCase>& info) {
+        const KeyMessageCase& c = info.param;
+        return "Vk" + testname::Hex(c.virtualKey, 2) + "_Scan" + std::to_string(c.scan)
+            + (c.extended ? "_Extended" : "") + "_Code" + std::to_string(c.code);
+    });
 
 TEST_F(InputTest, AltGrReleasesTheLeftControlItBroughtAlong)
 {
@@ -271,6 +283,11 @@ struct NameCase {
     const char* name;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << "code " << c.code << " -> " << testname::Quoted(c.name);
+}
+
 class KeyNameTest : public ::testing::TestWithParam<NameCase> { };
 
 TEST_P(KeyNameTest, NameOfCode)
@@ -290,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyNameTest,
         NameCase { 218, "Mouse Middle Button" }, NameCase { 219, "Joystick 0 Left" },
         NameCase { 222, "Joystick 0 Down" }, NameCase { 223, "Joystick 0 Button 1" },
         NameCase { 255, "Joystick 1 Left" }, NameCase { 793, "Joystick 15 Button 31" }, NameCase { 794, "na" },
-        NameCase { -1, "na" }));
+        NameCase { -1, "na" }),
+    [](const testing::TestParamInfo<NameCase>& info) { return "Code" + testname::Number(info.param.code); });
 
 TEST(KeyNameLookup, NamesFindTheirCodes)
 {

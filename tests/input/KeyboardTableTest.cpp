@@ -1,6 +1,7 @@
 // The whole PC keyboard: each key's usage gives the expected key code and that code's name.
 #include "input/InputSystem.h"
 #include "platform/KeyTable.h"
+#include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@ struct KeyCase {
     int code;
     const char* name;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << "usage " << testname::Hex(c.usage, 2) << " -> code " << c.code << " " << testname::Quoted(c.name);
+}
 
 class KeyboardTest : public ::testing::TestWithParam<KeyCase> { };
 
@@ -65,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardTest,
         KeyCase { 0x59, 79, "Numpad 1" }, KeyCase { 0x5A, 80, "Numpad 2" }, KeyCase { 0x5B, 81, "Numpad 3" },
         KeyCase { 0x58, 156, "Numpad Enter" }, KeyCase { 0x62, 82, "Numpad 0" }, KeyCase { 0x63, 83, "Numpad Komma" },
         // keys without a code: the Windows keys and the menu key
-        KeyCase { 0xE3, 0, "na0" }, KeyCase { 0xE7, 0, "na0" }, KeyCase { 0x65, 0, "na0" }));
+        KeyCase { 0xE3, 0, "na0" }, KeyCase { 0xE7, 0, "na0" }, KeyCase { 0x65, 0, "na0" }),
+    [](const testing::TestParamInfo<KeyCase>& info) {
+        // Names of punctuation keys ("^", "=") and umlauts have no words: those are spelled.
+        const std::string words = testname::Words(info.param.name);
+        return "Usage" + testname::Hex(info.param.usage, 2) + "_"
+            + (words == "Empty" ? testname::Spelled(info.param.name) : words);
+    });
 
 } // namespace

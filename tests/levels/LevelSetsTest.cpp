@@ -25,6 +25,11 @@ struct ShippedLevel {
     int number = 0;
 };
 
+void PrintTo(const ShippedLevel& c, std::ostream* os)
+{
+    *os << "set " << c.set << ", level " << c.number;
+}
+
 // Every level source of every set, numbered from 1 until the first missing one.
 std::vector<ShippedLevel> ShippedLevels()
 {

@@ -52,6 +52,11 @@ struct ConvertCase {
     bool bgr;
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os)
+{
+    *os << int(c.depth) << " bits per pixel to " << (c.bgr ? "BGR" : "RGB");
+}
+
 class ConvertTest : public ::testing::TestWithParam<ConvertCase> { };
 
 TEST_P(ConvertTest, FastPathMatchesReference)
@@ -97,7 +102,10 @@ TEST_P(ConvertTest, FastPathMatchesReference)
 
 INSTANTIATE_TEST_SUITE_P(Depths, ConvertTest,
     ::testing::Values(ConvertCase { 8, false }, ConvertCase { 15, false }, ConvertCase { 15, true },
-        ConvertCase { 16, false }, ConvertCase { 24, false }, ConvertCase { 32, false }, ConvertCase { 32, true }));
+        ConvertCase { 16, false }, ConvertCase { 24, false }, ConvertCase { 32, false }, ConvertCase { 32, true }),
+    [](const testing::TestParamInfo<ConvertCase>& info) {
+        return "Depth" + std::to_string(info.param.depth) + (info.param.bgr ? "_Bgr" : "_Rgb");
+    });
 
 TEST(PixelConvert, WhiteAndRed555)
 {
@@ -120,6 +128,12 @@ struct BoxCase {
     ScaleRect expected;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << "output " << c.ow << " x " << c.oh << " -> page at (" << c.expected.x << ", " << c.expected.y << "), "
+        << c.expected.w << " x " << c.expected.h;
+}
+
 class LetterboxTest : public ::testing::TestWithParam<BoxCase> { };
 
 TEST_P(LetterboxTest, PlacesThePage)
@@ -137,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Table, LetterboxTest,
         BoxCase { 1279, 959, { 319, 239, 640, 480 } }, // not yet 2
         BoxCase { 2560, 1440, { 320, 0, 1920, 1440 } },
         BoxCase { 320, 200, { 27, 0, 266, 200 } }, // smaller: aspect fit
-        BoxCase { 400, 100, { 133, 0, 133, 100 } }));
+        BoxCase { 400, 100, { 133, 0, 133, 100 } }),
+    [](const testing::TestParamInfo<BoxCase>& info) {
+        return "Output" + std::to_string(info.param.ow) + "x" + std::to_string(info.param.oh);
+    });
 
 TEST(Scaling, OutputPointsMapBackToPagePixels)
 {

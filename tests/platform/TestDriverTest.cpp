@@ -1,6 +1,7 @@
 // Tests of the headless test driver: options, script parsing, events by step and shots.
 #include "platform/TestDriver.h"
 
+#include "ParamName.h"
 #include "ScratchDir.h"
 #include "platform/Platform.h"
 
@@ -54,7 +55,8 @@ TEST_P(BadScriptTest, NamesTheLine)
 
 INSTANTIATE_TEST_SUITE_P(Table, BadScriptTest,
     ::testing::Values("0 key down 1", "x key down 1", "3 jump", "3 key down Nowhere", "3 key down 256", "3 key hold 1",
-        "3 text unquoted", "3 mouse down thumb", "3 mouse move 1", "3 wheel many", "99999999999 quit"));
+        "3 text unquoted", "3 mouse down thumb", "3 mouse move 1", "3 wheel many", "99999999999 quit"),
+    [](const testing::TestParamInfo<const char*>& info) { return testname::Words(info.param); });
 
 TEST(TestDriver, OptionsAreTakenOutOfTheArguments)
 {
@@ -88,7 +90,15 @@ INSTANTIATE_TEST_SUITE_P(Table, BadOptionTest,
     ::testing::Values(std::vector<std::string> { "--shot", "5" }, std::vector<std::string> { "--shot", "x:a.png" },
         std::vector<std::string> { "--shot", "5:" }, std::vector<std::string> { "--quit-after", "0" },
         std::vector<std::string> { "--seed", "-1" }, std::vector<std::string> { "--script", "/nonexistent/run.script" },
-        std::vector<std::string> { "--quit-after" }));
+        std::vector<std::string> { "--quit-after" }),
+    [](const testing::TestParamInfo<std::vector<std::string>>& info) {
+        // Option names by their words, values with every character spelled ("5" and "5:" differ).
+        std::string name;
+        for (const std::string& arg : info.param)
+            name += (name.empty() ? "" : "_")
+                + (arg.rfind("--", 0) == 0 ? testname::Words(arg.substr(2)) : testname::Spelled(arg));
+        return name;
+    });
 
 TEST(TestDriver, EventsReachTheInjectedDevicesAtTheirStep)
 {

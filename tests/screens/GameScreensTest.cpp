@@ -213,6 +213,21 @@ struct VariantCase {
     int variant;
     int darkQuarters;
 };
+// The dark quarters as words: "TopLeftBottomLeft".
+std::string QuarterNames(int quarters)
+{
+    std::string names;
+    const char* const kQuarters[] = { "TopLeft", "TopRight", "BottomLeft", "BottomRight" };
+    for (int q = 0; q < 4; ++q)
+        if (quarters & (1 << q))
+            names += kQuarters[q];
+    return names.empty() ? "None" : names;
+}
+void PrintTo(const VariantCase& c, std::ostream* os)
+{
+    *os << "variant " << c.variant << ", dark quarters " << c.darkQuarters << " (" << QuarterNames(c.darkQuarters)
+        << ")";
+}
 class ShadowVariantTest : public GameAppTest, public ::testing::WithParamInterface<VariantCase> { };
 
 TEST_P(ShadowVariantTest, DarkensExactlyItsQuartersAndFollowsANewBackground)
@@ -242,7 +257,10 @@ TEST_P(ShadowVariantTest, DarkensExactlyItsQuartersAndFollowsANewBackground)
 
 INSTANTIATE_TEST_SUITE_P(Variants, ShadowVariantTest,
     ::testing::Values(VariantCase { 1, 2 }, VariantCase { 2, 1 | 2 }, VariantCase { 3, 1 }, VariantCase { 4, 1 | 4 },
-        VariantCase { 5, 4 }, VariantCase { 6, 2 | 4 }, VariantCase { 7, 1 | 2 | 4 }));
+        VariantCase { 5, 4 }, VariantCase { 6, 2 | 4 }, VariantCase { 7, 1 | 2 | 4 }),
+    [](const testing::TestParamInfo<VariantCase>& info) {
+        return "Variant" + std::to_string(info.param.variant) + "_Dark" + QuarterNames(info.param.darkQuarters);
+    });
 
 TEST_F(GameAppTest, BallShadowFallsOnlyOnTheFreeCellBesideAWall)
 {
@@ -321,6 +339,11 @@ struct LevelCase {
     int32_t icon;
     bool playable;
 };
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    *os << "previous level " << int(c.previous) << ", own " << int(c.own) << " -> icon " << c.icon
+        << (c.playable ? ", playable" : ", locked");
+}
 class LevelStateTest : public ::testing::TestWithParam<LevelCase> { };
 
 TEST_P(LevelStateTest, IconAndDataFollowTheProgress)
@@ -336,7 +359,10 @@ TEST_P(LevelStateTest, IconAndDataFollowTheProgress)
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelStateTest,
     ::testing::Values(LevelCase { 0, 0, 2, false }, LevelCase { 0, 1, 3, false }, LevelCase { 1, 0, 3, true },
-        LevelCase { 1, 1, 5, true }));
+        LevelCase { 1, 1, 5, true }),
+    [](const testing::TestParamInfo<LevelCase>& info) {
+        return "Previous" + std::to_string(info.param.previous) + "_Own" + std::to_string(info.param.own);
+    });
 
 TEST_F(GameAppTest, LevelSelectionListsBuiltInSetsFirstAndStopsAtAGap)
 {

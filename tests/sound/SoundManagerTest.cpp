@@ -175,6 +175,12 @@ struct BadWav {
     std::string bytes;
 };
 
+void PrintTo(const BadWav& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.bytes.size() << " bytes " << testing::PrintToString(c.bytes.substr(0, 64))
+        << (c.bytes.size() > 64 ? "..." : "");
+}
+
 std::vector<BadWav> BadWavs()
 {
     std::vector<BadWav> cases;
