@@ -1,6 +1,7 @@
-// Entry point of the game executable: the game object, the command line and the headless test driver.
-#include "base/Debug.h"
+// Entry point of the game executable: the command line, the game object and the headless test driver.
+#include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "base/Debug.h"
 #include "game/Playfield.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
@@ -10,26 +11,45 @@
 #include <string>
 #include <vector>
 
-// Options besides the game's own switch -f:
-//   -debug                   debug output on
-//   --script FILE            scripted input by update step (platform/TestDriver.h)
-//   --shot N:FILE.png        a picture of the page after update step N (repeatable)
-//   --quit-after N           end after update step N
-//   --seed N                 fixed seed of the sparkles' random numbers
-// Any of the last four runs on injected input and the virtual clock.
+namespace {
+
+// Writes a text to standard output; false when it could not be written (a closed pipe, a
+// full disk), which --help and --version report by their exit status as GNU programs do.
+bool PrintOut(const std::string& text)
+{
+    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+int WrongUsage(const std::string& error)
+{
+    std::fprintf(stderr, "zonderik: %s\n%s", error.c_str(), ShortUsage().c_str());
+    return 2;
+}
+
+} // namespace
+
+// The options are in app/CommandLine.h; the test driver's ones (--script, --shot, --window-shot,
+// --quit-after, --seed) run the game on injected input and the virtual clock.
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv, argv + argc);
-    for (const std::string& a : args)
-        if (a == "-debug")
-            DebugEnable(true);
+    const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (options.action) {
+    case CommandLine::Action::Help:
+        return PrintOut(HelpText()) ? 0 : 1;
+    case CommandLine::Action::Version:
+        return PrintOut(VersionText()) ? 0 : 1;
+    case CommandLine::Action::Error:
+        return WrongUsage(options.error);
+    case CommandLine::Action::Play:
+        break;
+    }
+    if (options.debug)
+        DebugEnable(true);
     TestDriver& driver = GetTestDriver();
     driver.SetKeyResolver([](const std::string& name) { return GetInputSystem().KeyCodeOfName(name); });
-    std::string error;
-    if (!driver.TakeArguments(args, &error)) {
-        std::fprintf(stderr, "zonderik: %s\n", error.c_str());
-        return 2;
-    }
+    std::vector<std::string> driverArgs = options.driverArgs;
+    if (std::string error; !driver.TakeArguments(driverArgs, &error))
+        return WrongUsage(error);
     static CGameApp game;
     if (driver.Active()) {
         driver.Activate();
@@ -37,11 +57,21 @@ int main(int argc, char** argv)
         if (driver.HasSeed())
             ThePlayfield().random.Seed(driver.Seed());
     }
-    std::vector<char*> rest;
-    for (std::string& a : args)
-        rest.push_back(a.data());
-    game.SetCommandLine(static_cast<int>(rest.size()), rest.data());
+    // The frame looks for its full-screen switch in the command line it is given.
+    std::vector<std::string> frameArgs = { argc > 0 ? argv[0] : "zonderik" };
+    if (options.fullScreen)
+        frameArgs.push_back("-f");
+    std::vector<char*> frameArgv;
+    for (std::string& a : frameArgs)
+        frameArgv.push_back(a.data());
+    game.SetCommandLine(static_cast<int>(frameArgv.size()), frameArgv.data());
     game.Run();
+    // The frame ends quietly when it cannot start; without a display that is all a player
+    // launching the game from a terminal would otherwise see.
+    if (!PlatformInitialised()) {
+        std::fprintf(stderr, "zonderik: cannot open the game's window (is a display available?)\n");
+        return 1;
+    }
     PlatformQuit();
     return 0;
 }

@@ -1,11 +1,19 @@
-// ProgramPath and FormatText: the executable's folder from /proc/self/exe, shared format buffers.
+// ProgramPath and FormatText: the program folder from /proc/self/exe and the install layout, shared format buffers.
 #include "files/ProgramPath.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <strings.h>
+
+// Where the installed data lies seen from the executable's folder; the build passes the
+// layout it installs (bin/ and share/zonderik/ under one prefix by default).
+#ifndef ZK_DATA_FROM_BIN
+#define ZK_DATA_FROM_BIN "../share/zonderik"
+#endif
 
 namespace {
 
@@ -54,6 +62,29 @@ std::string ProgramFolderOf(const std::string& executablePath)
     return folder;
 }
 
+std::string ResolveProgramFolder(const std::string& executablePath, const std::string& relativeData)
+{
+    const size_t slash = executablePath.rfind('/');
+    if (!relativeData.empty() && slash != std::string::npos) {
+        const std::filesystem::path data = relativeData[0] == '/'
+            ? std::filesystem::path(relativeData)
+            : std::filesystem::path(executablePath.substr(0, slash + 1)) / relativeData;
+        struct stat info { };
+        if (::stat(data.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            // "/usr/bin/../share/zonderik" reads as "/usr/share/zonderik" in messages; the
+            // path from /proc/self/exe holds no symbolic links, so dropping ".." changes nothing.
+            std::string folder = data.lexically_normal().string();
+            for (char& c : folder)
+                if (c == '/')
+                    c = '\\';
+            if (folder.back() != '\\')
+                folder += '\\';
+            return folder;
+        }
+    }
+    return ProgramFolderOf(executablePath);
+}
+
 void SetProgramFolder(const std::string& folder)
 {
     g_override = folder;
@@ -66,7 +97,7 @@ void SetProgramFolder(const std::string& folder)
 
 const std::string& ProgramFolder()
 {
-    static const std::string real = ProgramFolderOf(ExecutablePath());
+    static const std::string real = ResolveProgramFolder(ExecutablePath(), ZK_DATA_FROM_BIN);
     return g_override.empty() ? real : g_override;
 }
 

@@ -1,4 +1,4 @@
-// Program folder and shared-buffer formatting helpers.
+// Program folder (beside the executable, or the installed data folder) and shared-buffer formatting helpers.
 #pragma once
 
 #include <string>
@@ -17,6 +17,13 @@ const char* FormatText(const char* format, ...) __attribute__((format(printf, 1,
 // that merely ends in them, such as "MyRelease\", is dropped whole). The result uses
 // backslashes and ends with one.
 std::string ProgramFolderOf(const std::string& executablePath);
+
+// The program folder of an executable at executablePath (host form): the installed data folder,
+// relativeData resolved against the executable's folder ("../share/zonderik" for bin/zonderik
+// under a prefix; an absolute relativeData stands as it is), when that folder exists - so an
+// installed tree can be moved as a whole; else ProgramFolderOf(executablePath), the executable's
+// own folder as in the build tree. Same form as ProgramFolderOf.
+std::string ResolveProgramFolder(const std::string& executablePath, const std::string& relativeData);
 
 // Overrides the program folder (tests, tools); an empty text restores the real one.
 void SetProgramFolder(const std::string& folder);

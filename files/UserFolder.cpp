@@ -5,6 +5,7 @@
 #include "files/ProgramPath.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -92,7 +93,16 @@ bool EnsureUserFolder(std::string* error)
     std::string host = HostPath(UserFolder());
     while (host.size() > 1 && host.back() == '/')
         host.pop_back();
-    return MakeFolders(host, error);
+    if (!MakeFolders(host, error))
+        return false;
+    // Files are written under a temporary name in their folder and renamed: without write
+    // access to the folder nothing can be saved, which the player should hear at the start.
+    if (::access(host.c_str(), W_OK | X_OK) != 0) {
+        if (error)
+            *error = host + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 std::string UserWritePath(const std::string& name)

@@ -16,7 +16,8 @@ std::string UserFolderOf(const char* zonderikHome, const char* xdgDataHome, cons
 void SetUserFolder(const std::string& folder);
 
 // Creates the user folder with its parents when missing. False (and *error says why, when
-// given) when it cannot be made or is not a folder; the game then runs on without saving.
+// given) when it cannot be made, is not a folder or cannot be written to; the game then runs
+// on without saving.
 bool EnsureUserFolder(std::string* error = nullptr);
 
 // A file the game writes: the user folder followed by name ("tutorial\kim.profile"). The
