@@ -1,0 +1,73 @@
+// zonderik-server: the score upload, version query and leaderboard page for the game's online screen.
+#include "server/GroupCommitter.h"
+#include "server/HttpFrontEnd.h"
+#include "server/RateLimiter.h"
+#include "server/ScoreService.h"
+#include "server/ScoreStore.h"
+#include "server/ServerLog.h"
+#include "server/ServerOptions.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    ServerOptions options;
+    std::string error;
+    if (!ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "zonderik-server: %s\n%s", error.c_str(), ServerUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(ServerUsage().c_str(), stdout);
+        return 0;
+    }
+
+    // SIGINT and SIGTERM are taken by one thread with sigwait; every thread started below
+    // inherits the blocked mask. Writes to closed sockets report EPIPE instead of a signal.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<ScoreStore> store = OpenScoreStore(options.db, error);
+    if (!store) {
+        std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
+        return 1;
+    }
+    RateLimiter limiter(options.rate, options.burst);
+    GroupCommitter committer(*store, options.answerCount);
+    ScoreService service(*store, committer, limiter, options.version);
+    HttpFrontEnd front(service, { options.host, options.port, options.threads, options.trustedProxy });
+    if (!front.Bind(error)) {
+        std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::thread signals([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        if (!front.Finished())
+            WriteLogLine("zonderik-server: stopping after the requests in flight");
+        while (!front.Finished()) {
+            front.RequestStop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    WriteLogLine("zonderik-server: listening on " + host + ":" + std::to_string(front.Port()) + ", store "
+        + store->Describe() + ", version " + std::to_string(options.version));
+    front.Run();
+    // Run also ends when listening fails; the signal thread then still waits for a signal.
+    pthread_kill(signals.native_handle(), SIGTERM);
+    signals.join();
+    committer.Stop();
+    WriteLogLine("zonderik-server: stopped");
+    return 0;
+}

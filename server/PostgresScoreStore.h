@@ -1,0 +1,53 @@
+// PostgresScoreStore: the shared store, one PostgreSQL database for any number of servers.
+#pragma once
+
+#include "server/ScoreStore.h"
+
+#include <memory>
+#include <mutex>
+
+struct pg_conn;
+
+// Two connections like the SQLite store: the writer (AddAndRank) and a reader under a lock
+// (Best). Every session sets synchronous_commit on, so a COMMIT that returned is on disk.
+// A broken connection is re-established on the next use; a batch whose transaction broke
+// or hit a deadlock or serialisation failure is sent once more (equal pairs are stored
+// once, so a batch that did commit before the break is not stored twice).
+//
+// Arrival order with several servers: the batch draws its ids from the table's sequence in
+// arrival order and then inserts rows sorted by (name, score), so that concurrent batches
+// of different servers lock equal new pairs in one order and cannot deadlock.
+class PostgresScoreStore : public ScoreStore {
+public:
+    static std::unique_ptr<PostgresScoreStore> Open(const std::string& conninfo, std::string& error);
+    ~PostgresScoreStore() override;
+    PostgresScoreStore(const PostgresScoreStore&) = delete;
+    PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
+
+    bool AddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count, std::vector<RankedScore>& best,
+        std::string& error) override;
+    bool Best(uint32_t count, std::vector<RankedScore>& best, std::string& error) override;
+    std::string Describe() const override { return m_description; }
+
+private:
+    struct ConnCloser {
+        void operator()(pg_conn* conn) const;
+    };
+    using Conn = std::unique_ptr<pg_conn, ConnCloser>;
+    enum class Outcome { Done, Retry, Failed };
+
+    explicit PostgresScoreStore(std::string conninfo);
+    bool Connect(Conn& conn, std::string& error);
+    bool Prepare(Conn& conn, std::string& error);
+    // Connected and prepared, opening the connection again when it broke.
+    bool Usable(Conn& conn, std::string& error);
+    bool CreateSchema(std::string& error);
+    Outcome TryAddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count,
+        std::vector<RankedScore>& best, std::string& error);
+
+    std::string m_conninfo;
+    std::string m_description;
+    Conn m_writer;
+    std::mutex m_readLock;
+    Conn m_reader;
+};

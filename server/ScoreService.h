@@ -1,0 +1,39 @@
+// ScoreService: answers one request of the game or a browser, apart from the HTTP transport.
+#pragma once
+
+#include "server/GroupCommitter.h"
+#include "server/RateLimiter.h"
+#include "server/ScoreStore.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType = "text/html";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// Routes (see GameQuery): upload → 200 and the best entries, 400 and an "Error" line for
+// a malformed upload (nothing stored), 503 and an "Error" line when the store fails;
+// version → 200 "Version N<BR>"; "/" → the leaderboard page of the best 100; anything
+// else 404. A client over its rate limit gets 429 before anything else happens. Only GET
+// and HEAD are served (405 otherwise); HEAD of an upload is refused too, as it would
+// store. Thread-safe: one instance serves every connection thread.
+class ScoreService {
+public:
+    ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, int version);
+
+    HttpReply Handle(std::string_view method, std::string_view target, const std::string& client);
+
+    static constexpr uint32_t kPageEntries = 100;
+
+private:
+    ScoreStore& m_store;
+    GroupCommitter& m_committer;
+    RateLimiter& m_limiter;
+    const int m_version;
+};

@@ -1,0 +1,65 @@
+// SqliteScoreStore: the embedded store, one SQLite file in WAL mode with full syncs.
+#pragma once
+
+#include "server/ScoreStore.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Two connections to the file: the writer (AddAndRank, one thread) and a reader under its
+// own lock (Best), which WAL lets read while the writer commits. synchronous=FULL syncs
+// the write-ahead log at every commit, so a commit that returned is on disk.
+//
+// Checkpoints (copying the log into the database file, with syncs of their own) run on a
+// third connection in a thread of their own, once the log has grown by kCheckpointPages
+// or a second has passed, so that no upload waits for one.
+class SqliteScoreStore : public ScoreStore {
+public:
+    static std::unique_ptr<SqliteScoreStore> Open(const std::string& path, std::string& error);
+    ~SqliteScoreStore() override;
+    SqliteScoreStore(const SqliteScoreStore&) = delete;
+    SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
+
+    bool AddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count, std::vector<RankedScore>& best,
+        std::string& error) override;
+    bool Best(uint32_t count, std::vector<RankedScore>& best, std::string& error) override;
+    std::string Describe() const override { return "sqlite " + m_path; }
+
+    static constexpr int kCheckpointPages = 1000;
+
+private:
+    struct DbCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StmtFinalizer {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using Db = std::unique_ptr<sqlite3, DbCloser>;
+    using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+    explicit SqliteScoreStore(std::string path);
+    bool Exec(sqlite3* db, const char* sql, std::string& error);
+    bool ReadBest(sqlite3_stmt* query, uint32_t count, std::vector<RankedScore>& best, std::string& error);
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+    void RunCheckpoints();
+
+    std::string m_path;
+    Db m_writer;
+    Stmt m_insert;
+    Stmt m_writerBest;
+    std::mutex m_readLock;
+    Db m_reader;
+    Stmt m_readerBest;
+
+    Db m_checkpointer;
+    std::mutex m_checkpointLock;
+    std::condition_variable m_checkpointWake;
+    bool m_checkpointDue = false;
+    bool m_stopping = false;
+    std::thread m_checkpointThread;
+};

@@ -1,0 +1,68 @@
+// Tests of zonderik-server's command line.
+#include "server/ServerOptions.h"
+#include "server/ScoreStore.h"
+
+#include <gtest/gtest.h>
+
+TEST(ServerOptions, DefaultsAndValues)
+{
+    ServerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseServerOptions({}, options, error));
+    EXPECT_EQ(options.db, "zonderik-scores.db");
+    EXPECT_EQ(options.host, "127.0.0.1");
+    EXPECT_EQ(options.port, 8080);
+    EXPECT_EQ(options.answerCount, 10u);
+
+    ASSERT_TRUE(ParseServerOptions({ "--db", "x.db", "--listen", "[::1]:0", "--version", "3", "--top", "100", "--rate",
+                                       "0.5", "--burst", "2", "--threads", "8", "--trusted-proxy", "127.0.0.1" },
+        options, error))
+        << error;
+    EXPECT_EQ(options.host, "::1");
+    EXPECT_EQ(options.port, 0);
+    EXPECT_EQ(options.version, 3);
+    EXPECT_EQ(options.answerCount, 100u);
+    EXPECT_DOUBLE_EQ(options.rate, 0.5);
+    EXPECT_EQ(options.threads, 8);
+    EXPECT_EQ(options.trustedProxy, "127.0.0.1");
+    ASSERT_TRUE(ParseServerOptions({ "--listen", ":9000" }, options, error));
+    EXPECT_EQ(options.host, "0.0.0.0");
+}
+
+TEST(ServerOptions, BadValuesAreRefused)
+{
+    const std::vector<std::vector<std::string>> cases {
+        { "--listen", "127.0.0.1" },
+        { "--listen", "127.0.0.1:65536" },
+        { "--listen", "::1:80" },
+        { "--listen", "h:8x" },
+        { "--version", "-1" },
+        { "--top", "0" },
+        { "--top", "101" },
+        { "--rate", "-1" },
+        { "--rate", "nan" },
+        { "--burst", "0.5" },
+        { "--threads", "0" },
+        { "--db" },
+        { "--port", "1" },
+        { "stray" },
+    };
+    for (const auto& args : cases) {
+        ServerOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseServerOptions(args, options, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ServerOptions, StoreChosenByTheDbValue)
+{
+    EXPECT_TRUE(IsPostgresSpec("postgresql://zk@localhost/scores"));
+    EXPECT_TRUE(IsPostgresSpec("postgres://localhost"));
+    EXPECT_TRUE(IsPostgresSpec("host=/run/postgresql dbname=scores"));
+    EXPECT_TRUE(IsPostgresSpec("dbname = scores"));
+    EXPECT_FALSE(IsPostgresSpec("scores.db"));
+    EXPECT_FALSE(IsPostgresSpec("/var/lib/zonderik/scores.db"));
+    EXPECT_FALSE(IsPostgresSpec("./host=x"));
+    EXPECT_FALSE(IsPostgresSpec("=x"));
+}
