@@ -2,7 +2,6 @@
 #include "screens/MainMenuScreen.h"
 
 #include "files/TextTable.h"
-#include "screens/ScreenHost.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/Image.h"
 #include "gui/Button.h"
@@ -10,6 +9,8 @@
 #include "gui/Screen.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/InfoScreen.h"
+#include "screens/OnlineScreen.h"
+#include "screens/ScreenHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -84,9 +85,12 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
     case 6:
         app.RequestQuit();
         break;
+    case 11:
+        app.Screens().ChangeScreen(std::make_unique<OnlineScreen>(app));
+        break;
     default:
-        // 5 (editor), 25 (profiles), 23 (options) and 11 (online) lead to screens that are
-        // not part of the game yet.
+        // 5 (editor), 25 (profiles) and 23 (options) lead to screens that are not part of
+        // the game yet.
         break;
     }
     return false;

@@ -86,6 +86,11 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, uint32_t& wi
 
 void ExpectReference(const GameFolder& folder, const std::string& name)
 {
+    ExpectReferenceOutside(folder, name, {});
+}
+
+void ExpectReferenceOutside(const GameFolder& folder, const std::string& name, const std::vector<PixelRect>& ignored)
+{
     const std::string shot = folder.ShotPath(name);
     const std::string reference = std::string(ZK_REFERENCE_DIR) + "/" + name;
     ASSERT_TRUE(fs::exists(shot)) << "no shot " << name << "\n" << folder.Log();
@@ -99,9 +104,16 @@ void ExpectReference(const GameFolder& folder, const std::string& name)
     ASSERT_TRUE(ReadPng(reference, expected, ew, eh)) << "missing reference " << reference;
     ASSERT_EQ(aw, ew);
     ASSERT_EQ(ah, eh);
+    auto isIgnored = [&](uint32_t x, uint32_t y) {
+        for (const PixelRect& r : ignored)
+            if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+                return true;
+        return false;
+    };
     size_t differing = 0;
     for (size_t i = 0; i + 2 < actual.size(); i += 3)
-        if (actual[i] != expected[i] || actual[i + 1] != expected[i + 1] || actual[i + 2] != expected[i + 2])
+        if ((actual[i] != expected[i] || actual[i + 1] != expected[i + 1] || actual[i + 2] != expected[i + 2])
+            && !isIgnored(static_cast<uint32_t>(i / 3 % aw), static_cast<uint32_t>(i / 3 / aw)))
             ++differing;
     if (differing != 0) {
         const fs::path kept = fs::current_path() / ("failed-" + name);

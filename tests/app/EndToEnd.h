@@ -41,6 +41,14 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, uint32_t& wi
 // the reference instead. A mismatching shot is kept beside the test binary.
 void ExpectReference(const GameFolder& folder, const std::string& name);
 
+// A rectangle of page pixels.
+struct PixelRect {
+    uint32_t x, y, width, height;
+};
+// As ExpectReference, but the pixels inside the rectangles are not compared (what differs from run to
+// run, such as an ephemeral port shown in a field).
+void ExpectReferenceOutside(const GameFolder& folder, const std::string& name, const std::vector<PixelRect>& ignored);
+
 // Main menu button "Play", the tree's first set and its first level, then "Play".
 std::string ChooseFirstLevel(int setRow);
 

@@ -19,6 +19,7 @@
 #include "screens/GameScreen.h"
 #include "screens/InfoScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/OnlineScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -308,12 +309,23 @@ TEST_F(GameAppTest, MainMenuIgnoresEscapeAndButtonsOfScreensNotBuilt)
 {
     ScreenBase* menu = app().Screens().Top();
     PressKey(KEY_ESCAPE);
-    for (int32_t id : { 5, 25, 23, 11 })
+    for (int32_t id : { 5, 25, 23 })
         Click(id);
     EXPECT_EQ(app().Screens().Top(), menu);
     EXPECT_FALSE(app().QuitRequested());
     Click(20);
     EXPECT_TRUE(Top<InfoScreen>());
+}
+
+TEST_F(GameAppTest, OnlineLeadsToTheOnlineScreenAndEscapeBackToTheMenu)
+{
+    Click(11);
+    ASSERT_TRUE(Top<OnlineScreen>());
+    EXPECT_NE(GuiManager::Instance().FindById(OnlineScreen::SendId), nullptr);
+    PressKey(KEY_ESCAPE);
+    EXPECT_TRUE(Top<MainMenuScreen>());
+    Paint();
+    EXPECT_EQ(GuiManager::Instance().FindById(OnlineScreen::SendId), nullptr);
 }
 
 TEST_F(GameAppTest, InfoScreenHidesPreviousOnTheFirstAndNextOnTheLastPage)

@@ -1,0 +1,138 @@
+// OnlineAnswer: answer lines, the merge, the server addresses and the version comparison.
+#include "screens/OnlineAnswer.h"
+
+#include "game/ScoreTable.h"
+#include "net/WebText.h"
+
+#include <cstdio>
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// atoi's reading with the value clamped to int32 instead of overflowing.
+int32_t ReadScore(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t(INT32_MAX) + 1)
+            value = int64_t(INT32_MAX) + 1;
+    }
+    if (negative)
+        return static_cast<int32_t>(-value);
+    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value);
+}
+
+// The dotted number at the start of text; parts clamped so a long run of digits cannot overflow.
+std::vector<uint32_t> VersionParts(std::string_view text)
+{
+    std::vector<uint32_t> parts;
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    while (i < text.size() && IsDigit(text[i])) {
+        uint32_t part = 0;
+        for (; i < text.size() && IsDigit(text[i]); ++i)
+            part = part > 99999999u ? part : part * 10 + static_cast<uint32_t>(text[i] - '0');
+        parts.push_back(part);
+        if (i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1]))
+            ++i;
+        else
+            break;
+    }
+    return parts;
+}
+
+} // namespace
+
+OnlineAnswer OnlineAnswer::Read(std::string_view body)
+{
+    static constexpr std::string_view kVersion = "Version ";
+    OnlineAnswer answer;
+    for (const std::string& line : SplitBrLines(body)) {
+        if (line.compare(0, kVersion.size(), kVersion) == 0) {
+            answer.hasVersion = true;
+            answer.version = line.substr(kVersion.size());
+            continue;
+        }
+        if (line.find("Error") != std::string::npos)
+            continue;
+        const size_t plus = line.find('+');
+        if (plus == std::string::npos)
+            continue;
+        OnlineEntry entry;
+        entry.name = PercentDecode(std::string_view(line).substr(0, plus));
+        if (entry.name.size() > kMaxOnlineNameBytes)
+            continue;
+        entry.score = ReadScore(std::string_view(line).substr(plus + 1));
+        answer.entries.push_back(std::move(entry));
+    }
+    return answer;
+}
+
+size_t MergeOnlineEntries(ScoreTable& table, const std::vector<OnlineEntry>& entries)
+{
+    size_t inserted = 0;
+    for (const OnlineEntry& entry : entries) {
+        bool present = false;
+        for (uint32_t p = 1; p <= table.Capacity() && !present; ++p)
+            present = table.ScoreAt(p) == entry.score && table.NameAt(p) == entry.name;
+        if (!present && table.Insert(entry.score, entry.name))
+            ++inserted;
+    }
+    return inserted;
+}
+
+std::string OnlineServerBase(std::string_view setting)
+{
+    while (!setting.empty() && (setting.front() == ' ' || setting.front() == '\t'))
+        setting.remove_prefix(1);
+    while (!setting.empty() && (setting.back() == ' ' || setting.back() == '\t' || setting.back() == '/'))
+        setting.remove_suffix(1);
+    if (setting.empty())
+        return std::string();
+    if (setting.find("://") == std::string_view::npos)
+        return "http://" + std::string(setting);
+    return std::string(setting);
+}
+
+std::string ScoreUploadAddress(const std::string& base, const ScoreTable& table)
+{
+    std::string address = base + "/myscore.php?enter&ZonderikScores";
+    for (uint32_t p = 1; p <= 10; ++p) {
+        char score[16];
+        std::snprintf(score, sizeof score, "%d", table.ScoreAt(p));
+        address += "&" + PercentEncode(table.NameAt(p)) + "&" + score;
+    }
+    return address;
+}
+
+std::string VersionQueryAddress(const std::string& base)
+{
+    return base + "/version.php?show&Versionen&Zonderik";
+}
+
+bool IsNewerVersion(std::string_view offered, std::string_view own)
+{
+    const std::vector<uint32_t> a = VersionParts(offered);
+    const std::vector<uint32_t> b = VersionParts(own);
+    for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
+        const uint32_t x = i < a.size() ? a[i] : 0;
+        const uint32_t y = i < b.size() ? b[i] : 0;
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}

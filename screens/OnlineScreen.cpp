@@ -1,0 +1,365 @@
+// OnlineScreen: the widgets, the upload and version requests, the answers and their merge into scores.dat.
+#include "screens/OnlineScreen.h"
+
+#include "base/Debug.h"
+#include "files/TextTable.h"
+#include "files/UserFolder.h"
+#include "game/ScoreTable.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/Image.h"
+#include "gui/Button.h"
+#include "gui/Edit.h"
+#include "gui/GuiManager.h"
+#include "gui/Label.h"
+#include "gui/Screen.h"
+#include "input/InputSystem.h"
+#include "net/HttpAddress.h"
+#include "net/ProxySettings.h"
+#include "platform/Platform.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/OnlineAnswer.h"
+#include "screens/ScreenHost.h"
+
+#include <cstdio>
+#include <memory>
+
+#ifndef ZK_VERSION
+#error "ZK_VERSION must give the program's version"
+#endif
+
+namespace {
+
+// Entries of the text table "Online".
+enum OnlineText : int {
+    TXT_SEND = 0,
+    TXT_SEND_TIP = 1,
+    TXT_PROXY_HOST_TIP = 2,
+    TXT_PROXY_HOST = 3,
+    TXT_PROXY_PORT = 4,
+    TXT_PROXY_PORT_TIP = 5,
+    TXT_START = 6,
+    TXT_DONE = 7,
+    TXT_FAILED = 8,
+    TXT_SENDING = 9,
+    TXT_BACK = 10,
+    TXT_BACK_TIP = 11,
+    TXT_EXCHANGED = 12,
+    TXT_NEWER = 13,
+    TXT_CURRENT = 14,
+    TXT_INTRO = 15,
+    TXT_PROXY_HINT = 16,
+    TXT_SERVER = 17,
+    TXT_SERVER_TIP = 18,
+    TXT_NO_SERVER = 19,
+    TXT_NO_SERVER_HOW = 20,
+    TXT_STATUS_CODE = 21,
+    TXT_NOT_SAVED = 22,
+    TXT_BAD_PROXY = 23,
+};
+
+constexpr int kDefaultConnectMs = 10000;
+constexpr int kDefaultTotalMs = 30000;
+// The answers are a few short lines; anything near this size is not the score server's.
+constexpr size_t kMaxAnswerBytes = 256 * 1024;
+// Entries written to the debug output per answer.
+constexpr size_t kMaxEntriesLogged = 100;
+
+std::string Trim(const std::string& text)
+{
+    size_t from = 0;
+    size_t to = text.size();
+    while (from < to && (text[from] == ' ' || text[from] == '\t'))
+        ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t'))
+        --to;
+    return text.substr(from, to - from);
+}
+
+int SettingMs(const VariableStore& variables, const char* name, int fallback)
+{
+    const int32_t value = variables.GetInt(name);
+    return value > 0 ? value : fallback;
+}
+
+} // namespace
+
+OnlineScreen::OnlineScreen(ScreenHost& app)
+    : ScreenBase(app)
+{
+}
+
+OnlineScreen::~OnlineScreen()
+{
+    m_client.Cancel();
+    m_client.RemoveListener(this);
+}
+
+const char* OnlineScreen::ProgramVersion()
+{
+    return ZK_VERSION;
+}
+
+std::string OnlineScreen::Text(int entry) const
+{
+    return TextTableStore::Instance().Find("Online").Get(entry);
+}
+
+bool OnlineScreen::Enter()
+{
+    // 1. Listener, pending version check, the system's proxy.
+    m_client.AddListener(this);
+    m_versionPending = true;
+    m_busy = false;
+    m_client.ReadSystemProxy();
+    const HttpConnection& connection = m_client.Connection();
+    m_systemProxyHost = connection.ProxyHost();
+    m_systemProxyPort = m_systemProxyHost.empty() ? std::string() : std::to_string(connection.ProxyPort());
+    m_shownServer = m_app.GameVariables().GetString("OnlineServer");
+
+    // 2. The panel and its widgets, in order, with their hot tips.
+    GuiManager& gui = GuiManager::Instance();
+    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, PanelId));
+    CBitmapFont* font = m_app.LargeFont();
+    auto label = [&](int32_t x, int32_t y, int32_t w, const std::string& text) {
+        GfxLabel* made = panel->AddChild(std::make_unique<GfxLabel>(x, y, w, 20, text, 12, 0));
+        made->SetFont(font);
+        return made;
+    };
+    auto field = [&](int32_t x, int32_t y, int32_t id, int32_t style, const std::string& text) {
+        GfxEdit* made = panel->AddChild(std::make_unique<GfxEdit>(x, y, 200, 20, id, style));
+        made->SetFont(font);
+        made->SetCaption(text);
+        return made;
+    };
+    label(40, 50, 150, Text(TXT_PROXY_HOST));
+    field(200, 50, ProxyHostId, 0, m_systemProxyHost);
+    m_app.AttachHotTipById(ProxyHostId, Text(TXT_PROXY_HOST_TIP), panel);
+    label(40, 80, 150, Text(TXT_PROXY_PORT));
+    field(200, 80, ProxyPortId, EditDigits | EditNoMinus, m_systemProxyPort);
+    m_app.AttachHotTipById(ProxyPortId, Text(TXT_PROXY_PORT_TIP), panel);
+    label(40, 20, 560, Text(TXT_INTRO));
+    label(40, 110, 560, Text(TXT_PROXY_HINT));
+    label(40, 370, 150, Text(TXT_SERVER));
+    field(200, 370, ServerId, 0, m_shownServer);
+    m_app.AttachHotTipById(ServerId, Text(TXT_SERVER_TIP), panel);
+    m_detailLabel = label(40, 400, 560, "");
+    m_statusLabel = label(40, 430, 310, "");
+    auto button = [&](int32_t x, int32_t w, int textEntry, int32_t id, int tipEntry) {
+        GfxButton* made = m_app.CreateImageButton(x, 430, w, 30, m_app.LoadImage("gfx\\mbutton1.igf"),
+            m_app.LoadImage("gfx\\mbutton2.igf"), m_app.LoadImage("gfx\\mbutton3.igf"), Text(textEntry), id, panel);
+        if (made)
+            made->SetFont(font);
+        m_app.AttachHotTipById(id, Text(tipEntry), panel);
+    };
+    button(370, 100, TXT_SEND, SendId, TXT_SEND_TIP);
+    button(540, 80, TXT_BACK, BackId, TXT_BACK_TIP);
+
+    if (OnlineServerBase(m_shownServer).empty())
+        ShowStatus(Text(TXT_NO_SERVER), Text(TXT_NO_SERVER_HOW));
+    else
+        ShowStatus(Text(TXT_START), "");
+    return true;
+}
+
+void OnlineScreen::Leave()
+{
+    m_client.Cancel();
+    m_busy = false;
+    m_statusLabel = nullptr;
+    m_detailLabel = nullptr;
+    GuiManager::Instance().CloseById(PanelId);
+}
+
+void OnlineScreen::Draw(CGfxPage* page)
+{
+    if (CImage* back = m_app.LoadImage("gfx\\back.igf"))
+        back->PutImage(page, 0, 0, 0);
+    CBitmapFont* font = m_app.LargeFont();
+    if (!font)
+        return;
+    const ScoreTable& scores = m_app.Scores();
+    for (uint32_t p = 1; p <= 10; ++p) {
+        const int32_t y = 140 + 20 * static_cast<int32_t>(p - 1);
+        font->DrawText(page, 170, y, scores.NameAt(p).c_str());
+        char text[32];
+        std::snprintf(text, sizeof text, "%d", scores.ScoreAt(p));
+        font->DrawText(page, 480 - font->TextWidth(text), y, text);
+    }
+}
+
+void OnlineScreen::PollInput()
+{
+    if (GetInputSystem().WasPressed(KEY_ESCAPE)) {
+        ScreenHost& app = m_app;
+        app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+        return;
+    }
+    // A server set from the console while the screen is open shows at once.
+    const std::string server = m_app.GameVariables().GetString("OnlineServer");
+    if (server != m_shownServer) {
+        m_shownServer = server;
+        SetFieldText(ServerId, server);
+        if (!m_busy)
+            ShowStatus(Text(server.empty() ? TXT_NO_SERVER : TXT_START), server.empty() ? Text(TXT_NO_SERVER_HOW) : "");
+    }
+    if (m_busy && PlatformVirtualClockOn() && m_client.Connection().GetState() == HttpConnection::Receiving)
+        m_client.Wait(m_waitLimitMs);
+    m_client.Poll();
+}
+
+bool OnlineScreen::HandleEvent(GuiMessage* message)
+{
+    if (message->msg != MsgButtonClicked)
+        return false;
+    if (message->id == BackId) {
+        ScreenHost& app = m_app;
+        app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+    } else if (message->id == SendId && !m_busy) {
+        Send();
+    }
+    return false;
+}
+
+void OnlineScreen::Send()
+{
+    // The server field is the setting's editor: what it holds is kept.
+    const std::string server = Trim(FieldText(ServerId));
+    m_app.GameVariables().SetString("OnlineServer", server);
+    m_shownServer = server;
+    m_base = OnlineServerBase(server);
+    if (m_base.empty()) {
+        ShowStatus(Text(TXT_NO_SERVER), Text(TXT_NO_SERVER_HOW));
+        return;
+    }
+
+    EnableSend(false);
+    m_busy = true;
+    ShowStatus(Text(TXT_SENDING), "");
+    bool proxyOk = true;
+    ApplyProxyFields(proxyOk);
+    if (!proxyOk) {
+        Fail(Text(TXT_BAD_PROXY));
+        return;
+    }
+    ApplyTransferSettings();
+    if (!m_client.Get(ScoreUploadAddress(m_base, m_app.Scores()), 80))
+        Fail(m_client.Connection().LastError());
+}
+
+void OnlineScreen::ApplyProxyFields(bool& ok)
+{
+    const std::string host = Trim(FieldText(ProxyHostId));
+    const std::string port = Trim(FieldText(ProxyPortId));
+    // Empty fields, or the system's proxy as the screen showed it: the system's settings, with the
+    // credentials and exclusions they carry.
+    if (host.empty() || (host == m_systemProxyHost && port == m_systemProxyPort)) {
+        m_client.ReadSystemProxy();
+        return;
+    }
+    ProxySetting typed;
+    if (!ParseProxyText(host, typed)) {
+        ok = false;
+        return;
+    }
+    if (!port.empty() && !ParsePort(port, typed.port)) {
+        ok = false;
+        return;
+    }
+    m_client.SetProxy(typed.host, typed.port, typed.user, typed.password);
+}
+
+void OnlineScreen::ApplyTransferSettings()
+{
+    const VariableStore& variables = m_app.GameVariables();
+    const int connectMs = SettingMs(variables, "OnlineConnectTimeout", kDefaultConnectMs);
+    const int totalMs = SettingMs(variables, "OnlineTimeout", kDefaultTotalMs);
+    HttpConnection& connection = m_client.Connection();
+    connection.SetTimeouts(connectMs, totalMs);
+    connection.SetMaxBodyBytes(kMaxAnswerBytes);
+    connection.SetCaFile(variables.GetString("OnlineCaFile"));
+    // A redirect starts a new request with the same bounds; the lockstep wait covers one request.
+    m_waitLimitMs = connectMs + totalMs + 1000;
+}
+
+bool OnlineScreen::HandleMessage(Message* message)
+{
+    auto* response = dynamic_cast<HttpMessage*>(message);
+    if (response == nullptr || !m_busy)
+        return false;
+    DebugPrint("HTTP Event received\n");
+    if (response->Failed()) {
+        Fail(response->error);
+        return true;
+    }
+    if (response->status != 200) {
+        DebugPrint("update failed\n");
+        Fail(Text(TXT_STATUS_CODE) + " " + std::to_string(response->status));
+        return true;
+    }
+    HandleAnswer(*response);
+    return true;
+}
+
+void OnlineScreen::HandleAnswer(const HttpMessage& response)
+{
+    const OnlineAnswer answer = OnlineAnswer::Read(response.body);
+    std::string status = Text(m_versionPending ? TXT_EXCHANGED : TXT_DONE);
+    if (answer.hasVersion) {
+        DebugPrint("Zonderik Version: %s\n", answer.version.c_str());
+        status = Text(IsNewerVersion(answer.version, ProgramVersion()) ? TXT_NEWER : TXT_CURRENT);
+    }
+    for (size_t i = 0; i < answer.entries.size() && i < kMaxEntriesLogged; ++i)
+        DebugPrint("Entry %s - %d\n", answer.entries[i].name.c_str(), answer.entries[i].score);
+
+    ScoreTable& scores = m_app.Scores();
+    MergeOnlineEntries(scores, answer.entries);
+    if (!scores.SaveTable(UserWritePath("scores.dat"))) {
+        Fail(Text(TXT_NOT_SAVED));
+        return;
+    }
+    ShowStatus(status, "");
+
+    if (m_versionPending) {
+        m_versionPending = false;
+        if (!m_client.Get(VersionQueryAddress(m_base), 80))
+            Fail(m_client.Connection().LastError());
+        return;
+    }
+    m_busy = false;
+}
+
+void OnlineScreen::Fail(const std::string& reason)
+{
+    m_busy = false;
+    ShowStatus(Text(TXT_FAILED), reason);
+    EnableSend(true);
+}
+
+void OnlineScreen::ShowStatus(const std::string& status, const std::string& detail)
+{
+    m_status = status;
+    m_detail = detail;
+    if (m_statusLabel)
+        m_statusLabel->SetCaption(status);
+    if (m_detailLabel)
+        m_detailLabel->SetCaption(detail);
+    DebugPrint("Online status: %s%s%s\n", status.c_str(), detail.empty() ? "" : " | ", detail.c_str());
+}
+
+void OnlineScreen::EnableSend(bool on)
+{
+    if (Component* send = GuiManager::Instance().FindById(SendId))
+        send->Enable(on);
+}
+
+std::string OnlineScreen::FieldText(int32_t id) const
+{
+    Component* field = GuiManager::Instance().FindById(id);
+    return field ? field->GetCaption() : std::string();
+}
+
+void OnlineScreen::SetFieldText(int32_t id, const std::string& text)
+{
+    if (Component* field = GuiManager::Instance().FindById(id))
+        field->SetCaption(text);
+}

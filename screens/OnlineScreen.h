@@ -1,0 +1,88 @@
+// OnlineScreen: sends the high scores to the score server, merges its answer and asks for the newest version.
+#pragma once
+
+#include "net/HttpClient.h"
+#include "screens/ScreenBase.h"
+
+#include <cstdint>
+#include <string>
+
+class GfxLabel;
+
+// The exchange: Send puts the ten local entries into the upload address; the server's answer lines are
+// merged into the table (OnlineAnswer), which is saved to scores.dat in the user folder; after the first
+// good answer the version query follows, and its answer tells whether a newer version than this
+// program's exists. Every failure (refused start, transport failure, a status other than 200, a table
+// that cannot be saved) shows the failure text with its reason and enables Send again; after a whole
+// exchange Send stays disabled until the screen is entered anew.
+//
+// Settings (game variables, so also config.dat and the console's set):
+//   OnlineServer          the score server: "host[:port]", optionally "http://" or "https://" in front;
+//                         shown in the server field and stored from it on Send
+//   OnlineCaFile          a PEM file of certificate authorities trusted besides the system's (https)
+//   OnlineConnectTimeout  milliseconds for connecting, default 10 000
+//   OnlineTimeout         milliseconds for a whole request, default 30 000
+// The proxy fields start with the system's proxy (http_proxy); the host field also takes the form
+// "[user[:password]@]host[:port]", and a port typed into the port field wins.
+//
+// Threading: the client delivers inside Poll, which PollInput calls on the main loop's thread once per
+// update step, so the widgets, the table and its file are touched only there. When the program runs on
+// the virtual clock (scripted runs), an update step takes no real time: PollInput then waits for a
+// request in flight (bounded by its timeouts), so such a run takes the same course every time.
+class OnlineScreen : public ScreenBase {
+public:
+    // Widget ids.
+    enum : int32_t {
+        PanelId = 27,
+        BackId = 1,
+        SendId = 54,
+        ProxyHostId = 55,
+        ProxyPortId = 56,
+        ServerId = 57,
+    };
+
+    explicit OnlineScreen(ScreenHost& app);
+    ~OnlineScreen() override;
+
+    bool Enter() override;
+    void Leave() override;
+    void Draw(CGfxPage* page) override;
+    void PollInput() override;
+    bool HandleEvent(GuiMessage* message) override;
+    // The client's final responses and failures.
+    bool HandleMessage(Message* message) override;
+
+    // The version this program compares the server's with (the project's version).
+    static const char* ProgramVersion();
+
+    // For tests: the texts shown and the client.
+    const std::string& StatusText() const { return m_status; }
+    const std::string& DetailText() const { return m_detail; }
+    bool Busy() const { return m_busy; }
+    HttpClient& Client() { return m_client; }
+
+private:
+    void Send();
+    void HandleAnswer(const HttpMessage& response);
+    void Fail(const std::string& reason);
+    void ShowStatus(const std::string& status, const std::string& detail);
+    void EnableSend(bool on);
+    std::string FieldText(int32_t id) const;
+    void SetFieldText(int32_t id, const std::string& text);
+    void ApplyProxyFields(bool& ok);
+    void ApplyTransferSettings();
+    std::string Text(int entry) const;
+
+    HttpClient m_client;
+    GfxLabel* m_statusLabel = nullptr;
+    GfxLabel* m_detailLabel = nullptr;
+    std::string m_status;
+    std::string m_detail;
+    std::string m_base; // the server address of the exchange
+    std::string m_shownServer; // the OnlineServer value last put into the field
+    std::string m_systemProxyHost; // what the proxy fields showed from the system's settings
+    std::string m_systemProxyPort;
+    bool m_versionPending = true;
+    bool m_busy = false;
+    int m_waitLimitMs = 0;
+};
