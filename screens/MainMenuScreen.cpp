@@ -78,6 +78,9 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
     case 3:
         app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Play));
         break;
+    case 5:
+        app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Edit));
+        break;
     case 20:
         app.Screens().ChangeScreen(std::make_unique<InfoScreen>(app));
         break;
@@ -85,8 +88,8 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
         app.RequestQuit();
         break;
     default:
-        // 5 (editor), 25 (profiles), 23 (options) and 11 (online) lead to screens that are
-        // not part of the game yet.
+        // 25 (profiles), 23 (options) and 11 (online) lead to screens that are not part of
+        // the game yet.
         break;
     }
     return false;

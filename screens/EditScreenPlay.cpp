@@ -1,0 +1,145 @@
+// EditScreen: test play, the solvability check with its dialog, and the playback of a found solution.
+#include "screens/EditScreen.h"
+
+#include "files/ProgramPath.h"
+#include "files/TextTable.h"
+#include "game/Playfield.h"
+#include "gui/Button.h"
+#include "gui/Dialog.h"
+#include "gui/GuiManager.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
+#include "screens/TestPlayScreen.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+bool HasBallStart(const LevelRecord& level)
+{
+    return std::find(std::begin(level.cells), std::end(level.cells), uint16_t { CELL_BALL_START })
+        != std::end(level.cells);
+}
+
+// 1234567 -> "1,234,567".
+std::string Grouped(uint64_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+void SetCaption(int32_t id, const std::string& text)
+{
+    if (Component* c = GuiManager::Instance().FindById(id))
+        c->SetCaption(text);
+}
+
+} // namespace
+
+void EditScreen::StartTestPlay()
+{
+    SyncMessage();
+    EndStroke();
+    const LevelRecord& level = ThePlayfield().level;
+    if (!HasBallStart(level)) {
+        ShowNotice(m_texts->Get(26));
+        return;
+    }
+    ShowWidgets(false);
+    m_testPlaying = true;
+    ScreenHost& app = m_app;
+    app.Screens().Push(std::make_unique<TestPlayScreen>(app, level, app.Progress().level, [this](TestPlayScreen::End) {
+        m_testPlaying = false;
+        ShowWidgets(true);
+    }));
+}
+
+void EditScreen::StartCheck()
+{
+    SyncMessage();
+    EndStroke();
+    const TextTable& texts = *m_texts;
+    GfxDialog* dialog = ScreenWidgets::OpenDialog(m_app, kCheckDialog, texts.Get(21), 150, 160, 340, 140);
+    m_app.CreateLabel(10, 10, 316, 50, "", kCheckText, dialog, 12 | 16);
+    ScreenWidgets::SmallButton(m_app, 230, 80, 96, 24, texts.Get(20), kCheckClose, dialog);
+    if (GfxButton* show = ScreenWidgets::SmallButton(m_app, 10, 80, 130, 24, texts.Get(27), kCheckShow, dialog))
+        show->SetVisible(false);
+    m_lastCheck = CheckResult();
+    m_shownStates = UINT64_MAX;
+    m_checker.Start(ThePlayfield().level);
+    PollCheck();
+}
+
+void EditScreen::PollCheck()
+{
+    const TextTable& texts = *m_texts;
+    if (!m_checker.Finished()) {
+        const uint64_t states = m_checker.StatesSearched();
+        if (states != m_shownStates) {
+            m_shownStates = states;
+            SetCaption(kCheckText, FormatText(texts.Get(22).c_str(), Grouped(states).c_str()));
+        }
+        return;
+    }
+    m_lastCheck = m_checker.TakeResult();
+    const std::string states = Grouped(m_lastCheck.statesSearched);
+    std::string text;
+    switch (m_lastCheck.verdict) {
+    case CheckVerdict::Solvable:
+        text = FormatText(texts.Get(23).c_str(), states.c_str());
+        break;
+    case CheckVerdict::Unsolvable:
+        text = FormatText(texts.Get(25).c_str(), states.c_str());
+        break;
+    case CheckVerdict::LimitReached:
+        text = FormatText(texts.Get(24).c_str(), states.c_str());
+        break;
+    case CheckVerdict::NoBallStart:
+        text = texts.Get(26);
+        break;
+    case CheckVerdict::Cancelled:
+        text = texts.Get(31);
+        break;
+    }
+    SetCaption(kCheckText, text);
+    SetCaption(kCheckClose, texts.Get(28));
+    if (m_lastCheck.verdict == CheckVerdict::Solvable)
+        if (Component* show = GuiManager::Instance().FindById(kCheckShow))
+            show->SetVisible(true);
+}
+
+void EditScreen::CloseCheck()
+{
+    // Cancel while searching: the search ends at once and the dialog goes with it.
+    if (m_checker.Active()) {
+        m_checker.Cancel();
+        m_lastCheck = CheckResult();
+        m_lastCheck.verdict = CheckVerdict::Cancelled;
+        m_lastCheck.statesSearched = m_checker.StatesSearched();
+    }
+    GuiManager::Instance().CloseById(kCheckDialog);
+}
+
+void EditScreen::ShowSolution()
+{
+    GuiManager::Instance().CloseById(kCheckDialog);
+    if (m_lastCheck.verdict != CheckVerdict::Solvable)
+        return;
+    ShowWidgets(false);
+    m_testPlaying = true;
+    ScreenHost& app = m_app;
+    app.Screens().Push(std::make_unique<TestPlayScreen>(
+        app, ThePlayfield().level, app.Progress().level,
+        [this](TestPlayScreen::End) {
+            m_testPlaying = false;
+            ShowWidgets(true);
+        },
+        &m_lastCheck.solution));
+}
