@@ -631,6 +631,8 @@ TEST_P(NewSetTest, CreatesOrExplainsWhyNot)
     }
     EXPECT_EQ(s_user->Exists(std::string(c.name) + "/setinfo.dat") && c.created, c.created);
     if (c.created) {
+        // In the user folder, not in the (installed) program folder.
+        EXPECT_FALSE(s_program->Exists(c.name));
         SetInfo info;
         ASSERT_TRUE(ReadSetInfo(c.name, info));
         EXPECT_EQ(info.text, "Made by the test");
