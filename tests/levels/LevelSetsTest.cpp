@@ -1,7 +1,7 @@
 // Tests of the shipped level sets: every stored solution completes its level through the real rules.
 #include "game/GameFiles.h"
 #include "game/LevelText.h"
-#include "tools/zonderik-solve/SolutionFacts.h"
+#include "game/SolutionFacts.h"
 
 #include <gtest/gtest.h>
 

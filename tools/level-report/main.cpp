@@ -1,8 +1,8 @@
 // level-report: replays every shipped level's stored solution and writes the figures as Markdown.
 #include "game/GameFiles.h"
 #include "game/LevelText.h"
-#include "tools/zonderik-solve/SolutionFacts.h"
-#include "tools/zonderik-solve/Solver.h"
+#include "game/SolutionFacts.h"
+#include "game/Solver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -139,7 +139,9 @@ int main(int argc, char** argv)
            "  dismissed on the first update; 50 updates of start delay are included).\n"
            "- **Decisions**: steering presses that started a move.\n"
            "- **States**: distinct rules states the solver visited before it found the solution\n"
-           "  (`zonderik-solve`, fewest blocks left first).\n"
+           "  (`zonderik-solve` in its default order: fewest blocks left first, then the least cost so\n"
+           "  far plus twice the estimated updates to the next block; see docs/simulator.md).\n"
+           "- **Solver CPU s**: processor seconds of that search (with `--solve`).\n"
            "- **Colours**, **Pushes**, **Switches**: colour changes, blocks pushed and mode switches on the way.\n"
            "- **Elements**: kinds of cells the level uses (coloured blocks, changers, grey, deadly,\n"
            "  coloured deadly, gates, keys, locks, pushable, double, soft, one-way, mode switch, enemies).\n\n"

@@ -1,13 +1,16 @@
 // zonderik-solve: proves that a level can be completed without losing a life and writes the keys.
 #include "game/GameFiles.h"
 #include "game/Simulation.h"
-#include "tools/zonderik-solve/SolutionFacts.h"
-#include "tools/zonderik-solve/Solver.h"
+#include "game/SolutionFacts.h"
+#include "game/Solver.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -19,11 +22,14 @@ int Usage()
         "  -o <file>           write the solution as a key script (for zonderik-sim)\n"
         "  --max-states N      give up after N distinct states (default 40000000)\n"
         "  --memory MB         give up when the search's tables pass MB megabytes (default 3072)\n"
+        "  --max-seconds S     give up after S seconds (default: no limit)\n"
         "  --speed auto|always|never   when to try the speed key (default auto: with enemies)\n"
-        "  --weight W          order by cost + W * blocks left (default 0: fewest blocks first)\n"
-        "                      (cost: updates plus the press cost per steering press)\n"
-        "  --press-cost C     updates a steering press counts for in that order (default 4)\n"
-        "  --progress S        a progress line every S seconds\n");
+        "  --guide G           among states with as many blocks left, go on from the least\n"
+        "                      cost + G * estimated updates to the next block (default 2;\n"
+        "                      0: least cost; cost: updates plus the press cost per press)\n"
+        "  --press-cost C      updates a steering press counts for in that order (default 4)\n"
+        "  --no-prune          keep states from which some block can no longer be reached\n"
+        "  --progress S        a progress line on standard error every S seconds\n");
     return 2;
 }
 
@@ -42,6 +48,7 @@ int main(int argc, char** argv)
     const char* levelPath = nullptr;
     const char* outPath = nullptr;
     SolverOptions options;
+    unsigned long long progressSeconds = 0;
     for (int n = 1; n < argc; ++n) {
         const std::string arg = argv[n];
         unsigned long long value = 0;
@@ -54,14 +61,19 @@ int main(int argc, char** argv)
         } else if (arg == "--memory" && hasValue && ParseNumber(argv[n + 1], 1ULL << 24, value)) {
             options.memoryBytes = value << 20;
             ++n;
-        } else if (arg == "--weight" && hasValue && ParseNumber(argv[n + 1], 1000000, value)) {
-            options.weight = static_cast<uint32_t>(value);
+        } else if (arg == "--max-seconds" && hasValue && ParseNumber(argv[n + 1], 1000000, value)) {
+            options.maxSeconds = static_cast<double>(value);
             ++n;
+        } else if (arg == "--guide" && hasValue && ParseNumber(argv[n + 1], 1000000, value)) {
+            options.guide = static_cast<uint32_t>(value);
+            ++n;
+        } else if (arg == "--no-prune") {
+            options.prune = false;
         } else if (arg == "--press-cost" && hasValue && ParseNumber(argv[n + 1], 1000, value)) {
             options.pressCost = static_cast<uint32_t>(value);
             ++n;
         } else if (arg == "--progress" && hasValue && ParseNumber(argv[n + 1], 3600, value)) {
-            options.progressSeconds = static_cast<double>(value);
+            progressSeconds = value;
             ++n;
         } else if (arg == "--speed" && hasValue) {
             const std::string mode = argv[++n];
@@ -95,16 +107,42 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const SolverResult result = SolveLevel(level, options);
+    // With progress lines the search runs on a thread of its own, as in the level editor,
+    // and this one reads the shared counter.
+    SolverResult result;
+    if (progressSeconds > 0) {
+        SolverControl control;
+        std::atomic<bool> done { false };
+        std::thread worker([&] {
+            result = SolveLevel(level, options, &control);
+            done = true;
+        });
+        const auto begin = std::chrono::steady_clock::now();
+        auto next = begin + std::chrono::seconds(progressSeconds);
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto now = std::chrono::steady_clock::now();
+            if (now < next || done)
+                continue;
+            next += std::chrono::seconds(progressSeconds);
+            const double seconds = std::chrono::duration<double>(now - begin).count();
+            const uint64_t states = control.statesSearched.load();
+            std::fprintf(stderr, "  %.0f s: %llu states, %.0f states/s\n", seconds,
+                static_cast<unsigned long long>(states), static_cast<double>(states) / seconds);
+        }
+        worker.join();
+    } else {
+        result = SolveLevel(level, options);
+    }
     if (result.stop == SolverStop::NoBallStart) {
         std::fprintf(stderr, "%s: the level has no ball start\n", levelPath);
         return 2;
     }
     const double rate = result.cpuSeconds > 0 ? static_cast<double>(result.statesVisited) / result.cpuSeconds : 0;
     std::printf("result: %s\n", SolverStopName(result.stop));
-    std::printf("states-visited: %llu\nstates-expanded: %llu\nupdates-simulated: %llu\n",
+    std::printf("states-visited: %llu\nstates-expanded: %llu\nstates-pruned: %llu\nupdates-simulated: %llu\n",
         static_cast<unsigned long long>(result.statesVisited), static_cast<unsigned long long>(result.statesExpanded),
-        static_cast<unsigned long long>(result.updatesSimulated));
+        static_cast<unsigned long long>(result.statesPruned), static_cast<unsigned long long>(result.updatesSimulated));
     std::printf("seconds: %.3f\ncpu-seconds: %.3f\nstates-per-second: %.0f\nmemory-mb: %.1f\n", result.seconds,
         result.cpuSeconds, rate, static_cast<double>(result.peakBytes) / (1 << 20));
     if (!result.Solved())
@@ -117,12 +155,7 @@ int main(int argc, char** argv)
         static_cast<unsigned long long>(facts.updatesToComplete), facts.decisions, facts.colourChanges, facts.pushes,
         facts.Clean() ? "completed" : "FAILED");
     if (outPath) {
-        char header[256];
-        std::snprintf(header, sizeof header,
-            "; Solution found by zonderik-solve: %llu updates, %u decisions.\n; states-visited: %llu\n",
-            static_cast<unsigned long long>(facts.updatesToComplete), facts.decisions,
-            static_cast<unsigned long long>(result.statesVisited));
-        if (!WriteFileBytes(outPath, header + InputScriptToText(result.script))) {
+        if (!WriteFileBytes(outPath, SolutionFileText(result, facts.updatesToComplete, facts.decisions))) {
             std::fprintf(stderr, "zonderik-solve: cannot write %s\n", outPath);
             return 2;
         }

@@ -1,5 +1,5 @@
 // SolutionFacts: replays a key script through the rules and counts what happened.
-#include "tools/zonderik-solve/SolutionFacts.h"
+#include "game/SolutionFacts.h"
 
 SolutionFacts ReplaySolution(const LevelRecord& level, const InputScript& script, uint64_t extraUpdates)
 {
