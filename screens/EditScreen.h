@@ -47,6 +47,7 @@ public:
         kCheckText = 71,
         kCheckClose = 72,
         kCheckShow = 73,
+        kCheckCount = 74,
         kNoticeDialog = 80,
         kNoticeOk = 81,
     };

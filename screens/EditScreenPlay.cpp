@@ -67,9 +67,10 @@ void EditScreen::StartCheck()
     EndStroke();
     const TextTable& texts = *m_texts;
     GfxDialog* dialog = ScreenWidgets::OpenDialog(m_app, kCheckDialog, texts.Get(21), 150, 160, 340, 140);
-    m_app.CreateLabel(10, 10, 316, 50, "", kCheckText, dialog, 12 | 16);
+    m_app.CreateLabel(10, 8, 316, 20, texts.Get(22), kCheckText, dialog, 0);
+    m_app.CreateLabel(10, 34, 316, 20, "", kCheckCount, dialog, 0);
     ScreenWidgets::SmallButton(m_app, 230, 80, 96, 24, texts.Get(20), kCheckClose, dialog);
-    if (GfxButton* show = ScreenWidgets::SmallButton(m_app, 10, 80, 130, 24, texts.Get(27), kCheckShow, dialog))
+    if (GfxButton* show = ScreenWidgets::SmallButton(m_app, 10, 80, 96, 24, texts.Get(27), kCheckShow, dialog))
         show->SetVisible(false);
     m_lastCheck = CheckResult();
     m_shownStates = UINT64_MAX;
@@ -80,35 +81,35 @@ void EditScreen::StartCheck()
 void EditScreen::PollCheck()
 {
     const TextTable& texts = *m_texts;
-    if (!m_checker.Finished()) {
-        const uint64_t states = m_checker.StatesSearched();
-        if (states != m_shownStates) {
-            m_shownStates = states;
-            SetCaption(kCheckText, FormatText(texts.Get(22).c_str(), Grouped(states).c_str()));
-        }
-        return;
+    const bool finished = m_checker.Finished();
+    if (finished)
+        m_lastCheck = m_checker.TakeResult();
+    const uint64_t states = finished ? m_lastCheck.statesSearched : m_checker.StatesSearched();
+    if (states != m_shownStates) {
+        m_shownStates = states;
+        SetCaption(kCheckCount, FormatText(texts.Get(32).c_str(), Grouped(states).c_str()));
     }
-    m_lastCheck = m_checker.TakeResult();
-    const std::string states = Grouped(m_lastCheck.statesSearched);
-    std::string text;
+    if (!finished)
+        return;
+    int entry = 24;
     switch (m_lastCheck.verdict) {
     case CheckVerdict::Solvable:
-        text = FormatText(texts.Get(23).c_str(), states.c_str());
+        entry = 23;
         break;
     case CheckVerdict::Unsolvable:
-        text = FormatText(texts.Get(25).c_str(), states.c_str());
+        entry = 25;
         break;
     case CheckVerdict::LimitReached:
-        text = FormatText(texts.Get(24).c_str(), states.c_str());
+        entry = 24;
         break;
     case CheckVerdict::NoBallStart:
-        text = texts.Get(26);
+        entry = 26;
         break;
     case CheckVerdict::Cancelled:
-        text = texts.Get(31);
+        entry = 31;
         break;
     }
-    SetCaption(kCheckText, text);
+    SetCaption(kCheckText, texts.Get(entry));
     SetCaption(kCheckClose, texts.Get(28));
     if (m_lastCheck.verdict == CheckVerdict::Solvable)
         if (Component* show = GuiManager::Instance().FindById(kCheckShow))

@@ -1,21 +1,43 @@
 // LevelChecker: the worker thread around a search, and the game's search.
 #include "screens/LevelChecker.h"
 
-#include "game/Simulation.h"
-
 #include <utility>
+
+CheckVerdict LevelChecker::VerdictOf(SolverStop stop)
+{
+    switch (stop) {
+    case SolverStop::Solved:
+        return CheckVerdict::Solvable;
+    case SolverStop::Exhausted:
+        return CheckVerdict::Unsolvable;
+    case SolverStop::Cancelled:
+        return CheckVerdict::Cancelled;
+    case SolverStop::NoBallStart:
+        return CheckVerdict::NoBallStart;
+    case SolverStop::StateLimit:
+    case SolverStop::MemoryLimit:
+    case SolverStop::TimeLimit:
+    case SolverStop::BadLevel:
+    case SolverStop::ReplayFailed:
+        // A found solution that did not replay is no proof either way.
+        break;
+    }
+    return CheckVerdict::LimitReached;
+}
 
 CheckSearch LevelChecker::DefaultSearch()
 {
-    // Until the solver library is part of the game, a level is only looked at for its ball start.
     return [](const LevelRecord& level, CheckControl& control) {
+        SolverOptions options;
+        options.maxStates = kMaxStates;
+        options.memoryBytes = kMemoryBytes;
+        options.maxSeconds = kMaxSeconds;
+        SolverResult found = SolveLevel(level, options, &control);
         CheckResult result;
-        Simulation sim(level);
-        if (!sim.Start()) {
-            result.verdict = CheckVerdict::NoBallStart;
-            return result;
-        }
-        result.verdict = control.cancel.load() ? CheckVerdict::Cancelled : CheckVerdict::LimitReached;
+        result.verdict = VerdictOf(found.stop);
+        result.statesSearched = found.statesVisited;
+        if (result.verdict == CheckVerdict::Solvable)
+            result.solution = std::move(found.script);
         return result;
     };
 }

@@ -3,6 +3,7 @@
 
 #include "game/InputScript.h"
 #include "game/LevelRecord.h"
+#include "game/Solver.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,11 +27,8 @@ struct CheckResult {
 };
 
 // Shared by the worker and the main thread: the worker stores statesSearched and reads
-// cancel, the main thread the reverse.
-struct CheckControl {
-    std::atomic<bool> cancel { false };
-    std::atomic<uint64_t> statesSearched { 0 };
-};
+// cancel, the main thread the reverse (the solver's own control).
+using CheckControl = SolverControl;
 
 // The search itself; it runs on the worker thread, must return soon after cancel is set
 // and must touch no state outside its arguments.
@@ -41,8 +39,15 @@ using CheckSearch = std::function<CheckResult(const LevelRecord& level, CheckCon
 // the worker to end (the search reacts to cancel within about a millisecond).
 class LevelChecker {
 public:
-    // The game's search (the solver library with the editor's limits).
+    // The editor's limits: the check gives up after this many distinct states, this much
+    // memory for the search's tables, or this many seconds, whichever comes first.
+    static constexpr uint64_t kMaxStates = 10'000'000;
+    static constexpr uint64_t kMemoryBytes = 768ULL << 20;
+    static constexpr double kMaxSeconds = 60.0;
+    // The game's search: the solver library with the limits above.
     static CheckSearch DefaultSearch();
+    // The verdict of a solver result.
+    static CheckVerdict VerdictOf(SolverStop stop);
 
     explicit LevelChecker(CheckSearch search = DefaultSearch());
     ~LevelChecker();

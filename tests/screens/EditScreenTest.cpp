@@ -9,6 +9,7 @@
 #include "game/LevelText.h"
 #include "game/Playfield.h"
 #include "game/SetInfo.h"
+#include "game/Simulation.h"
 #include "gui/Edit.h"
 #include "gui/GuiManager.h"
 #include "gui/ListBox.h"
@@ -46,6 +47,39 @@ grid
 .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
 .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
 .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+)";
+
+// A red block walled in at the bottom right: nothing can reach it.
+const char* const kWalledIn = R"(colour red
+grid
+@@ .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. ## ## ##
+.. .. .. .. .. .. .. .. .. .. .. .. .. ## Br ##
+)";
+
+// Thirty blocks in three colours, pushable blocks and four enemies: a search of some
+// tens of thousands of states.
+const char* const kBusy = R"(colour red
+grid
+@@ .. Bg .. Bb .. Br .. Bg .. Bb .. Br .. Bg ..
+.. Pr .. Pg .. Pb .. Pr .. Pg .. Pb .. Pr .. Cg
+Bb .. E> .. .. Bg .. .. Br .. .. E< .. Bb .. ..
+.. Pg .. Pb .. Pr .. Pg .. Pb .. Pr .. Pg .. Cb
+Br .. Bg .. Bb .. Br .. Bg .. Bb .. Br .. Bg ..
+.. Pb .. Pr .. Pg .. Pb .. Pr .. Pg .. Pb .. Cr
+Bg .. E> .. .. Bb .. .. Bg .. .. E< .. Br .. ..
+.. Pr .. Pg .. Pb .. Pr .. Pg .. Pb .. Pr .. ..
+Bb .. Br .. Bg .. Bb .. Br .. Bg .. Bb .. Br ..
+.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
+Cr .. Cg .. Cb .. .. .. .. .. .. .. .. .. .. ..
 )";
 
 LevelRecord Parse(const char* text)
@@ -182,6 +216,19 @@ protected:
     static bool Exists(int32_t id) { return GuiManager::Instance().FindById(id) != nullptr; }
     static LevelRecord& Level() { return ThePlayfield().level; }
     template <class T> static T* Top() { return dynamic_cast<T*>(app().Screens().Top()); }
+    // Runs the check on the level in the editor and waits (at most a minute) for its end.
+    static CheckVerdict CheckLevel(const LevelRecord& level)
+    {
+        Level() = level;
+        GuiManager::Instance().FindById(EditScreen::kMessageField)->SetCaption(level.Message());
+        EditScreen* editor = Top<EditScreen>();
+        Click(EditScreen::kCheck);
+        for (int i = 0; i < 60000 && editor->Checker().Active(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Step();
+        }
+        return editor->LastCheck().verdict;
+    }
 
     static ScratchDir* s_program;
     static ScratchDir* s_user;
@@ -514,9 +561,9 @@ TEST_F(EditorTest, CheckShowsProgressAndCancelStopsTheSearchAtOnce)
         Step();
     }
     Step();
-    Component* text = GuiManager::Instance().FindById(EditScreen::kCheckText);
-    EXPECT_NE(text->GetCaption().find("states"), std::string::npos) << text->GetCaption();
-    EXPECT_NE(text->GetCaption().find(",000"), std::string::npos) << text->GetCaption();
+    Component* count = GuiManager::Instance().FindById(EditScreen::kCheckCount);
+    EXPECT_EQ(count->GetCaption().rfind("States searched: ", 0), 0u) << count->GetCaption();
+    EXPECT_NE(count->GetCaption().find(",000"), std::string::npos) << count->GetCaption();
     const auto start = std::chrono::steady_clock::now();
     Click(EditScreen::kCheckClose);
     const auto took = std::chrono::steady_clock::now() - start;
@@ -526,6 +573,63 @@ TEST_F(EditorTest, CheckShowsProgressAndCancelStopsTheSearchAtOnce)
     EXPECT_EQ(editor->LastCheck().verdict, CheckVerdict::Cancelled);
     Paint();
     EXPECT_FALSE(Exists(EditScreen::kCheckDialog));
+}
+
+TEST_F(EditorTest, TheSolverFindsTheColumnSolvableAndItsSolutionCompletesOnTheBoard)
+{
+    EditScreen* editor = OpenEditor(1);
+    ASSERT_EQ(CheckLevel(Parse(kColumn)), CheckVerdict::Solvable);
+    EXPECT_GT(editor->LastCheck().statesSearched, 0u);
+    const std::string text = GuiManager::Instance().FindById(EditScreen::kCheckText)->GetCaption();
+    EXPECT_NE(text.find("can be completed"), std::string::npos) << text;
+    Click(EditScreen::kCheckShow);
+    auto* play = Top<TestPlayScreen>();
+    ASSERT_NE(play, nullptr);
+    // The screen is popped at the end of the level and deleted one update later.
+    for (int i = 0; i < 5000 && Top<TestPlayScreen>() == play; ++i)
+        Step();
+    EXPECT_EQ(play->Run().Outcome(), SimOutcome::Completed);
+    EXPECT_EQ(play->Run().LivesLost(), 0);
+    EXPECT_EQ(Top<EditScreen>(), editor);
+    EXPECT_EQ(Level(), Parse(kColumn));
+}
+
+TEST_F(EditorTest, TheSolverFindsAWalledInBlockUnsolvableAndNoBallStartSaysSo)
+{
+    EditScreen* editor = OpenEditor(1);
+    EXPECT_EQ(CheckLevel(Parse(kWalledIn)), CheckVerdict::Unsolvable);
+    const std::string text = GuiManager::Instance().FindById(EditScreen::kCheckText)->GetCaption();
+    EXPECT_NE(text.find("cannot be completed"), std::string::npos) << text;
+    EXPECT_FALSE(GuiManager::Instance().FindById(EditScreen::kCheckShow)->IsVisible());
+    Click(EditScreen::kCheckClose);
+    Paint();
+    LevelRecord empty;
+    EXPECT_EQ(CheckLevel(empty), CheckVerdict::NoBallStart);
+    Click(EditScreen::kCheckClose);
+    Paint();
+    EXPECT_FALSE(Exists(EditScreen::kCheckDialog));
+    EXPECT_EQ(Top<EditScreen>(), editor);
+}
+
+TEST_F(EditorTest, CancelStopsTheSolversSearchAtOnce)
+{
+    EditScreen* editor = OpenEditor(1);
+    Level() = Parse(kBusy);
+    GuiManager::Instance().FindById(EditScreen::kMessageField)->SetCaption("");
+    Click(EditScreen::kCheck);
+    // Wait until the search is under way (its first progress figure).
+    for (int i = 0; i < 5000 && editor->Checker().StatesSearched() == 0 && !editor->Checker().Finished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(editor->Checker().Finished()) << "the search ended before it could be cancelled";
+    const auto start = std::chrono::steady_clock::now();
+    Click(EditScreen::kCheckClose);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(editor->Checker().Active());
+    EXPECT_EQ(editor->LastCheck().verdict, CheckVerdict::Cancelled);
+    EXPECT_LT(took, std::chrono::milliseconds(100));
+    // The check can run again afterwards, to its end.
+    Paint();
+    EXPECT_EQ(CheckLevel(Parse(kBusy)), CheckVerdict::Solvable);
 }
 
 TEST_F(EditorTest, ASolvableCheckPlaysItsSolutionBack)
@@ -549,7 +653,7 @@ TEST_F(EditorTest, ASolvableCheckPlaysItsSolutionBack)
     Component* show = GuiManager::Instance().FindById(EditScreen::kCheckShow);
     ASSERT_NE(show, nullptr);
     EXPECT_TRUE(show->IsVisible());
-    EXPECT_NE(GuiManager::Instance().FindById(EditScreen::kCheckText)->GetCaption().find("1,234"), std::string::npos);
+    EXPECT_EQ(GuiManager::Instance().FindById(EditScreen::kCheckCount)->GetCaption(), "States searched: 1,234");
     const LevelRecord before = Level();
     Click(EditScreen::kCheckShow);
     auto* play = Top<TestPlayScreen>();
