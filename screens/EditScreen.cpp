@@ -16,14 +16,17 @@
 #include "gui/PullIn.h"
 #include "gui/Screen.h"
 #include "input/InputSystem.h"
+#include "platform/Platform.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/TestPlayScreen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -461,8 +464,14 @@ bool EditScreen::DialogOpen() const
 
 void EditScreen::PollInput()
 {
-    if (m_checker.Active())
+    if (m_checker.Active()) {
+        // On the virtual clock (scripted runs) updates take no real time, and a run would
+        // race past a search that takes real time on its thread: each update gives it a
+        // real millisecond, so a script finds the result after a number of updates.
+        if (PlatformVirtualClockOn())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PollCheck();
+    }
     HandleKeys();
     // A release over another widget never reaches the panel.
     if (m_stroking && !GetInputSystem().IsDown(KEY_MOUSE_LEFT_BUTTON))

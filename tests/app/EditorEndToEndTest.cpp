@@ -307,23 +307,23 @@ TEST(EditorEndToEnd, CheckFindsTheColumnSolvableAndPlaysItsSolutionButNotTheWall
     const std::string rest = "mouse move " + Cell(13, 9);
     Script s;
     s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit).At(55, rest);
-    // The search runs on its own thread while the game goes on: the results are looked at
-    // hundreds of updates later.
+    // The search runs on its own thread while the game goes on (in a scripted run each
+    // update lends it a millisecond): the results are looked at a thousand updates later.
     s.At(60, "key press F6");
-    s.Click(600, "210 274"); // Solution: plays it on the board
-    s.At(610, rest);
-    // Level 2: no solution. Close, then the level file is still the same.
-    s.Click(1400, kNextLevel).At(1405, rest).At(1410, "key press F6").Click(1900, "430 274");
+    s.Click(1100, "210 274"); // Solution: plays it on the board
+    s.At(1110, rest);
+    // Level 2: no solution.
+    s.Click(1900, kNextLevel).At(1905, rest).At(1910, "key press F6").Click(2900, "430 274");
     // The count of states depends on the solver's tuning: it is left out of the pictures.
     const std::vector<PixelRect> count = { { 160, 214, 480, 238 } };
     const std::vector<Shot> shots = {
-        { 590, "check-solvable.png" },
-        { 700, "check-solution-playing.png" },
-        { 1390, "check-solution-done.png" },
-        { 1890, "check-unsolvable.png" },
-        { 1910, "check-closed.png" },
+        { 1090, "check-solvable.png" },
+        { 1200, "check-solution-playing.png" },
+        { 1890, "check-solution-done.png" },
+        { 2890, "check-unsolvable.png" },
+        { 2910, "check-closed.png" },
     };
-    ASSERT_EQ(folder.Run(s.text, shots, 1915), 0) << folder.Log();
+    ASSERT_EQ(folder.Run(s.text, shots, 2915), 0) << folder.Log();
     ExpectReference(folder, "check-solvable.png", count);
     ExpectReference(folder, "check-solution-playing.png");
     ExpectReference(folder, "check-solution-done.png");

@@ -449,6 +449,25 @@ TEST_F(EditorTest, AnUnchangedLevelIsLeftWithoutAQuestionAndTheMarkFollowsTheFil
     EXPECT_NE(Top<MainMenuScreen>(), nullptr);
 }
 
+TEST_F(EditorTest, ASaveThatFailsSaysSoAndTheLevelStaysMarked)
+{
+    EditScreen* editor = OpenEditor(4);
+    // A folder where the level file should go: the file cannot be written.
+    s_user->Write("mine/level04.dat/blocker", "x");
+    Click(EditScreen::kNextColour);
+    Click(EditScreen::kSave);
+    EXPECT_TRUE(Exists(EditScreen::kNoticeDialog));
+    EXPECT_TRUE(editor->Dirty());
+    Click(EditScreen::kNoticeOk);
+    // Leaving asks, and Save there fails the same way: the editor stays.
+    Click(EditScreen::kBack);
+    ASSERT_TRUE(Exists(EditScreen::kAskDialog));
+    Click(EditScreen::kAskSave);
+    EXPECT_EQ(Top<EditScreen>(), editor);
+    EXPECT_TRUE(Exists(EditScreen::kNoticeDialog));
+    fs::remove_all(*s_user / "mine/level04.dat");
+}
+
 TEST_F(EditorTest, SavingLevelTwelveOfAFiveLevelSetLeavesItAfterTheGap)
 {
     MakeSet("mine", { "1", "2", "3", "4", "5" });
@@ -804,6 +823,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveLevelTest,
         MoveCase { "last_up", 3, 51, { "one", "three", "two" }, 2 },
         MoveCase { "first_down", 1, 52, { "two", "one", "three" }, 2 }),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.what); });
+
+TEST_F(SetCommandsTest, AMoveThatFailsSaysSoAndChangesNothing)
+{
+    // A folder in the way of the scratch name.
+    s_user->Write("mine/level.tmp/blocker", "x");
+    SelectLevel("mine", 2);
+    Click(51);
+    EXPECT_TRUE(Exists(ChooseLevelScreen::kNoticeDialog));
+    EXPECT_EQ(Tags("mine"), (Strings { "one", "two", "three" }));
+    PressKey(KEY_ESCAPE);
+    Paint();
+    EXPECT_FALSE(Exists(ChooseLevelScreen::kNoticeDialog));
+    EXPECT_NE(Top<ChooseLevelScreen>(), nullptr);
+    fs::remove_all(*s_user / "mine/level.tmp");
+}
 
 struct DeleteCase {
     const char* what;
