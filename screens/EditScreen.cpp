@@ -98,7 +98,7 @@ void EditScreen::BuildWidgets()
     gui.AddChild(std::move(palette));
     rawList->SetSelection(m_block);
 
-    // The level panel holds the three commands of the original layout and four more below them.
+    // The level panel: Clear, Reload and Save, then test play, the check, undo and redo.
     struct Command {
         int32_t entry, id;
     };

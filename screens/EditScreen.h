@@ -109,6 +109,8 @@ private:
     void PickAt(int32_t x, int32_t y);
 
     void StartTestPlay();
+    // Test play, or with a solution its playback.
+    void Play(const InputScript* solution);
     void StartCheck();
     void PollCheck();
     void CloseCheck();
@@ -132,5 +134,4 @@ private:
     LevelChecker m_checker;
     CheckResult m_lastCheck;
     uint64_t m_shownStates = UINT64_MAX;
-    bool m_testPlaying = false;
 };

@@ -52,13 +52,17 @@ void EditScreen::StartTestPlay()
         ShowNotice(m_texts->Get(26));
         return;
     }
+    Play(nullptr);
+}
+
+void EditScreen::Play(const InputScript* solution)
+{
+    // The editor stays on the stack under the play with its widgets hidden; the play works
+    // on a copy of the level.
     ShowWidgets(false);
-    m_testPlaying = true;
     ScreenHost& app = m_app;
-    app.Screens().Push(std::make_unique<TestPlayScreen>(app, level, app.Progress().level, [this](TestPlayScreen::End) {
-        m_testPlaying = false;
-        ShowWidgets(true);
-    }));
+    app.Screens().Push(std::make_unique<TestPlayScreen>(
+        app, ThePlayfield().level, app.Progress().level, [this](TestPlayScreen::End) { ShowWidgets(true); }, solution));
 }
 
 void EditScreen::StartCheck()
@@ -133,14 +137,5 @@ void EditScreen::ShowSolution()
     GuiManager::Instance().CloseById(kCheckDialog);
     if (m_lastCheck.verdict != CheckVerdict::Solvable)
         return;
-    ShowWidgets(false);
-    m_testPlaying = true;
-    ScreenHost& app = m_app;
-    app.Screens().Push(std::make_unique<TestPlayScreen>(
-        app, ThePlayfield().level, app.Progress().level,
-        [this](TestPlayScreen::End) {
-            m_testPlaying = false;
-            ShowWidgets(true);
-        },
-        &m_lastCheck.solution));
+    Play(&m_lastCheck.solution);
 }
