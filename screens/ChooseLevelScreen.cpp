@@ -19,9 +19,11 @@
 #include "gui/Screen.h"
 #include "gui/TreeCtrl.h"
 #include "input/InputSystem.h"
+#include "screens/EditScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,14 +34,6 @@
 const char* const ChooseLevelScreen::kBuiltInSets[5] = { "Tutorial", "Easy", "Medium", "Hard", "Classic" };
 
 namespace {
-
-bool IsBuiltIn(const std::string& name)
-{
-    for (const char* builtIn : ChooseLevelScreen::kBuiltInSets)
-        if (::strcasecmp(builtIn, name.c_str()) == 0)
-            return true;
-    return false;
-}
 
 bool LevelExists(const std::string& set, int n)
 {
@@ -83,6 +77,7 @@ bool ChooseLevelScreen::Enter()
         tree->AddIcon(m_app.LoadImage(name));
     }
     tree->SetBackgroundImage(m_app.LoadImage("gfx\\backlight.igf"));
+    ScreenWidgets::ApplyScrollBarImages(m_app, *tree);
     panel->AddChild(std::move(tree));
     FillTree();
 
@@ -118,26 +113,38 @@ bool ChooseLevelScreen::Enter()
 void ChooseLevelScreen::Leave()
 {
     GuiManager& gui = GuiManager::Instance();
-    gui.CloseById(27);
-    gui.CloseById(57);
+    const int32_t ids[] = { 27, kNewSetDialog, kDeleteDialog, kNoticeDialog };
+    for (int32_t id : ids)
+        gui.CloseById(id);
 }
 
-std::vector<std::string> ChooseLevelScreen::PlayerSets()
+bool ChooseLevelScreen::IsBuiltInSet(const std::string& name)
+{
+    for (const char* builtIn : kBuiltInSets)
+        if (::strcasecmp(builtIn, name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+std::vector<std::string> ChooseLevelScreen::PlayerSets(bool userOnly)
 {
     // The player's sets live in the user folder; the installed data may hold more sets than
     // the built-in ones (a packager's additions).
     std::vector<std::string> sets;
-    for (const std::string& root : { UserFolder(), ProgramFolder() }) {
+    std::vector<std::string> roots = { UserFolder() };
+    if (!userOnly)
+        roots.push_back(ProgramFolder());
+    for (const std::string& root : roots) {
         std::error_code error;
         const std::string folder = HostPath(root);
         for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
             if (!it->is_directory(error))
                 continue;
             const std::string name = it->path().filename().string();
-            if (IsBuiltIn(name) || std::find(sets.begin(), sets.end(), name) != sets.end())
+            if (IsBuiltInSet(name) || std::find(sets.begin(), sets.end(), name) != sets.end())
                 continue;
             std::string bytes;
-            if (ReadFileBytes(SetInfoPath(name), 1, bytes))
+            if (ReadFileBytes(root + name + "\\setinfo.dat", 1, bytes))
                 sets.push_back(name);
         }
     }
@@ -166,7 +173,7 @@ void ChooseLevelScreen::FillTree()
     if (m_mode == Mode::Play)
         for (const char* name : kBuiltInSets)
             ListLevels(tree->AddNodeWithIcon(name, 0, 0), name);
-    for (const std::string& name : PlayerSets())
+    for (const std::string& name : PlayerSets(m_mode == Mode::Edit))
         ListLevels(tree->AddNodeWithIcon(name, 0, 0), name);
 }
 
@@ -211,9 +218,13 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
             c->SetVisible(on);
     };
     if (!parent) {
-        if (m_mode == Mode::Edit)
-            for (int32_t id : { 51, 52, 53 })
+        // Without a level there is nothing to edit either: the editor would open the last
+        // level selected, which may have been deleted meanwhile.
+        if (m_mode == Mode::Edit) {
+            for (int32_t id : { 5, 51, 52, 53 })
                 show(id, false);
+            m_app.SetPreview(false);
+        }
         return true;
     }
     if (m_mode == Mode::Edit)
@@ -259,6 +270,12 @@ void ChooseLevelScreen::StartSelected()
     app.Screens().ChangeScreen(std::make_unique<GameScreen>(app));
 }
 
+void ChooseLevelScreen::OpenEditor()
+{
+    ScreenHost& app = m_app;
+    app.Screens().ChangeScreen(std::make_unique<EditScreen>(app));
+}
+
 bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
 {
     GuiManager& gui = GuiManager::Instance();
@@ -277,15 +294,51 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
             StartSelected();
             return true;
         }
-        // 5 (editor) and the set commands 4, 14, 15, 51, 52, 53 belong to the level editor.
-        return message->id == 5;
+        if (m_mode != Mode::Edit)
+            return false;
+        switch (message->id) {
+        case 5:
+            OpenEditor();
+            return true;
+        case 4:
+            OpenNewSetDialog();
+            break;
+        case kOkButton:
+            // One OK id serves both dialogs: the name field tells them apart.
+            if (gui.FindById(kNameField))
+                ConfirmNewSet();
+            else
+                ConfirmDelete();
+            break;
+        case kCancelButton:
+            gui.CloseById(kNewSetDialog);
+            gui.CloseById(kDeleteDialog);
+            break;
+        case kNoticeOk:
+            gui.CloseById(kNoticeDialog);
+            break;
+        case 51:
+        case 52:
+            MoveSelected(message->id == 51);
+            break;
+        case 53:
+            OpenDeleteDialog();
+            break;
+        default:
+            break;
+        }
+        return false;
     }
     case MsgTreeSelChanged:
         if (message->id == 2)
             return Select(message->p1, message->p2);
         return false;
     case MsgTreeDoubleClick:
-        if (message->id == 2 && !visible(5) && visible(3))
+        if (message->id != 2)
+            return false;
+        if (visible(5))
+            OpenEditor();
+        else if (visible(3))
             StartSelected();
         return false;
     case MsgTreeExpanded:
@@ -308,10 +361,12 @@ void ChooseLevelScreen::PollInput()
     if (!GetInputSystem().WasPressed(KEY_ESCAPE))
         return;
     GuiManager& gui = GuiManager::Instance();
-    if (gui.FindById(16)) {
-        gui.CloseById(16);
-    } else if (gui.FindById(57)) {
-        gui.CloseById(57);
+    if (gui.FindById(kNewSetDialog)) {
+        gui.CloseById(kNewSetDialog);
+    } else if (gui.FindById(kDeleteDialog)) {
+        gui.CloseById(kDeleteDialog);
+    } else if (gui.FindById(kNoticeDialog)) {
+        gui.CloseById(kNoticeDialog);
     } else {
         ScreenHost& app = m_app;
         app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));

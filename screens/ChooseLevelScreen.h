@@ -1,5 +1,5 @@
 // ChooseLevelScreen: the level sets as a tree with progress icons, a preview of the selected level, play and edit
-// modes.
+// modes; in edit mode the set commands (new set, move and delete levels) and the way into the editor.
 #pragma once
 
 #include "screens/ScreenBase.h"
@@ -27,15 +27,19 @@ public:
     bool Enter() override;
     void Leave() override;
     void Draw(CGfxPage* page) override;
-    // Escape closes an open dialog (16, then 57), else goes back to the main menu.
+    // Escape closes an open dialog (16, then 57, then the notice 58), else goes back to the main menu.
     void PollInput() override;
     bool HandleEvent(GuiMessage* message) override;
 
     // Empties and refills the tree.
     void FillTree();
-    // The player's set folders in the program folder: folders holding setinfo.dat whose
-    // names are none of the built-in ones (ignoring case), in enumeration order.
-    static std::vector<std::string> PlayerSets();
+    // The player's set folders: folders holding setinfo.dat whose names are none of the
+    // built-in ones (ignoring case), in enumeration order; those of the user folder first,
+    // then (unless userOnly) those that only the installed data holds. Edit mode lists the
+    // user folder's alone: only those sets can be changed.
+    static std::vector<std::string> PlayerSets(bool userOnly = false);
+    // True for the names of the built-in sets, ignoring case.
+    static bool IsBuiltInSet(const std::string& name);
     // Icon and data of level n (1-based) from the progress table, as the tree shows them.
     static void LevelState(const uint8_t* progress, int n, int32_t& icon, int32_t& data);
 
@@ -43,11 +47,35 @@ public:
     const std::string& SetTextLine() const { return m_setText; }
     const std::string& DateLine() const { return m_dateLine; }
 
+    // Dialog and widget ids of the set commands.
+    enum : int32_t {
+        kNewSetDialog = 16,
+        kNameField = 12,
+        kTextField = 13,
+        kNameMessage = 17,
+        kOkButton = 14,
+        kCancelButton = 15,
+        kDeleteDialog = 57,
+        kNoticeDialog = 58,
+        kNoticeOk = 59,
+    };
+
 private:
     void ListLevels(TreeNode* set, const std::string& name);
     bool Select(int32_t row, int32_t data);
     GfxTreeCtrl* Tree() const;
     void StartSelected();
+    void OpenEditor();
+    // Edit mode (ChooseLevelEdit.cpp).
+    void OpenNewSetDialog();
+    void ConfirmNewSet();
+    void OpenDeleteDialog();
+    void ConfirmDelete();
+    void MoveSelected(bool up);
+    void ShowNotice(const std::string& text);
+    // Refills the tree from the folders, unfolds the sets that were unfolded and selects
+    // level n of the set (or, past its last level, the row after it; none clears the selection).
+    void Refill(const std::string& set, int n);
 
     Mode m_mode;
     std::string m_setText;

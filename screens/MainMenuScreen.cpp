@@ -79,6 +79,9 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
     case 3:
         app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Play));
         break;
+    case 5:
+        app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Edit));
+        break;
     case 20:
         app.Screens().ChangeScreen(std::make_unique<InfoScreen>(app));
         break;
@@ -89,7 +92,7 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
         app.Screens().ChangeScreen(std::make_unique<OnlineScreen>(app));
         break;
     default:
-        // 5 (editor), 25 (profiles) and 23 (options) lead to screens that are not part of
+        // 25 (profiles) and 23 (options) lead to screens that are not part of
         // the game yet.
         break;
     }

@@ -86,10 +86,10 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, uint32_t& wi
 
 void ExpectReference(const GameFolder& folder, const std::string& name)
 {
-    ExpectReferenceOutside(folder, name, {});
+    ExpectReference(folder, name, {});
 }
 
-void ExpectReferenceOutside(const GameFolder& folder, const std::string& name, const std::vector<PixelRect>& ignored)
+void ExpectReference(const GameFolder& folder, const std::string& name, const std::vector<PixelRect>& ignored)
 {
     const std::string shot = folder.ShotPath(name);
     const std::string reference = std::string(ZK_REFERENCE_DIR) + "/" + name;
@@ -104,23 +104,34 @@ void ExpectReferenceOutside(const GameFolder& folder, const std::string& name, c
     ASSERT_TRUE(ReadPng(reference, expected, ew, eh)) << "missing reference " << reference;
     ASSERT_EQ(aw, ew);
     ASSERT_EQ(ah, eh);
-    auto isIgnored = [&](uint32_t x, uint32_t y) {
+    auto skipped = [&ignored](int32_t x, int32_t y) {
         for (const PixelRect& r : ignored)
-            if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
                 return true;
         return false;
     };
     size_t differing = 0;
-    for (size_t i = 0; i + 2 < actual.size(); i += 3)
-        if ((actual[i] != expected[i] || actual[i + 1] != expected[i + 1] || actual[i + 2] != expected[i + 2])
-            && !isIgnored(static_cast<uint32_t>(i / 3 % aw), static_cast<uint32_t>(i / 3 / aw)))
+    for (size_t i = 0; i + 2 < actual.size(); i += 3) {
+        const auto pixel = static_cast<int32_t>(i / 3);
+        if (!ignored.empty() && skipped(pixel % static_cast<int32_t>(aw), pixel / static_cast<int32_t>(aw)))
+            continue;
+        if (actual[i] != expected[i] || actual[i + 1] != expected[i + 1] || actual[i + 2] != expected[i + 2])
             ++differing;
+    }
     if (differing != 0) {
         const fs::path kept = fs::current_path() / ("failed-" + name);
         fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
         ADD_FAILURE() << name << ": " << differing << " pixels differ from the reference; the shot is kept as "
                       << kept.string();
     }
+}
+
+bool SameShots(const GameFolder& folder, const std::string& a, const std::string& b)
+{
+    std::vector<uint8_t> first, second;
+    uint32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    return ReadPng(folder.ShotPath(a), first, w1, h1) && ReadPng(folder.ShotPath(b), second, w2, h2) && w1 == w2
+        && h1 == h2 && first == second;
 }
 
 std::string ChooseFirstLevel(int setRow)

@@ -41,13 +41,16 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, uint32_t& wi
 // the reference instead. A mismatching shot is kept beside the test binary.
 void ExpectReference(const GameFolder& folder, const std::string& name);
 
-// A rectangle of page pixels.
+// A page rectangle, right and bottom exclusive.
 struct PixelRect {
-    uint32_t x, y, width, height;
+    int32_t left, top, right, bottom;
 };
-// As ExpectReference, but the pixels inside the rectangles are not compared (what differs from run to
-// run, such as an ephemeral port shown in a field).
-void ExpectReferenceOutside(const GameFolder& folder, const std::string& name, const std::vector<PixelRect>& ignored);
+// The same, with pixels inside the rectangles left out of the comparison (a figure that
+// depends on timing or on another component's tuning).
+void ExpectReference(const GameFolder& folder, const std::string& name, const std::vector<PixelRect>& ignored);
+
+// True when two shots of the run hold the same pixels.
+bool SameShots(const GameFolder& folder, const std::string& a, const std::string& b);
 
 // Main menu button "Play", the tree's first set and its first level, then "Play".
 std::string ChooseFirstLevel(int setRow);

@@ -37,7 +37,7 @@ const char* const kClickSend = "mouse move 420 445";
 const char* const kClickBack = "mouse move 580 445";
 const char* const kMouseAway = "mouse move 630 300";
 // The server field, left out of the picture comparison: it shows an ephemeral port.
-const PixelRect kServerField = { 200, 370, 200, 20 };
+const PixelRect kServerField = { 200, 370, 400, 390 }; // left, top, right, bottom
 
 // The game's environment: SDL's dummy drivers, debug output (the status lines) and no proxy unless given.
 std::string GameEnvironment(const std::string& proxy = "")
@@ -301,7 +301,7 @@ TEST_F(OnlineEndToEnd, ExchangesWithTheRealServerDirectlyAndOverTlsWithATrustedC
     const std::vector<Shot> shots = { { 20, "online-no-server.png" }, { 70, "online-exchanged.png" } };
     ASSERT_EQ(folder.Run(script.Text(), shots, 180, GameEnvironment()), 0) << folder.Log();
     ExpectReference(folder, "online-no-server.png");
-    ExpectReferenceOutside(folder, "online-exchanged.png", { kServerField });
+    ExpectReference(folder, "online-exchanged.png", { kServerField });
 
     const std::vector<std::string> expected = {
         "No score server set. | Type its address above, or in the console (F11): set OnlineServer \"host:port\"",
@@ -412,7 +412,7 @@ TEST_F(OnlineEndToEnd, FailuresShowOnTheScreenWithinTheTimeoutAndLeaveScoresDatW
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(folder.Run(script.Text(), shots, 100, GameEnvironment()), 0) << folder.Log();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ExpectReferenceOutside(folder, "online-failed.png", { kServerField });
+    ExpectReference(folder, "online-failed.png", { kServerField });
 
     std::vector<std::string> lines = StatusLines(folder.Log());
     ASSERT_GE(lines.size(), 3u) << folder.Log();

@@ -309,7 +309,7 @@ TEST_F(GameAppTest, MainMenuIgnoresEscapeAndButtonsOfScreensNotBuilt)
 {
     ScreenBase* menu = app().Screens().Top();
     PressKey(KEY_ESCAPE);
-    for (int32_t id : { 5, 25, 23 })
+    for (int32_t id : { 25, 23 })
         Click(id);
     EXPECT_EQ(app().Screens().Top(), menu);
     EXPECT_FALSE(app().QuitRequested());
