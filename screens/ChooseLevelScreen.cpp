@@ -21,6 +21,7 @@
 #include "input/InputSystem.h"
 #include "screens/GameScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
 
 #include <algorithm>
@@ -305,7 +306,7 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
 
 void ChooseLevelScreen::PollInput()
 {
-    if (!GetInputSystem().WasPressed(KEY_ESCAPE))
+    if (!BackPressed(GetInputSystem()))
         return;
     GuiManager& gui = GuiManager::Instance();
     if (gui.FindById(16)) {

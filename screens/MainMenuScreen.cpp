@@ -2,7 +2,6 @@
 #include "screens/MainMenuScreen.h"
 
 #include "files/TextTable.h"
-#include "screens/ScreenHost.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/Image.h"
 #include "gui/Button.h"
@@ -10,6 +9,9 @@
 #include "gui/Screen.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/InfoScreen.h"
+#include "screens/OptionsScreen.h"
+#include "screens/ProfilesScreen.h"
+#include "screens/ScreenHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -81,12 +83,17 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
     case 20:
         app.Screens().ChangeScreen(std::make_unique<InfoScreen>(app));
         break;
+    case 23:
+        app.Screens().ChangeScreen(std::make_unique<OptionsScreen>(app, false));
+        break;
+    case 25:
+        app.Screens().ChangeScreen(std::make_unique<ProfilesScreen>(app));
+        break;
     case 6:
         app.RequestQuit();
         break;
     default:
-        // 5 (editor), 25 (profiles), 23 (options) and 11 (online) lead to screens that are
-        // not part of the game yet.
+        // 5 (editor) and 11 (online) lead to screens that are not part of the game yet.
         break;
     }
     return false;
