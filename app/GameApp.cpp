@@ -15,6 +15,7 @@
 #include "screens/GameOverScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MasteredScreen.h"
+#include "screens/MenuKeys.h"
 #include "screens/PauseScreen.h"
 #include "sound/SoundManager.h"
 
@@ -74,10 +75,11 @@ bool CGameApp::Init()
     // What the game writes lives in the user's data folder; without one it plays on unsaved.
     if (std::string error; !EnsureUserFolder(&error))
         std::fprintf(stderr, "zonderik: cannot create the user folder (%s); nothing will be saved\n", error.c_str());
-    m_settings.Load(Variables, UserFolder() + "config.dat");
+    GameSettings settings;
+    settings.Load(Variables, UserFolder() + "config.dat");
     if (!Variables.Damage().empty())
         std::fprintf(stderr, "zonderik: %s\n", Variables.Damage().c_str());
-    GetSoundManager().SetVolume(static_cast<uint32_t>(m_settings.volume < 0 ? 0 : m_settings.volume));
+    FollowVolume();
     if (std::string damage; !LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage) && !damage.empty())
         std::fprintf(stderr, "zonderik: %s\n", damage.c_str());
     // 5. Colours.
@@ -101,12 +103,14 @@ bool CGameApp::Init()
     // 17. Game state.
     m_progress.level = 1;
     ThePlayfield().tick = 0;
-    ThePlayfield().controls = m_settings.controls;
+    ThePlayfield().controls = GameSettings::Read(Variables).controls;
     EnsureProfile(Variables, PlatformLoginName());
     // 18. GUI.
     ConnectGui(GetInputSystem());
     GuiManager& gui = GuiManager::Instance();
     gui.SetDefaultFont(m_resources.SmallFont());
+    // Every screen works from the keyboard or a controller alone.
+    gui.SetKeyboardNavigation(true);
     gui.AddListener(&m_relay);
     m_guiRegistered = true;
     // 19. First screen.
@@ -121,7 +125,7 @@ void CGameApp::Exit()
     m_screens.PopAll();
     m_screens.Collect();
     ThePlayfield().SetHost({});
-    m_settings.Save(Variables, UserWritePath("config.dat"));
+    SaveSettings();
     FreeResources();
 }
 
@@ -133,6 +137,7 @@ void CGameApp::FreeResources()
     if (m_guiRegistered) {
         gui.RemoveListener(&m_relay);
         gui.SetDefaultFont(nullptr);
+        gui.SetKeyboardNavigation(false);
         DisconnectGui();
         m_guiRegistered = false;
     }
@@ -158,6 +163,7 @@ void CGameApp::Render(CGfxPage* page)
 
 void CGameApp::Step()
 {
+    FollowVolume();
     m_screens.Collect();
     if (ScreenBase* top = m_screens.Top())
         top->PollInput();
@@ -178,7 +184,27 @@ bool CGameApp::OnEvent(FrameEvent* event)
     return false;
 }
 
-// ---- sounds ----
+// ---- sounds and settings ----
+
+void CGameApp::FollowVolume()
+{
+    const int32_t volume = GameSettings::Read(Variables).volume;
+    if (volume == m_appliedVolume)
+        return;
+    m_appliedVolume = volume;
+    GetSoundManager().SetVolume(static_cast<uint32_t>(volume < 0 ? 0 : volume));
+}
+
+void CGameApp::SetVolume(int32_t percent)
+{
+    Variables.SetInt("Volume", percent);
+    FollowVolume();
+}
+
+bool CGameApp::SaveSettings()
+{
+    return ::SaveSettings(Variables, UserWritePath("config.dat"));
+}
 
 void CGameApp::PlaySound(GameSoundId sound)
 {
@@ -218,6 +244,8 @@ bool CGameApp::IsDown(int code) const
 
 bool CGameApp::WasPressed(int code) const
 {
+    if (code == KEY_ESCAPE)
+        return BackPressed(GetInputSystem());
     return GetInputSystem().WasPressed(code);
 }
 

@@ -39,7 +39,7 @@ public:
     void Step() override;
     bool OnEvent(FrameEvent* event) override;
 
-    // RulesInput.
+    // RulesInput. The rules' Escape (pause) is also any controller's east button.
     bool IsDown(int code) const override;
     bool WasPressed(int code) const override;
     // RulesSound.
@@ -77,8 +77,10 @@ public:
     CBitmapFont* HotTipFont() const override { return m_resources.HotTipFont(); }
     uint16_t Colour(int colour) const override { return m_resources.Colour(colour); }
     void ApplyBackgroundNumber(int32_t n) override { m_resources.ApplyBackgroundNumber(n); }
-    // ScreenHost: sound.
+    // ScreenHost: sound and settings.
     void PlaySound(GameSoundId sound) override;
+    void SetVolume(int32_t percent) override;
+    bool SaveSettings() override;
     // ScreenHost: widgets.
     GfxButton* CreateImageButton(int32_t x, int32_t y, int32_t width, int32_t height, CImage* normal, CImage* hover,
         CImage* pressed, const std::string& caption, int32_t id, Component* parent) override
@@ -102,7 +104,6 @@ public:
     // ScreenHost: screens and state.
     ScreenStack& Screens() override { return m_screens; }
     GameProgress& Progress() override { return m_progress; }
-    GameSettings& Settings() override { return m_settings; }
     ScoreTable& Scores() override { return *m_scores; }
     RulesHost Host() override;
     int32_t TickCounter() const override;
@@ -114,12 +115,14 @@ public:
 
 private:
     void FreeResources();
+    // Gives the sound system the "Volume" of the variables when it changed (the console's set).
+    void FollowVolume();
 
     GameResources m_resources { *this };
     WidgetKit m_widgets { m_resources };
     GuiMessageRelay m_relay { *this };
     ScreenStack m_screens;
-    GameSettings m_settings;
+    int32_t m_appliedVolume = -1;
     GameProgress m_progress;
     std::unique_ptr<ScoreTable> m_scores;
     bool m_preview = false;

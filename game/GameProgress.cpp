@@ -10,9 +10,12 @@
 #include "game/SafeName.h"
 #include "game/ScoreTable.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 DifficultySettings DifficultyFor(int32_t difficulty)
 {
@@ -26,21 +29,28 @@ DifficultySettings DifficultyFor(int32_t difficulty)
     }
 }
 
+GameSettings GameSettings::Read(const VariableStore& variables)
+{
+    GameSettings settings;
+    auto read = [&variables](const char* key, int32_t& field) {
+        if (variables.Has(key))
+            field = variables.GetInt(key);
+    };
+    read("ControlLeft", settings.controls.left);
+    read("ControlRight", settings.controls.right);
+    read("ControlUp", settings.controls.up);
+    read("ControlDown", settings.controls.down);
+    read("ControlSpeed", settings.controls.speed);
+    read("Volume", settings.volume);
+    return settings;
+}
+
 bool GameSettings::Load(VariableStore& variables, const std::string& path)
 {
     *this = GameSettings();
     if (!variables.Load(path))
         return false;
-    auto read = [&variables](const char* key, int32_t& field) {
-        if (variables.Has(key))
-            field = variables.GetInt(key);
-    };
-    read("ControlLeft", controls.left);
-    read("ControlRight", controls.right);
-    read("ControlUp", controls.up);
-    read("ControlDown", controls.down);
-    read("ControlSpeed", controls.speed);
-    read("Volume", volume);
+    *this = Read(variables);
     return true;
 }
 
@@ -52,7 +62,14 @@ bool GameSettings::Save(VariableStore& variables, const std::string& path) const
     variables.SetInt("ControlDown", controls.down);
     variables.SetInt("ControlSpeed", controls.speed);
     variables.SetInt("Volume", volume);
-    return variables.Save(path);
+    MemoryStream bytes;
+    variables.Save(bytes);
+    return WriteFileBytes(path, bytes.Bytes());
+}
+
+bool SaveSettings(VariableStore& variables, const std::string& path)
+{
+    return GameSettings::Read(variables).Save(variables, path);
 }
 
 void FillDefaultScores(ScoreTable& table)
@@ -106,6 +123,88 @@ void EnsureProfile(VariableStore& variables, const std::string& loginName)
     const std::string name = loginName.empty() ? "Player" : loginName;
     variables.SetString("ProfileName0", name);
     variables.SetString("LastProfile", name);
+}
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string ProfileKey(int32_t index)
+{
+    return "ProfileName" + std::to_string(index);
+}
+
+} // namespace
+
+std::vector<std::string> ProfileNames(const VariableStore& variables)
+{
+    // A count larger than the names stored (a hand-edited config.dat) ends at the first gap.
+    std::vector<std::string> names;
+    const int32_t count = variables.GetInt("ProfileCount");
+    for (int32_t i = 0; i < count && variables.Has(ProfileKey(i)); ++i)
+        names.push_back(variables.GetString(ProfileKey(i)));
+    return names;
+}
+
+NameCheck AddProfile(VariableStore& variables, const std::string& name, bool* added)
+{
+    if (added)
+        *added = false;
+    const NameCheck check = CheckPathName(name);
+    if (check != NameCheck::Ok)
+        return check;
+    const std::vector<std::string> names = ProfileNames(variables);
+    for (const std::string& existing : names)
+        if (SameName(existing, name))
+            return NameCheck::Ok;
+    const auto count = static_cast<int32_t>(names.size());
+    variables.SetString(ProfileKey(count), name);
+    variables.SetInt("ProfileCount", count + 1);
+    if (added)
+        *added = true;
+    return NameCheck::Ok;
+}
+
+bool RemoveProfile(VariableStore& variables, const std::string& name)
+{
+    const std::vector<std::string> names = ProfileNames(variables);
+    const auto it
+        = std::find_if(names.begin(), names.end(), [&name](const std::string& n) { return SameName(n, name); });
+    if (it == names.end())
+        return false;
+    const auto k = static_cast<int32_t>(it - names.begin());
+    const auto count = static_cast<int32_t>(names.size());
+    for (int32_t i = k; i + 1 < count; ++i)
+        variables.SetString(ProfileKey(i), names[static_cast<size_t>(i) + 1]);
+    variables.Erase(ProfileKey(count - 1));
+    variables.SetInt("ProfileCount", count - 1);
+    return true;
+}
+
+int DeleteProfileProgress(const std::string& name)
+{
+    if (!IsSafePathName(name))
+        return 0;
+    int deleted = 0;
+    std::error_code error;
+    const std::string folder = HostPath(UserFolder());
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code fileError;
+        if (!it->is_directory(fileError))
+            continue;
+        const std::string set = it->path().filename().string();
+        if (!IsSafePathName(set))
+            continue;
+        const std::string path = HostPath(GameProgress::ProfilePath(set, name));
+        if (std::filesystem::is_regular_file(path, fileError) && std::filesystem::remove(path, fileError))
+            ++deleted;
+    }
+    return deleted;
 }
 
 void PullCounters(Playfield& field, const VariableStore& variables)

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "game/Playfield.h"
+#include "game/SafeName.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ScoreTable;
 class Stream;
@@ -17,20 +19,28 @@ struct DifficultySettings {
 };
 DifficultySettings DifficultyFor(int32_t difficulty);
 
-// The control keys and volume, held as fields by the application; the variable store
-// ("ControlLeft" .. "ControlSpeed", "Volume") is only their file form.
+// The control keys and volume as read from the game variables ("ControlLeft" ..
+// "ControlSpeed", "Volume"). The variables are the one place these live: the console's
+// set, the options screen and the game screen all read and write them there, and a
+// GameSettings is only a snapshot.
 struct GameSettings {
     ControlKeys controls;
     int32_t volume = 100;
 
-    // Resets to the defaults (203, 205, 200, 208, 57, volume 100), then loads the file into
-    // the store (a missing file leaves the store empty and returns false). A key missing
-    // from a loaded file keeps its default.
+    // The values in the store; a key the store lacks gives its default (203, 205, 200, 208,
+    // 57, volume 100).
+    static GameSettings Read(const VariableStore& variables);
+    // Resets to the defaults, then loads the file into the store (a missing file leaves the
+    // store empty and returns false) and reads the six values from it.
     bool Load(VariableStore& variables, const std::string& path);
-    // Writes the six fields into the store and saves the whole store. False when the file
-    // cannot be written.
+    // Writes the six fields into the store and saves the whole store, atomically (a failed
+    // write leaves the old file). False when the file cannot be written.
     bool Save(VariableStore& variables, const std::string& path) const;
 };
+
+// Saves the store as the settings file: the six values the store lacks are written with
+// their defaults first, values it holds are kept as they are.
+bool SaveSettings(VariableStore& variables, const std::string& path);
 
 // The ten default entries of the high-score table.
 void FillDefaultScores(ScoreTable& table);
@@ -43,6 +53,20 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::strin
 // With "ProfileCount" 0: one profile named after the user's login name (the platform's;
 // "Player" when it is empty), which becomes "LastProfile".
 void EnsureProfile(VariableStore& variables, const std::string& loginName);
+
+// Profiles: "ProfileCount" names in "ProfileName0" .. without gaps; "LastProfile" the current.
+std::vector<std::string> ProfileNames(const VariableStore& variables);
+// Appends a profile. A name that could not be a file name safely is refused with the reason
+// and nothing changes; so does a name equal to a listed one ignoring case (the result is
+// then Ok and *added false). The new profile does not become the current one.
+NameCheck AddProfile(VariableStore& variables, const std::string& name, bool* added = nullptr);
+// Removes the first profile whose name equals name ignoring case; the later names move down
+// one place. "LastProfile" is left as it is. False when no name matched.
+bool RemoveProfile(VariableStore& variables, const std::string& name);
+// Deletes the profile's progress file from every folder of the user folder (progress is
+// only ever written there, one folder per set). Returns the number of files deleted; an
+// unsafe name is refused (0) and never becomes part of a path.
+int DeleteProfileProgress(const std::string& name);
 
 // Copies score and lives between the rules state and the store's "score" and "leben".
 void PullCounters(Playfield& field, const VariableStore& variables);

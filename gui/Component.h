@@ -81,6 +81,12 @@ public:
     virtual void SetFont(CBitmapFont* font);
     // Only for prototypes: components without children and listeners.
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // Keyboard navigation (GuiManager::SetKeyboardNavigation): a component where typing
+    // belongs is preferred for the first focus of a screen or dialog.
+    virtual bool TakesText() const { return false; }
+    // The focus arrived by Tab, an arrow or a controller direction (not by a click). Lists
+    // select their first row here when none is selected, so the arrows work in them at once.
+    virtual void FocusedByKey() { }
 
     void Move(int32_t x, int32_t y);
     void Resize(int32_t width, int32_t height);

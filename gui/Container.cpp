@@ -329,6 +329,15 @@ Component* Container::FindNeighbour(Component* current, int32_t key) const
 {
     if (m_children.empty())
         return nullptr;
+    std::vector<Component*> candidates;
+    for (const auto& child : m_children)
+        if (child->m_flags & FlagFocusable)
+            candidates.push_back(child.get());
+    return NeighbourAmong(current, candidates, key);
+}
+
+Component* Container::NeighbourAmong(Component* current, const std::vector<Component*>& candidates, int32_t key)
+{
     if (!current)
         return current;
     double target = 0;
@@ -353,9 +362,8 @@ Component* Container::FindNeighbour(Component* current, int32_t key) const
     const int32_t cy = a.top + (a.bottom - a.top) / 2;
     Component* best = current;
     double bestDistance = 100000.0;
-    for (const auto& child : m_children) {
-        Component* c = child.get();
-        if (c == current || !(c->m_flags & FlagFocusable))
+    for (Component* c : candidates) {
+        if (c == current)
             continue;
         const GuiRect r = c->GetAbsoluteRect();
         const int32_t dx = r.left + (r.right - r.left) / 2;
@@ -441,6 +449,11 @@ bool Container::HandleEvent(GuiEvent* event)
             DropFocus();
         return false;
     case EvKeyDown:
+        if (GetRoot()->TreeNavigation()) {
+            if (!m_owner)
+                NavigateTree(event->key);
+            return false;
+        }
         if (event->key == 15) {
             Component* next = NextFocusable(m_focus, ShiftHeld());
             if (next != m_focus)

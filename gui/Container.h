@@ -71,6 +71,17 @@ public:
     // The Tab order and the arrow-key neighbour among this container's children.
     Component* NextFocusable(Component* current, bool backward) const;
     Component* FindNeighbour(Component* current, int32_t key) const;
+    // The arrow-key rule over any set of candidates: the nearest whose centre lies within 45
+    // degrees of the key's direction and closer than about 316 pixels; current when none is.
+    // Candidates equal to current are skipped; on equal distance the earlier one wins.
+    static Component* NeighbourAmong(Component* current, const std::vector<Component*>& candidates, int32_t key);
+
+    // Whole-tree navigation: a root that answers true moves the focus itself (NavigateTree)
+    // for every Tab and arrow key no focused component consumed, and the containers below it
+    // leave their own per-child step out. False here: every container navigates among its
+    // own children.
+    virtual bool TreeNavigation() const { return false; }
+    virtual void NavigateTree(int32_t key) { (void)key; }
 
 protected:
     // Container state shared with Component's copy constructor.

@@ -32,6 +32,7 @@ public:
     void SetCaption(const std::string& text) override;
     void Update(float elapsed) override;
     bool HandleEvent(GuiEvent* event) override;
+    bool TakesText() const override { return true; }
 
     int32_t GetCaret() const { return m_caret; }
     int32_t GetAnchor() const { return m_anchor; }

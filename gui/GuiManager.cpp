@@ -2,6 +2,7 @@
 #include "gui/GuiManager.h"
 
 #include "graphics/GfxPage.h"
+#include "gui/Button.h"
 #include "gui/Component.h"
 #include "gui/GuiHost.h"
 #include "gui/Widget.h"
@@ -43,6 +44,9 @@ constexpr std::array<uint32_t, SYSTEM_COLOR_COUNT> kDefaultColors = {
     0x3060B0, // menu highlight
     0xCED2DA, // menu bar
 };
+// The keyboard focus frame: warm yellow with a dark inner line.
+constexpr uint32_t kFocusFrameColor = 0xFFD23C;
+constexpr uint32_t kFocusShadowColor = 0x101418;
 } // namespace
 
 GuiManager::GuiManager()
@@ -102,7 +106,7 @@ bool GuiManager::HandleInput(const InputRecord& record)
     case IR_KEY_DOWN:
     case IR_KEY_UP:
         event.type = record.type == IR_KEY_DOWN ? EvKeyDown : EvKeyUp;
-        event.key = static_cast<uint16_t>(record.value1);
+        event.key = static_cast<uint16_t>(RoutedKey(record.value1));
         break;
     case IR_CHAR:
         event.type = EvChar;
@@ -122,6 +126,8 @@ void GuiManager::Dispatch(GuiEvent* event)
 
 bool GuiManager::HandleEvent(GuiEvent* event)
 {
+    if (event->type == EvKeyDown || event->type == EvKeyUp || event->type == EvChar)
+        EnsureFocus();
     if (event->type != EvMouseMove)
         return Container::HandleEvent(event);
     const uint32_t now = event->buttons;
@@ -296,6 +302,11 @@ void GuiManager::DrawChildren(Component* parent)
                 SetOrigin(ox + pos.x + ca.left, oy + pos.y + ca.top);
                 DrawComponent(child);
             }
+            if (child == m_framed && child->IsVisible() && !window.IsEmpty()) {
+                SetClip(window.left, window.top, window.Width(), window.Height());
+                SetOrigin(ox + pos.x, oy + pos.y);
+                DrawFocusFrame(child);
+            }
         }
     }
     PopState();
@@ -304,6 +315,8 @@ void GuiManager::DrawChildren(Component* parent)
 
 void GuiManager::Paint()
 {
+    EnsureFocus();
+    m_framed = m_keyboardNavigation ? KeyboardFocus() : nullptr;
     BeginDraw();
     int32_t clipX, clipY, clipW, clipH, ox, oy;
     GetState(clipX, clipY, clipW, clipH, ox, oy);
@@ -326,9 +339,15 @@ void GuiManager::Paint()
             SetOrigin(cx, cy);
             DrawComponent(child);
         }
+        if (child == m_framed) {
+            SetClip(ox + pos.x, oy + pos.y, size.x, size.y);
+            SetOrigin(ox + pos.x, oy + pos.y);
+            DrawFocusFrame(child);
+        }
     }
     PopState();
     SetOrigin(ox, oy);
+    m_framed = nullptr; // the purge below may delete it
     PurgeClosed();
 }
 
@@ -407,4 +426,208 @@ uint32_t GuiManager::NativeColor(const CGfxPage* page, int32_t index) const
     if (!page)
         return 0;
     return page->ToNative(0xFF000000u | GetSystemColor(index));
+}
+
+// ---- keyboard and controller navigation ----
+
+int32_t GuiManager::RoutedKey(int32_t code) const
+{
+    if (!m_keyboardNavigation)
+        return code;
+    switch (ControllerRoleOf(code)) {
+    case PAD_LEFT:
+        return KEY_LEFT;
+    case PAD_RIGHT:
+        return KEY_RIGHT;
+    case PAD_UP:
+        return KEY_UP;
+    case PAD_DOWN:
+        return KEY_DOWN;
+    case PAD_SOUTH:
+        return KEY_ENTER;
+    default:
+        return code;
+    }
+}
+
+bool GuiManager::Usable(const Component* component)
+{
+    for (const Component* c = component; c; c = c->GetParent())
+        if (!c->IsVisible() || !c->IsEnabled())
+            return false;
+    return component != nullptr;
+}
+
+Component* GuiManager::FocusScope() const
+{
+    return m_modal && Usable(m_modal) ? m_modal : nullptr;
+}
+
+void GuiManager::CollectCandidates(const Component* parent, std::vector<Component*>& out) const
+{
+    const size_t n = parent ? parent->ChildCount() : ChildCount();
+    for (size_t i = 0; i < n; ++i) {
+        Component* child = parent ? parent->ChildAt(i) : ChildAt(i);
+        if (!child->IsVisible() || !child->IsEnabled())
+            continue;
+        if (child->GetFlags() & FlagFocusable)
+            out.push_back(child);
+        if (!child->OwnsParts())
+            CollectCandidates(child, out);
+    }
+}
+
+std::vector<Component*> GuiManager::FocusCandidates() const
+{
+    std::vector<Component*> out;
+    Component* scope = FocusScope();
+    if (scope && (scope->GetFlags() & FlagFocusable))
+        out.push_back(scope);
+    if (!scope || !scope->OwnsParts())
+        CollectCandidates(scope, out);
+    return out;
+}
+
+Component* GuiManager::KeyboardFocus() const
+{
+    for (Component* c = m_focus; c; c = c->GetFocus())
+        if (c->GetFlags() & FlagFocusable)
+            return c;
+    return nullptr;
+}
+
+Component* GuiManager::FirstFocus(const std::vector<Component*>& candidates) const
+{
+    for (Component* c : candidates)
+        if (c->TakesText())
+            return c;
+    for (Component* c : candidates)
+        if (dynamic_cast<Button*>(c))
+            return c;
+    return candidates.empty() ? nullptr : candidates.front();
+}
+
+void GuiManager::FocusOn(Component* component, bool byKey)
+{
+    if (!component)
+        return;
+    std::vector<Component*> path;
+    for (Component* c = component; c; c = c->GetParent())
+        path.push_back(c);
+    Container* owner = this;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (owner->GetFocus() != *it)
+            owner->SetFocus(*it);
+        owner = *it;
+    }
+    // A list's scroll bar may hold its owner's focus after a click; keys belong to the list.
+    if (component->GetFocus())
+        component->SetFocus(nullptr);
+    if (byKey)
+        component->FocusedByKey();
+}
+
+void GuiManager::EnsureFocus()
+{
+    if (!m_keyboardNavigation)
+        return;
+    Component* scope = FocusScope();
+    Component* current = KeyboardFocus();
+    if (current && Usable(current) && (!scope || current->IsSelfOrDescendantOf(scope)))
+        return;
+    // Back to what a container still remembers: the screen below a dialog that closed, the
+    // pause menu below the options that were shown over it.
+    auto remembered = [](Component* top) -> Component* {
+        for (Component* c = top->GetFocus(); c; c = c->GetFocus())
+            if (c->GetFlags() & FlagFocusable)
+                return Usable(c) ? c : nullptr;
+        return nullptr;
+    };
+    if (scope) {
+        if (Component* c = remembered(scope)) {
+            FocusOn(c, false);
+            return;
+        }
+    } else {
+        for (size_t i = ChildCount(); i-- > 0;) {
+            Component* top = ChildAt(i);
+            if (!Usable(top))
+                continue;
+            if (Component* c = remembered(top)) {
+                FocusOn(c, false);
+                return;
+            }
+        }
+    }
+    FocusOn(FirstFocus(FocusCandidates()), false);
+}
+
+void GuiManager::NavigateTree(int32_t key)
+{
+    const bool tab = key == 15;
+    if (!tab && key != KEY_UP && key != KEY_DOWN && key != KEY_LEFT && key != KEY_RIGHT)
+        return;
+    const std::vector<Component*> candidates = FocusCandidates();
+    if (candidates.empty())
+        return;
+    Component* current = KeyboardFocus();
+    Component* next = current;
+    if (tab) {
+        const bool backward = ShiftHeld();
+        const auto at = std::find(candidates.begin(), candidates.end(), current);
+        if (at == candidates.end())
+            next = backward ? candidates.back() : candidates.front();
+        else if (backward)
+            next = at == candidates.begin() ? candidates.back() : *(at - 1);
+        else
+            next = at + 1 == candidates.end() ? candidates.front() : *(at + 1);
+    } else if (current) {
+        next = NeighbourAmong(current, candidates, key);
+        if (next == current) {
+            // Nothing within 45 degrees and 316 pixels: the widget on that side that lies
+            // most nearly in the key's direction (distance along it plus twice the distance
+            // across), so that a controller's four directions reach every widget.
+            const GuiRect a = current->GetAbsoluteRect();
+            const int32_t cx = a.left + a.Width() / 2, cy = a.top + a.Height() / 2;
+            int64_t best = 0;
+            for (Component* c : candidates) {
+                const GuiRect r = c->GetAbsoluteRect();
+                const int32_t dx = r.left + r.Width() / 2 - cx, dy = r.top + r.Height() / 2 - cy;
+                const bool horizontal = key == KEY_LEFT || key == KEY_RIGHT;
+                const int32_t along = key == KEY_RIGHT ? dx : key == KEY_LEFT ? -dx : key == KEY_DOWN ? dy : -dy;
+                const int32_t across = horizontal ? dy : dx;
+                if (c == current || along <= 0)
+                    continue;
+                const int64_t cost = int64_t(along) + 2 * int64_t(across < 0 ? -across : across);
+                if (next == current || cost < best) {
+                    best = cost;
+                    next = c;
+                }
+            }
+        }
+    }
+    if (next && next != current)
+        FocusOn(next, true);
+}
+
+void GuiManager::DrawFocusFrame(Component* component)
+{
+    if (!m_page || m_clipEmpty)
+        return;
+    // Two bright lines with a dark one inside: clear on light and dark button faces alike.
+    const GuiPoint size = component->GetSize();
+    const uint32_t bright = m_page->ToNative(0xFF000000u | kFocusFrameColor);
+    const uint32_t dark = m_page->ToNative(0xFF000000u | kFocusShadowColor);
+    auto frame = [this, &size](int32_t inset, uint32_t colour) {
+        const int32_t l = inset, t = inset, r = size.x - 1 - inset, b = size.y - 1 - inset;
+        if (r < l || b < t)
+            return;
+        m_page->Line(l, t, r, t, colour);
+        m_page->Line(l, b, r, b, colour);
+        m_page->Line(l, t, l, b, colour);
+        m_page->Line(r, t, r, b, colour);
+    };
+    frame(0, bright);
+    frame(1, bright);
+    frame(2, dark);
 }

@@ -89,6 +89,39 @@ public:
     // Sets the page, the client rectangle to its size and broadcasts EvDisplaySize.
     void BeginFrame(CGfxPage* page);
 
+    // ---- keyboard and controller navigation (off by default) ----
+    // On: the focus rests on a focusable widget whenever one is shown - a screen or dialog
+    // that opens gets its first field where typing belongs, else its first button, else its
+    // first focusable widget; Tab, Shift+Tab and the arrows move among every visible,
+    // enabled focusable widget of the focus scope (the modal component, else the whole tree)
+    // instead of among one container's children, and an arrow that finds no neighbour by the
+    // per-container rule takes the widget on that side most nearly in its direction (a
+    // controller has no Tab); a controller's directions act as
+    // the arrow keys and its south button as Enter (which a tree takes as a double click on
+    // its selected node); the focused widget is framed when painted. What the mouse does is the same either way. Off:
+    // plain per-container routing.
+    void SetKeyboardNavigation(bool on) { m_keyboardNavigation = on; }
+    bool KeyboardNavigation() const { return m_keyboardNavigation; }
+    bool TreeNavigation() const override { return m_keyboardNavigation; }
+    void NavigateTree(int32_t key) override;
+    // With navigation on and the focus not on a usable focusable widget of the scope: back
+    // to the widget the topmost container still remembers, else to the scope's first widget
+    // (as above). Runs before every key and every paint; nothing while navigation is off.
+    void EnsureFocus();
+    // The first focusable component on the focus path from the root, or null.
+    Component* KeyboardFocus() const;
+    // The modal component, or null when the scope is the whole tree.
+    Component* FocusScope() const;
+    // Every visible, enabled focusable component of the scope in tree order. The parts of a
+    // widget that makes its own (a list's scroll bar) do not count.
+    std::vector<Component*> FocusCandidates() const;
+    // Focuses component along the whole path from the root (its own parts lose the focus,
+    // so keys reach it). byKey tells the component it was reached by navigation.
+    void FocusOn(Component* component, bool byKey);
+    // The key a record's code stands for in the routing: with navigation on, a controller's
+    // directions become the arrow keys and its south button Enter; other codes stay.
+    int32_t RoutedKey(int32_t code) const;
+
     // Depth-first search of the whole tree, skipping closed components.
     Component* FindById(int32_t id);
     // Deletes every top-level component at once (shutdown, tests).
@@ -128,6 +161,12 @@ private:
     };
 
     void Dispatch(GuiEvent* event);
+    // Visible, enabled and not closed, and so is every component above it.
+    static bool Usable(const Component* component);
+    void CollectCandidates(const Component* parent, std::vector<Component*>& out) const;
+    Component* FirstFocus(const std::vector<Component*>& candidates) const;
+    // The frame around the focused widget; origin at its window's top-left corner.
+    void DrawFocusFrame(Component* component);
     void UpdateTree(Component* component, float elapsed);
     void BroadcastTree(Component* component, GuiEvent* event);
 
@@ -141,5 +180,7 @@ private:
     ClipState m_clip { 0, 0, 0, 0 };
     bool m_clipEmpty = false;
     InputListener m_inputListener;
+    bool m_keyboardNavigation = false;
+    Component* m_framed = nullptr; // the widget the current paint pass frames
     MessageSource* m_inputDevice = nullptr;
 };

@@ -276,3 +276,9 @@ std::unique_ptr<Component> GfxListBox::Clone() const
 {
     return std::unique_ptr<Component>(new GfxListBox(*this));
 }
+
+void ListBox::FocusedByKey()
+{
+    if (m_selected < 0 && GetCount() > 0)
+        SetSelection(0);
+}

@@ -39,6 +39,7 @@ public:
     virtual void SetItemSize(int32_t rowHeight, int32_t columnWidth);
 
     bool HandleEvent(GuiEvent* event) override;
+    void FocusedByKey() override;
     int32_t GetColumns() const { return m_columns; }
     int32_t GetColumnWidth() const { return m_columnWidth; }
 

@@ -332,3 +332,9 @@ std::unique_ptr<Component> GfxListCtrl::Clone() const
 {
     return std::unique_ptr<Component>(new GfxListCtrl(*this));
 }
+
+void ListCtrl::FocusedByKey()
+{
+    if (m_selected < 0 && GetCount() > 0)
+        SetSelection(0);
+}

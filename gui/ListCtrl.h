@@ -50,6 +50,7 @@ public:
     virtual void GetHeaderRect(int32_t column, GuiRect& rect) const;
 
     bool HandleEvent(GuiEvent* event) override;
+    void FocusedByKey() override;
     const std::vector<Column>& Columns() const { return m_columns; }
 
 protected:

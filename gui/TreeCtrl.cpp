@@ -445,6 +445,15 @@ bool TreeCtrl::HandleKey(GuiEvent* event)
             return true;
         }
         return false;
+    case 28:
+    case 156:
+        // Under keyboard navigation Enter (a controller's south button) acts on the selected
+        // node as a double click does; without it the tree leaves Enter alone.
+        if (!m_selectedNode || !GetRoot()->TreeNavigation())
+            return false;
+        Toggle(m_selectedNode);
+        SendNotify(MsgTreeDoubleClick, GetSelectedRow());
+        return true;
     default:
         return false;
     }
@@ -579,4 +588,10 @@ void GfxTreeCtrl::DrawContent(CGfxPage* page)
 std::unique_ptr<Component> GfxTreeCtrl::Clone() const
 {
     return std::unique_ptr<Component>(new GfxTreeCtrl(*this));
+}
+
+void TreeCtrl::FocusedByKey()
+{
+    if (!GetSelected() && GetNodeCount() > 0)
+        SelectRow(0);
 }

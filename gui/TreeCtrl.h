@@ -63,6 +63,7 @@ public:
     virtual bool IsCollapsed(const TreeNode* node) const;
 
     bool HandleEvent(GuiEvent* event) override;
+    void FocusedByKey() override;
 
     // Row of a shown node, -1 otherwise; the node shown at a row, or null.
     int32_t RowOf(const TreeNode* node) const;

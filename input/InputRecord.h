@@ -38,6 +38,29 @@ enum KeyCodeRanges : int {
     KEY_CODE_COUNT = 795,
 };
 
+// A controller's codes by role: 219 + 36 * slot + role. The platform reports a standard
+// controller's face buttons in a fixed order, so button 1 (role 4) is the south button, the
+// one that confirms, and button 2 (role 5) the east one, the one that backs out.
+enum ControllerRole : int {
+    PAD_LEFT = 0,
+    PAD_RIGHT = 1,
+    PAD_UP = 2,
+    PAD_DOWN = 3,
+    PAD_SOUTH = 4,
+    PAD_EAST = 5,
+};
+constexpr int kControllerSlots = 16;
+constexpr int kCodesPerController = 36;
+constexpr int ControllerCode(int slot, int role)
+{
+    return KEY_JOYSTICK_BASE + kCodesPerController * slot + role;
+}
+// The role (0..35) of a controller's code; -1 for the codes of the keyboard and the mouse.
+constexpr int ControllerRoleOf(int code)
+{
+    return code >= KEY_JOYSTICK_BASE && code < KEY_CODE_COUNT ? (code - KEY_JOYSTICK_BASE) % kCodesPerController : -1;
+}
+
 // Record types.
 enum InputRecordType : int32_t {
     IR_POLL = 1, // start of every poll, and every mouse message

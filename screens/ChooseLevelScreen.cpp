@@ -22,6 +22,7 @@
 #include "screens/EditScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -358,7 +359,7 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
 
 void ChooseLevelScreen::PollInput()
 {
-    if (!GetInputSystem().WasPressed(KEY_ESCAPE))
+    if (!BackPressed(GetInputSystem()))
         return;
     GuiManager& gui = GuiManager::Instance();
     if (gui.FindById(kNewSetDialog)) {

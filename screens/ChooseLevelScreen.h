@@ -27,7 +27,8 @@ public:
     bool Enter() override;
     void Leave() override;
     void Draw(CGfxPage* page) override;
-    // Escape closes an open dialog (16, then 57, then the notice 58), else goes back to the main menu.
+    // Escape (or a controller's east button) closes an open dialog (16, then 57, then the
+    // notice 58), else goes back to the main menu.
     void PollInput() override;
     bool HandleEvent(GuiMessage* message) override;
 

@@ -10,6 +10,7 @@
 #include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
 
 GameOverScreen::GameOverScreen(ScreenHost& app)
@@ -19,6 +20,16 @@ GameOverScreen::GameOverScreen(ScreenHost& app)
 
 bool GameOverScreen::Enter()
 {
+    // A key still held from the screen before - Enter that pressed the mastered screen's
+    // button - must not confirm this one too: its press is taken here. Keys that are up
+    // are not touched.
+    InputSystem& input = GetInputSystem();
+    const int held[] = { KEY_ESCAPE, KEY_ENTER, KEY_SPACE, KEY_NUMPADENTER,
+        GameSettings::Read(m_app.GameVariables()).controls.speed };
+    for (int code : held)
+        input.WasPressed(code);
+    BackPressed(input);
+    ControllerConfirmPressed(input);
     const TextTable& texts = TextTableStore::Instance().Find("GameOver");
     GuiManager& gui = GuiManager::Instance();
     m_qualified = m_app.Scores().RankFor(m_app.GameVariables().GetInt("score")) != 0;
@@ -73,13 +84,16 @@ void GameOverScreen::BackToMenu()
 void GameOverScreen::PollInput()
 {
     InputSystem& input = GetInputSystem();
+    // A controller's south and east buttons count as Enter and Escape.
+    const bool controller = ControllerConfirmPressed(input);
     if (!m_qualified) {
-        if (input.WasPressed(KEY_ESCAPE) || input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_SPACE)
-            || input.WasPressed(m_app.Settings().controls.speed) || input.WasPressed(KEY_NUMPADENTER))
+        if (BackPressed(input) || input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_SPACE)
+            || input.WasPressed(GameSettings::Read(m_app.GameVariables()).controls.speed)
+            || input.WasPressed(KEY_NUMPADENTER) || controller)
             BackToMenu();
         return;
     }
-    if (input.WasPressed(KEY_ESCAPE) || input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_NUMPADENTER)) {
+    if (BackPressed(input) || input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_NUMPADENTER) || controller) {
         EnterName();
         BackToMenu();
     }

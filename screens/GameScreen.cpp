@@ -2,12 +2,12 @@
 #include "screens/GameScreen.h"
 
 #include "files/TextTable.h"
-#include "screens/ScreenHost.h"
 #include "game/Playfield.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "gui/GuiEvent.h"
 #include "screens/BoardPainter.h"
+#include "screens/ScreenHost.h"
 
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@ bool GameScreen::Enter()
     m_texts = &TextTableStore::Instance().Find("Game");
     Playfield& field = ThePlayfield();
     field.SetHost(m_app.Host());
-    field.controls = m_app.Settings().controls;
+    field.controls = GameSettings::Read(m_app.GameVariables()).controls;
     m_app.ShowCursor(false);
     int32_t stepMs = 20;
     const bool started = m_app.Progress().StartGame(field, m_app.GameVariables(), stepMs);
@@ -42,6 +42,9 @@ void GameScreen::PollInput()
     // The rules may replace this screen while they run: only locals are used afterwards.
     Playfield& field = ThePlayfield();
     VariableStore& variables = m_app.GameVariables();
+    // The keys are read at every step: the options over the paused game and the console's
+    // set change them while a level runs.
+    field.controls = GameSettings::Read(variables).controls;
     PullCounters(field, variables);
     field.UpdateRules();
     PushCounters(field, variables);

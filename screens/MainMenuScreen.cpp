@@ -10,6 +10,8 @@
 #include "screens/ChooseLevelScreen.h"
 #include "screens/InfoScreen.h"
 #include "screens/OnlineScreen.h"
+#include "screens/OptionsScreen.h"
+#include "screens/ProfilesScreen.h"
 #include "screens/ScreenHost.h"
 
 #include <cmath>
@@ -85,6 +87,12 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
     case 20:
         app.Screens().ChangeScreen(std::make_unique<InfoScreen>(app));
         break;
+    case 23:
+        app.Screens().ChangeScreen(std::make_unique<OptionsScreen>(app, false));
+        break;
+    case 25:
+        app.Screens().ChangeScreen(std::make_unique<ProfilesScreen>(app));
+        break;
     case 6:
         app.RequestQuit();
         break;
@@ -92,8 +100,7 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
         app.Screens().ChangeScreen(std::make_unique<OnlineScreen>(app));
         break;
     default:
-        // 25 (profiles) and 23 (options) lead to screens that are not part of
-        // the game yet.
+        // Other ids (the labels, the score list) start nothing.
         break;
     }
     return false;

@@ -1,11 +1,13 @@
 // PauseScreen: the four buttons and their commands.
 #include "screens/PauseScreen.h"
 
-#include "screens/ScreenHost.h"
 #include "gui/GuiManager.h"
 #include "gui/Screen.h"
 #include "input/InputSystem.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
+#include "screens/OptionsScreen.h"
+#include "screens/ScreenHost.h"
 
 PauseScreen::PauseScreen(ScreenHost& app)
     : ScreenBase(app)
@@ -39,7 +41,7 @@ void PauseScreen::Leave()
 
 void PauseScreen::PollInput()
 {
-    if (GetInputSystem().WasPressed(KEY_ESCAPE))
+    if (BackPressed(GetInputSystem()))
         m_app.Screens().Pop();
 }
 
@@ -66,7 +68,10 @@ bool PauseScreen::HandleEvent(GuiMessage* message)
         break;
     }
     case 23:
-        // The options screen comes with its own screen class; until then the menu stays.
+        // The options come over the paused game; their back button shows the menu again.
+        if (Component* panel = GuiManager::Instance().FindById(28))
+            panel->SetVisible(false);
+        app.Screens().Push(std::make_unique<OptionsScreen>(app, true));
         break;
     default:
         break;

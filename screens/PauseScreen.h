@@ -11,7 +11,7 @@ public:
     void Leave() override;
     // The game screen below is still drawn; the menu itself is widgets only.
     void Draw(CGfxPage* page) override { (void)page; }
-    // Escape resumes.
+    // Escape (or a controller's east button) resumes.
     void PollInput() override;
     bool HandleEvent(GuiMessage* message) override;
 };

@@ -80,6 +80,13 @@ public:
     // ---- sound ----
     virtual void PlaySound(GameSoundId sound) = 0;
     virtual void StopAll() = 0;
+    // Sets "Volume" (percent, 0..100) and the sound system's volume at once.
+    virtual void SetVolume(int32_t percent) = 0;
+
+    // ---- settings ----
+    // Writes the game variables to config.dat in the user folder now (atomically), as the
+    // exit does. False when the file cannot be written.
+    virtual bool SaveSettings() = 0;
 
     // ---- widget builders; parent null: the widget goes to the GUI manager ----
     virtual GfxButton* CreateImageButton(int32_t x, int32_t y, int32_t width, int32_t height, CImage* normal,
@@ -96,7 +103,6 @@ public:
     // ---- screens and game state ----
     virtual ScreenStack& Screens() = 0;
     virtual GameProgress& Progress() = 0;
-    virtual GameSettings& Settings() = 0;
     virtual ScoreTable& Scores() = 0;
     // Input, sound and flow for the rules (Playfield::SetHost).
     virtual RulesHost Host() = 0;

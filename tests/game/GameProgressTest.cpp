@@ -267,4 +267,110 @@ TEST_F(Settings, ADamagedFileLeavesTheDefaultsForWhatItLacks)
     EXPECT_EQ(settings.volume, 100);
 }
 
+TEST_F(Settings, SavingKeepsWhatTheStoreHoldsAndFillsWhatItLacks)
+{
+    VariableStore vars;
+    vars.SetInt("ControlLeft", 30); // as the console's set leaves it
+    vars.SetInt("Volume", 40);
+    ASSERT_TRUE(SaveSettings(vars, ProgramPath("config.dat")));
+    VariableStore saved;
+    ASSERT_TRUE(saved.Load(ProgramPath("config.dat")));
+    EXPECT_EQ(saved.GetInt("ControlLeft"), 30);
+    EXPECT_EQ(saved.GetInt("Volume"), 40);
+    EXPECT_EQ(saved.GetInt("ControlSpeed"), 57);
+    EXPECT_EQ(GameSettings::Read(saved).controls.left, 30);
+    // The write goes through a temporary file: no second file is left beside it.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+}
+
+class ProfileList : public ProgressFiles {
+protected:
+    std::vector<std::string> Names() const { return ProfileNames(vars); }
+    VariableStore vars;
+};
+
+struct AddCase {
+    const char* name;
+    const char* added;
+    NameCheck check;
+    bool listed; // the list grew
+};
+
+class AddProfileCase : public ProfileList, public ::testing::WithParamInterface<AddCase> { };
+
+TEST_P(AddProfileCase, AddsSafeNewNamesOnly)
+{
+    EnsureProfile(vars, "kim");
+    bool added = true;
+    EXPECT_EQ(AddProfile(vars, GetParam().added, &added), GetParam().check);
+    EXPECT_EQ(added, GetParam().listed);
+    EXPECT_EQ(vars.GetInt("ProfileCount"), GetParam().listed ? 2 : 1);
+    if (GetParam().listed) {
+        EXPECT_EQ(Names(), (std::vector<std::string> { "kim", GetParam().added }));
+    }
+    EXPECT_EQ(vars.GetString("LastProfile"), "kim");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AddProfileCase,
+    ::testing::Values(AddCase { "New", "Ada", NameCheck::Ok, true },
+        AddCase { "SameButForCase", "KIM", NameCheck::Ok, false }, AddCase { "Empty", "", NameCheck::Empty, false },
+        AddCase { "Slash", "a/b", NameCheck::Separator, false },
+        AddCase { "Backslash", "a\\b", NameCheck::Separator, false },
+        AddCase { "LeadingDot", ".kim", NameCheck::LeadingDot, false },
+        AddCase { "DotDot", "a..b", NameCheck::DotDot, false },
+        AddCase { "Control", "a\tb", NameCheck::Control, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileList, RemovingMovesTheLaterNamesDownAndLeavesTheCurrentOne)
+{
+    for (const char* name : { "a", "b", "c" })
+        AddProfile(vars, name);
+    vars.SetString("LastProfile", "b");
+    EXPECT_FALSE(RemoveProfile(vars, "zz"));
+    EXPECT_TRUE(RemoveProfile(vars, "B"));
+    EXPECT_EQ(Names(), (std::vector<std::string> { "a", "c" }));
+    EXPECT_FALSE(vars.Has("ProfileName2"));
+    EXPECT_EQ(vars.GetString("LastProfile"), "b");
+    EXPECT_TRUE(RemoveProfile(vars, "c"));
+    EXPECT_TRUE(RemoveProfile(vars, "a"));
+    EXPECT_EQ(vars.GetInt("ProfileCount"), 0);
+    EXPECT_EQ(vars.Size(), 2u); // ProfileCount and LastProfile
+}
+
+TEST_F(ProfileList, ACountBeyondTheStoredNamesEndsAtTheFirstGap)
+{
+    vars.SetInt("ProfileCount", 2000000000); // a hand-edited config.dat: no endless list
+    vars.SetString("ProfileName0", "a");
+    vars.SetString("ProfileName2", "c");
+    EXPECT_EQ(Names(), (std::vector<std::string> { "a" }));
+    AddProfile(vars, "b");
+    EXPECT_EQ(vars.GetInt("ProfileCount"), 2);
+    EXPECT_EQ(Names(), (std::vector<std::string> { "a", "b" }));
+}
+
+TEST_F(ProfileList, DeletingProgressReachesEverySetFolderAndOnlyThatProfile)
+{
+    MakeSet("easy", 1);
+    GameProgress progress;
+    progress.set = "easy";
+    ASSERT_TRUE(progress.SaveProgress("kim"));
+    ASSERT_TRUE(progress.SaveProgress("ada"));
+    dir.Write("mine/kim.profile", std::string(100, '\1')); // a set without its setinfo.dat
+    dir.Write("kim.profile", "not in a set folder");
+    EXPECT_EQ(DeleteProfileProgress("kim"), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "easy/kim.profile"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "mine/kim.profile"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "easy/ada.profile"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "kim.profile"));
+    EXPECT_EQ(DeleteProfileProgress("kim"), 0);
+    // An unsafe name is never made into a path.
+    dir.Write("outside.profile", "x");
+    EXPECT_EQ(DeleteProfileProgress("../outside"), 0);
+    EXPECT_EQ(DeleteProfileProgress(".."), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "outside.profile"));
+}
+
 } // namespace

@@ -36,6 +36,16 @@ public:
     void ApplyBackgroundNumber(int32_t n) override { background = n; }
     void PlaySound(GameSoundId sound) override { sounds.push_back(sound); }
     void StopAll() override { ++stopAlls; }
+    void SetVolume(int32_t percent) override
+    {
+        variables.SetInt("Volume", percent);
+        volumeSet = percent;
+    }
+    bool SaveSettings() override
+    {
+        ++settingsSaved;
+        return true;
+    }
     GfxButton* CreateImageButton(int32_t, int32_t, int32_t, int32_t, CImage*, CImage*, CImage*,
         const std::string& caption, int32_t id, Component*) override
     {
@@ -55,7 +65,6 @@ public:
     }
     ScreenStack& Screens() override { return screens; }
     GameProgress& Progress() override { return progress; }
-    GameSettings& Settings() override { return settings; }
     ScoreTable& Scores() override { return scores; }
     RulesHost Host() override { return {}; }
     int32_t TickCounter() const override { return 0; }
@@ -70,13 +79,14 @@ public:
     VariableStore variables;
     ScreenStack screens;
     GameProgress progress;
-    GameSettings settings;
     ScoreTable scores { 10, 0, 1 };
     std::vector<std::string> imagesAsked;
     std::vector<ButtonMade> buttons;
     std::vector<int32_t> relayed;
     std::vector<GameSoundId> sounds;
     int stopAlls = 0;
+    int32_t volumeSet = -1;
+    int settingsSaved = 0;
     int32_t background = -1;
     float frameTime = 0;
     bool cursorShown = false;

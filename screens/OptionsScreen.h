@@ -1,0 +1,54 @@
+// OptionsScreen: volume, difficulty, background pattern and the five control keys, as a screen or over the paused game.
+#pragma once
+
+#include "screens/ScreenBase.h"
+
+#include <cstdint>
+
+class GfxListCtrl;
+
+// Every change takes effect at once in the game variables (the one place the settings
+// live); config.dat is written when the screen closes. A key is chosen by a double click on
+// its row of the key list (or Enter on the selected row) and then the first key, mouse
+// button other than the left one or controller button or direction that goes down.
+class OptionsScreen : public ScreenBase {
+public:
+    // overlay: opened from the pause menu over the running game (id 28 is its panel).
+    OptionsScreen(ScreenHost& app, bool overlay);
+
+    bool Enter() override;
+    // Closes the panel (id 45), lets the GUI take input again and saves the settings.
+    void Leave() override;
+    // The menu background and the pattern preview; over the game nothing.
+    void Draw(CGfxPage* page) override;
+    // The key capture while a key is awaited; nothing otherwise (Escape means nothing here).
+    void PollInput() override;
+    bool HandleEvent(GuiMessage* message) override;
+
+    // The variables that hold the keys of the key list's rows 0..4.
+    static constexpr const char* kControlNames[5]
+        = { "ControlLeft", "ControlRight", "ControlUp", "ControlDown", "ControlSpeed" };
+    // The "Options" entry that names a difficulty (7, 6, 5 for 0, 1, 2), or -1 for a value
+    // without a name.
+    static int32_t DifficultyEntry(int32_t difficulty);
+
+    bool Overlay() const { return m_overlay; }
+    bool WaitingForKey() const { return m_waiting; }
+    int32_t CaptureRow() const { return m_row; }
+
+private:
+    GfxListCtrl* KeyList() const;
+    // Column 1 of every row: the name of the row's key.
+    void FillKeyNames();
+    void ShowVolume();
+    void ShowDifficulty(int32_t difficulty);
+    void StartCapture(int32_t row);
+    void EndCapture(int code);
+
+    bool m_overlay;
+    bool m_waiting = false;
+    // The capture takes a key only after everything held when it began was let go, so the
+    // Enter or controller button that began it is not taken as the new key.
+    bool m_released = false;
+    int32_t m_row = -1;
+};

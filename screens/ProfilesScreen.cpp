@@ -1,0 +1,221 @@
+// ProfilesScreen: the profile list, the new-profile dialog and the deletion of a profile's progress.
+#include "screens/ProfilesScreen.h"
+
+#include "files/TextTable.h"
+#include "game/GameProgress.h"
+#include "game/SafeName.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/Image.h"
+#include "gui/Button.h"
+#include "gui/Dialog.h"
+#include "gui/Edit.h"
+#include "gui/GuiManager.h"
+#include "gui/Label.h"
+#include "gui/ListCtrl.h"
+#include "gui/Screen.h"
+#include "screens/ListLook.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/ScreenHost.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int32_t kPanelId = 27;
+constexpr int32_t kListId = 29;
+
+const TextTable& Texts()
+{
+    return TextTableStore::Instance().Find("Profiles");
+}
+
+// The "Profiles" entry that explains why a name was refused (an empty name only closes the
+// dialog, so it has none).
+int32_t RefusalEntry(NameCheck check)
+{
+    switch (check) {
+    case NameCheck::Separator:
+        return 14;
+    case NameCheck::DotDot:
+        return 15;
+    case NameCheck::Control:
+        return 16;
+    case NameCheck::LeadingDot:
+        return 17;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+ProfilesScreen::ProfilesScreen(ScreenHost& app)
+    : ScreenBase(app)
+{
+}
+
+bool ProfilesScreen::Enter()
+{
+    const TextTable& texts = Texts();
+    Screen* panel = GuiManager::Instance().AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanelId));
+    auto list = std::make_unique<GfxListCtrl>(100, 140, 440, 200, ListMouseSelects | ListShowHeader, kListId);
+    list->SetFont(m_app.LargeFont());
+    ApplyListLook(m_app, *list);
+    list->AddColumn(texts.Get(7), -1, 0);
+    GfxListCtrl* names = panel->AddChild(std::move(list));
+    FillList();
+    if (Component* title = m_app.CreateLabel(150, 25, 340, 30, texts.Get(8), 0, panel, 3))
+        title->SetFont(m_app.SmallFont());
+    m_app.CreateLabel(20, 70, 240, 20, texts.Get(9), 0, panel, 1);
+    CImage* normal = m_app.LoadImage("gfx\\bigbutton1.igf");
+    CImage* hover = m_app.LoadImage("gfx\\bigbutton2.igf");
+    CImage* pressed = m_app.LoadImage("gfx\\bigbutton3.igf");
+    m_app.CreateImageButton(40, 410, 100, 50, normal, hover, pressed, texts.Get(0), 30, panel);
+    if (Component* remove = m_app.CreateImageButton(240, 410, 100, 50, normal, hover, pressed, texts.Get(2), 31, panel))
+        remove->SetVisible(false);
+    m_app.CreateImageButton(440, 410, 100, 50, normal, hover, pressed, texts.Get(4), 6, panel);
+    m_app.AttachHotTip(names, texts.Get(6), panel);
+    m_app.AttachHotTipById(30, texts.Get(1), panel);
+    m_app.AttachHotTipById(31, texts.Get(3), panel);
+    m_app.AttachHotTipById(6, texts.Get(5), panel);
+    return true;
+}
+
+void ProfilesScreen::Leave()
+{
+    GuiManager& gui = GuiManager::Instance();
+    gui.CloseById(kDialogId);
+    gui.CloseById(kPanelId);
+    // Beyond the save at exit: a game that is killed later keeps the profiles.
+    m_app.SaveSettings();
+}
+
+void ProfilesScreen::Draw(CGfxPage* page)
+{
+    if (CImage* back = m_app.LoadImage("gfx\\back.igf"))
+        back->PutImage(page, 0, 0, 0);
+    if (CBitmapFont* font = m_app.LargeFont())
+        font->DrawText(page, 20, 90, m_app.GameVariables().GetString("LastProfile").c_str());
+}
+
+GfxListCtrl* ProfilesScreen::List() const
+{
+    return dynamic_cast<GfxListCtrl*>(GuiManager::Instance().FindById(kListId));
+}
+
+void ProfilesScreen::FillList()
+{
+    GfxListCtrl* list = List();
+    if (!list)
+        return;
+    list->Clear();
+    for (const std::string& name : ProfileNames(m_app.GameVariables()))
+        list->AddItem(name, 0);
+}
+
+void ProfilesScreen::OpenDialog()
+{
+    GuiManager& gui = GuiManager::Instance();
+    if (gui.FindById(kDialogId))
+        return;
+    const TextTable& texts = Texts();
+    auto dialog
+        = std::make_unique<GfxDialog>(170, 150, 300, 180, texts.Get(10), kDialogId, DialogTitle | DialogStayOnScreen);
+    dialog->SetFont(m_app.LargeFont());
+    dialog->SetBackgroundImage(m_app.LoadImage("gfx\\backlight.igf"));
+    GfxDialog* raw = gui.AddChild(std::move(dialog));
+    m_app.CreateImageButton(60, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(11), 14, raw);
+    m_app.CreateImageButton(160, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(12), 15, raw);
+    // Enter in the field confirms like the OK button.
+    auto* field = raw->AddChild(std::make_unique<GfxEdit>(50, 50, 200, 20, kNameFieldId, EditEnterKey));
+    field->SetFont(m_app.LargeFont());
+    m_app.CreateLabel(20, 20, 260, 20, texts.Get(13), 0, raw, 12);
+    m_app.CreateLabel(10, 78, 280, 20, "", kRefusalId, raw, 3);
+    raw->GetRoot()->SetModal(raw);
+}
+
+void ProfilesScreen::CloseDialog()
+{
+    GuiManager::Instance().CloseById(kDialogId);
+}
+
+void ProfilesScreen::ConfirmDialog()
+{
+    GuiManager& gui = GuiManager::Instance();
+    Component* field = gui.FindById(kNameFieldId);
+    const std::string name = field ? field->GetCaption() : std::string();
+    if (name.empty()) {
+        CloseDialog();
+        return;
+    }
+    bool added = false;
+    const NameCheck check = AddProfile(m_app.GameVariables(), name, &added);
+    if (check != NameCheck::Ok) {
+        // The name never reaches a path; the player sees why and may change it.
+        if (Component* refusal = gui.FindById(kRefusalId))
+            refusal->SetCaption(Texts().Get(RefusalEntry(check)));
+        return;
+    }
+    if (added)
+        FillList();
+    CloseDialog();
+}
+
+void ProfilesScreen::DeleteSelected()
+{
+    GfxListCtrl* list = List();
+    if (!list || list->GetSelection() < 0)
+        return;
+    const std::string name = list->GetItemText(list->GetSelection(), 0);
+    if (!RemoveProfile(m_app.GameVariables(), name))
+        return;
+    DeleteProfileProgress(name);
+    FillList();
+}
+
+bool ProfilesScreen::HandleEvent(GuiMessage* message)
+{
+    switch (message->msg) {
+    case MsgButtonClicked:
+        switch (message->id) {
+        case 6: {
+            ScreenHost& app = m_app;
+            app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+            break;
+        }
+        case 30:
+            OpenDialog();
+            break;
+        case 14:
+            ConfirmDialog();
+            break;
+        case 15:
+            CloseDialog();
+            break;
+        case 31:
+            DeleteSelected();
+            break;
+        default:
+            break;
+        }
+        break;
+    case MsgEditEnter:
+        if (message->id == kNameFieldId)
+            ConfirmDialog();
+        break;
+    case MsgListSelChanged:
+        if (Component* remove = GuiManager::Instance().FindById(31))
+            remove->SetVisible(true);
+        break;
+    case MsgListDoubleClick:
+    case MsgListEnter:
+        // Enter on the selected row chooses it like a double click.
+        if (message->id == kListId && message->p1 >= 0)
+            if (GfxListCtrl* list = List())
+                m_app.GameVariables().SetString("LastProfile", list->GetItemText(message->p1, 0));
+        break;
+    default:
+        break;
+    }
+    return false;
+}
