@@ -184,6 +184,14 @@ bool CGameApp::OnEvent(FrameEvent* event)
     return false;
 }
 
+void CGameApp::ToggleConsole()
+{
+    CKelvane2d::ToggleConsole();
+    // What is typed into the open console is the console's: the focused widget must not get it too.
+    if (m_guiRegistered)
+        GuiManager::Instance().ListenTo(ConsoleOpen() ? nullptr : &GetInputSystem());
+}
+
 // ---- sounds and settings ----
 
 void CGameApp::FollowVolume()

@@ -38,6 +38,7 @@ public:
     void Render(CGfxPage* page) override;
     void Step() override;
     bool OnEvent(FrameEvent* event) override;
+    void ToggleConsole() override;
 
     // RulesInput. The rules' Escape (pause) is also any controller's east button.
     bool IsDown(int code) const override;

@@ -53,7 +53,7 @@ uint8_t TestPlayScreen::KeyboardKeys() const
     // A key that went down and up again between two updates still counts as held once.
     InputSystem& input = GetInputSystem();
     auto held = [&input](int code) { return input.IsDown(code) || input.WasPressed(code); };
-    const ControlKeys& keys = m_app.Settings().controls;
+    const ControlKeys keys = GameSettings::Read(m_app.GameVariables()).controls;
     uint8_t mask = 0;
     if (held(keys.left))
         mask |= SIM_LEFT;

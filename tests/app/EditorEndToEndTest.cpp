@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The message field has the keyboard focus in the editor; its caret blinks, so shots taken at
+// different steps may differ there alone.
+const PixelRect kMessageCaret = { 320, 450, 520, 470 };
+
 // Screen positions the scripts click (page pixels).
 // Main menu.
 const char* const kMenuPlay = "90 375";
@@ -231,7 +235,7 @@ TEST(EditorEndToEnd, TestPlayCompletesTheLevelAndReturnsToTheUnchangedEditor)
     ASSERT_EQ(folder.Run(s.text, shots, 1010), 0) << folder.Log();
     for (const Shot& shot : shots)
         ExpectReference(folder, shot.name);
-    EXPECT_TRUE(SameShots(folder, "test-play-editor.png", "test-play-back.png"));
+    EXPECT_TRUE(SameShots(folder, "test-play-editor.png", "test-play-back.png", { kMessageCaret }));
     EXPECT_EQ(folder.dir.Read("mine/level01.dat"), file);
 }
 
@@ -270,9 +274,9 @@ TEST(EditorEndToEnd, UndoRedoRestoreTheGridAndLeavingAsksFirst)
     ASSERT_EQ(folder.Run(s.text, shots, 235), 0) << folder.Log();
     for (const Shot& shot : shots)
         ExpectReference(folder, shot.name);
-    EXPECT_TRUE(SameShots(folder, "undo-original.png", "undo-undone.png"));
-    EXPECT_TRUE(SameShots(folder, "undo-painted.png", "undo-redone.png"));
-    EXPECT_TRUE(SameShots(folder, "undo-painted.png", "unsaved-kept.png"));
+    EXPECT_TRUE(SameShots(folder, "undo-original.png", "undo-undone.png", { kMessageCaret }));
+    EXPECT_TRUE(SameShots(folder, "undo-painted.png", "undo-redone.png", { kMessageCaret }));
+    EXPECT_TRUE(SameShots(folder, "undo-painted.png", "unsaved-kept.png", { kMessageCaret }));
     const LevelRecord saved = Record(folder, "mine/level01.dat");
     for (int x = 5; x <= 10; ++x)
         EXPECT_EQ(saved.cells[CellIndex(x, 4)], CELL_BLOCK_RED) << x;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,12 +127,36 @@ void ExpectReference(const GameFolder& folder, const std::string& name, const st
     }
 }
 
-bool SameShots(const GameFolder& folder, const std::string& a, const std::string& b)
+bool SameShots(
+    const GameFolder& folder, const std::string& a, const std::string& b, const std::vector<PixelRect>& ignored)
 {
     std::vector<uint8_t> first, second;
     uint32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    return ReadPng(folder.ShotPath(a), first, w1, h1) && ReadPng(folder.ShotPath(b), second, w2, h2) && w1 == w2
-        && h1 == h2 && first == second;
+    if (!ReadPng(folder.ShotPath(a), first, w1, h1) || !ReadPng(folder.ShotPath(b), second, w2, h2) || w1 != w2
+        || h1 != h2)
+        return false;
+    for (const PixelRect& r : ignored)
+        for (int32_t y = std::max(r.top, 0); y < std::min<int32_t>(r.bottom, static_cast<int32_t>(h1)); ++y)
+            for (int32_t x = std::max(r.left, 0); x < std::min<int32_t>(r.right, static_cast<int32_t>(w1)); ++x)
+                for (int c = 0; c < 3; ++c)
+                    second[(static_cast<size_t>(y) * w1 + static_cast<size_t>(x)) * 3 + c]
+                        = first[(static_cast<size_t>(y) * w1 + static_cast<size_t>(x)) * 3 + c];
+    if (first == second)
+        return true;
+    // Say where they differ, so a failure points at the widget.
+    uint32_t left = w1, top = h1, right = 0, bottom = 0;
+    for (size_t i = 0; i + 2 < first.size(); i += 3)
+        if (first[i] != second[i] || first[i + 1] != second[i + 1] || first[i + 2] != second[i + 2]) {
+            const auto x = static_cast<uint32_t>(i / 3 % w1);
+            const auto y = static_cast<uint32_t>(i / 3 / w1);
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+    std::fprintf(
+        stderr, "%s and %s differ within x %u..%u, y %u..%u\n", a.c_str(), b.c_str(), left, right, top, bottom);
+    return false;
 }
 
 std::string ChooseFirstLevel(int setRow)

@@ -50,7 +50,9 @@ struct PixelRect {
 void ExpectReference(const GameFolder& folder, const std::string& name, const std::vector<PixelRect>& ignored);
 
 // True when two shots of the run hold the same pixels.
-bool SameShots(const GameFolder& folder, const std::string& a, const std::string& b);
+// Pixels inside the rectangles are left out (a blinking caret).
+bool SameShots(
+    const GameFolder& folder, const std::string& a, const std::string& b, const std::vector<PixelRect>& ignored = {});
 
 // Main menu button "Play", the tree's first set and its first level, then "Play".
 std::string ChooseFirstLevel(int setRow);
