@@ -68,7 +68,14 @@ TEST_P(FirstFocus, GoesToTheFieldForTypingElseTheFirstButton)
 
 INSTANTIATE_TEST_SUITE_P(Table, FirstFocus,
     ::testing::Values(FirstCase { "lbb", 1 }, FirstCase { "lhb", 2 }, FirstCase { "bbe", 2 }, FirstCase { "Lb", 1 },
-        FirstCase { "L", 0 }, FirstCase { "ll", -1 }, FirstCase { "", -1 }));
+        FirstCase { "L", 0 }, FirstCase { "ll", -1 }, FirstCase { "", -1 }),
+    // l label, b button, h hidden button, e edit field, L list; the name spells the widgets.
+    [](const ::testing::TestParamInfo<FirstCase>& info) {
+        std::string name = "Widgets_";
+        for (const char* w = info.param.widgets; *w; ++w)
+            name += *w == 'L' ? "List" : std::string(1, *w);
+        return name + (info.param.widgets[0] ? "" : "None") + "_Focus" + std::to_string(info.param.focused + 1);
+    });
 
 TEST_F(KeyboardNavigation, TabVisitsTheWidgetsOfNestedPanelsInTreeOrderAndWraps)
 {
