@@ -201,6 +201,45 @@ bool TestDriver::ParseScript(const std::string& text, std::string* error)
                 return fail("wheel wants a number of notches");
             e.kind = ScriptEvent::Wheel;
             parsed.push_back(e);
+        } else if (command == "pad") {
+            std::string what;
+            words >> arg1 >> what >> arg2 >> arg3;
+            uint32_t slot = 0;
+            if (!ParseNumber(arg1, &slot) || slot > 15)
+                return fail("pad wants a controller number 0..15");
+            e.a = static_cast<int32_t>(slot);
+            if (what == "button") {
+                uint32_t button = 0;
+                if (!ParseNumber(arg2, &button) || button < 1 || button > 32)
+                    return fail("pad button wants a button number 1..32");
+                e.kind = ScriptEvent::PadButton;
+                e.b = static_cast<int32_t>(button);
+                if (arg3 != "down" && arg3 != "up" && arg3 != "press")
+                    return fail("pad button wants down, up or press");
+                e.c = arg3 == "up" ? 0 : 1;
+                parsed.push_back(e);
+                if (arg3 == "press") {
+                    e.c = 0;
+                    ++e.step;
+                    parsed.push_back(e);
+                }
+            } else if (what == "stick") {
+                e.kind = ScriptEvent::PadStick;
+                e.b = e.c = 0x8000;
+                if (arg2 == "left")
+                    e.b = 0;
+                else if (arg2 == "right")
+                    e.b = 0xFFFF;
+                else if (arg2 == "up")
+                    e.c = 0;
+                else if (arg2 == "down")
+                    e.c = 0xFFFF;
+                else if (arg2 != "centre")
+                    return fail("pad stick wants left, right, up, down or centre");
+                parsed.push_back(e);
+            } else {
+                return fail("pad wants button or stick");
+            }
         } else if (command == "quit") {
             e.kind = ScriptEvent::Quit;
             parsed.push_back(e);
@@ -252,6 +291,19 @@ void TestDriver::BeforeStep(uint32_t step)
         case ScriptEvent::Wheel:
             PlatformInjectWheel(e.a * 120);
             break;
+        case ScriptEvent::PadButton: {
+            PlatformJoystick& pad = m_pads[static_cast<size_t>(e.a)];
+            pad.buttons[e.b - 1] = e.c != 0 ? 1 : 0;
+            PlatformInjectJoystick(e.a, &pad);
+            break;
+        }
+        case ScriptEvent::PadStick: {
+            PlatformJoystick& pad = m_pads[static_cast<size_t>(e.a)];
+            pad.x = static_cast<uint16_t>(e.b);
+            pad.y = static_cast<uint16_t>(e.c);
+            PlatformInjectJoystick(e.a, &pad);
+            break;
+        }
         case ScriptEvent::Quit:
             PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
             break;

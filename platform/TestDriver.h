@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/PagePresenter.h"
+#include "platform/Platform.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,15 +18,18 @@
 //   mouse move X Y                          page pixels
 //   mouse down B | mouse up B | mouse click B   B: left, right, middle
 //   wheel N                                 N notches, up positive
+//   pad S button B down|up|press            controller S (0..15), button B (1..32)
+//   pad S stick left|right|up|down|centre   controller S's stick pushed fully, or let go
 //   quit                                    close request, as the window's close button
 // "key press" and "mouse click" release the key or button one step later. A down and an up
 // at the same step are a press shorter than a step: that step reads it down, the next up.
 struct ScriptEvent {
-    enum Kind { KeyDown, KeyUp, Text, MouseMove, MouseDown, MouseUp, Wheel, Quit };
+    enum Kind { KeyDown, KeyUp, Text, MouseMove, MouseDown, MouseUp, Wheel, PadButton, PadStick, Quit };
     uint32_t step = 0;
     Kind kind = Quit;
     int32_t a = 0;
     int32_t b = 0;
+    int32_t c = 0; // PadButton: 1 down, 0 up; PadStick: y as b is x (0..65535)
     std::string text; // Windows-1252
 };
 
@@ -72,6 +77,8 @@ private:
     bool m_active = false;
     std::vector<ScriptEvent> m_events;
     size_t m_next = 0;
+    // The controllers the script drives; one is plugged in by its first command.
+    std::array<PlatformJoystick, 16> m_pads {};
     std::vector<Shot> m_shots;
     uint32_t m_quitAfter = 0;
     uint32_t m_lastStep = 0;

@@ -55,8 +55,39 @@ TEST_P(BadScriptTest, NamesTheLine)
 
 INSTANTIATE_TEST_SUITE_P(Table, BadScriptTest,
     ::testing::Values("0 key down 1", "x key down 1", "3 jump", "3 key down Nowhere", "3 key down 256", "3 key hold 1",
-        "3 text unquoted", "3 mouse down thumb", "3 mouse move 1", "3 wheel many", "99999999999 quit"),
+        "3 text unquoted", "3 mouse down thumb", "3 mouse move 1", "3 wheel many", "99999999999 quit",
+        "3 pad 16 button 1 press", "3 pad 0 button 33 down", "3 pad 0 button 0 down", "3 pad 0 button 1 hold",
+        "3 pad 0 stick sideways", "3 pad 0 wiggle"),
     [](const testing::TestParamInfo<const char*>& info) { return testname::Words(info.param); });
+
+// A controller's button pressed and released by the script, and its stick pushed and let go,
+// read through the platform as a plugged-in controller.
+TEST(TestDriver, PadCommandsPlugInAControllerAndDriveItsButtonsAndStick)
+{
+    TestDriver driver;
+    std::string error;
+    ASSERT_TRUE(driver.ParseScript("2 pad 1 button 3 press\n4 pad 1 stick left\n5 pad 1 stick centre\n", &error))
+        << error;
+    driver.Activate();
+    PlatformJoystick state;
+    EXPECT_FALSE(PlatformReadJoystick(1, &state)); // not plugged in before its first command
+    driver.BeforeStep(2);
+    ASSERT_TRUE(PlatformReadJoystick(1, &state));
+    EXPECT_NE(state.buttons[2], 0);
+    driver.BeforeStep(3);
+    ASSERT_TRUE(PlatformReadJoystick(1, &state));
+    EXPECT_EQ(state.buttons[2], 0);
+    driver.BeforeStep(4);
+    ASSERT_TRUE(PlatformReadJoystick(1, &state));
+    EXPECT_EQ(state.x, 0);
+    EXPECT_EQ(state.y, 0x8000);
+    driver.BeforeStep(5);
+    ASSERT_TRUE(PlatformReadJoystick(1, &state));
+    EXPECT_EQ(state.x, 0x8000);
+    PlatformResetInjection();
+    PlatformSetInjection(false);
+    PlatformUseVirtualClock(false, 0);
+}
 
 TEST(TestDriver, OptionsAreTakenOutOfTheArguments)
 {
