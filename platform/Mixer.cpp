@@ -50,7 +50,8 @@ std::vector<int16_t> Mixer::Convert(const PcmFormat& f, const uint8_t* data, uin
             const int ch = f.channels == 2 ? c : 0;
             const int32_t s0 = SampleAt(f, data, a, ch);
             const int32_t s1 = SampleAt(f, data, b, ch);
-            out[i * 2 + c] = static_cast<int16_t>(s0 + (((s1 - s0) * frac) >> 16));
+            // 64-bit: a full-scale step (up to 65535) times the fraction does not fit 32 bits.
+            out[i * 2 + c] = static_cast<int16_t>(s0 + ((static_cast<int64_t>(s1 - s0) * frac) >> 16));
         }
     }
     return out;
