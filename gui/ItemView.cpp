@@ -95,7 +95,7 @@ bool ItemView::HandleWheel(GuiEvent* event)
 
 bool ItemView::WithinDoubleClick(uint32_t now) const
 {
-    return now - m_lastClickTime <= GetGuiHost().DoubleClickTime();
+    return m_clickNoted && now - m_lastClickTime <= GetGuiHost().DoubleClickTime();
 }
 
 bool ItemView::IsOwnScroll(Message* message, int32_t& position) const

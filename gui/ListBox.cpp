@@ -1,7 +1,6 @@
 // ListBox: item grid layout, selection by pointer and keys, and the image drawing.
 #include "gui/ListBox.h"
 
-#include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
 #include "gui/GuiHost.h"
@@ -194,7 +193,7 @@ bool ListBox::HandleEvent(GuiEvent* event)
         int32_t index = (event->y / m_rowHeight) * m_columns + event->x / std::max(1, m_columnWidth) + m_topIndex;
         if (index >= GetCount()) {
             index = -1;
-            m_lastClickTime = 0;
+            ForgetClick();
         }
         m_hot = index;
         if ((m_style & ListBoxMouseSelects) && (event->buttons & GuiButtonLeft) && m_armed) {
@@ -203,7 +202,7 @@ bool ListBox::HandleEvent(GuiEvent* event)
             const bool twice = index != -1 && index == m_selected && WithinDoubleClick(now);
             SetSelection(index);
             if (index != -1)
-                m_lastClickTime = now;
+                NoteClick(now);
             if (twice)
                 SendNotify(MsgListDoubleClick, m_selected);
             return true;
@@ -216,8 +215,10 @@ bool ListBox::HandleEvent(GuiEvent* event)
     case EvWheel:
         return HandleWheel(event);
     case EvKeyDown:
-        if (GetCount() > 0 && HandleKey(event))
+        if (GetCount() > 0 && HandleKey(event)) {
+            ForgetClick();
             return true;
+        }
         break;
     case EvResize: {
         Component::HandleEvent(event);
@@ -257,7 +258,6 @@ void GfxListBox::DrawContent(CGfxPage* page)
 {
     if (!page)
         return;
-    CContextDescriptor context(page, nullptr);
     const uint32_t white = page->ToNative(0xFFFFFFFFu);
     for (int32_t i = m_topIndex; i < GetCount() && i < m_topIndex + m_visibleRows * m_columns; ++i) {
         GuiRect r;
@@ -265,10 +265,11 @@ void GfxListBox::DrawContent(CGfxPage* page)
             continue;
         if (CImage* image = ImageFor(m_items[static_cast<size_t>(i)].text))
             image->PutImage(page, r.left, r.top, GuiImageFlags);
-        if (i == m_selected)
+        // Items are pictures: a bar would hide them, so the selection is a two-pixel frame.
+        if (i == m_selected) {
             page->Rect(r.left, r.top, r.right - 1, r.bottom - 1, white);
-        if (i == m_hot)
-            context.FillAreaAlpha(r.left, r.top, r.Width(), r.Height(), 0x8080FF, 128);
+            page->Rect(r.left + 1, r.top + 1, r.right - 2, r.bottom - 2, white);
+        }
     }
 }
 

@@ -248,7 +248,7 @@ bool ListCtrl::HandleEvent(GuiEvent* event)
         int32_t row = (event->y - HeaderHeight()) / m_rowHeight + m_topIndex;
         if (row >= GetCount()) {
             row = -1;
-            m_lastClickTime = 0;
+            ForgetClick();
         }
         m_hot = row;
         if ((m_style & ListMouseSelects) && (event->buttons & GuiButtonLeft) && m_armed) {
@@ -257,7 +257,7 @@ bool ListCtrl::HandleEvent(GuiEvent* event)
             const bool twice = row != -1 && row == m_selected && WithinDoubleClick(now);
             SetSelection(row);
             if (row != -1)
-                m_lastClickTime = now;
+                NoteClick(now);
             if (twice)
                 SendNotify(MsgListDoubleClick, m_selected);
             return true;
@@ -270,8 +270,10 @@ bool ListCtrl::HandleEvent(GuiEvent* event)
     case EvWheel:
         return HandleWheel(event);
     case EvKeyDown:
-        if (GetCount() > 0 && HandleKey(event))
+        if (GetCount() > 0 && HandleKey(event)) {
+            ForgetClick();
             return true;
+        }
         break;
     case EvResize: {
         Component::HandleEvent(event);
@@ -313,10 +315,9 @@ void GfxListCtrl::DrawContent(CGfxPage* page)
     }
     CContextDescriptor context(page, nullptr);
     // Rows scrolled above the list area would otherwise tint the header.
-    if (m_hot >= 0 && top + m_hot * m_rowHeight >= area.top)
-        context.FillAreaAlpha(0, top + m_hot * m_rowHeight, area.Width(), m_rowHeight, 0x3030A0, 128);
     if (m_selected >= 0 && top + m_selected * m_rowHeight >= area.top)
-        context.FillAreaAlpha(0, top + m_selected * m_rowHeight, area.Width(), m_rowHeight, 0xFFFFFF, 128);
+        context.FillAreaAlpha(
+            0, top + m_selected * m_rowHeight, area.Width(), m_rowHeight, kSelectionColour, kSelectionAlpha);
     for (int32_t r = 0; r < GetCount(); ++r) {
         const int32_t y = top + r * m_rowHeight;
         if (y >= m_height)

@@ -224,6 +224,15 @@ void TreeCtrl::Collapse(TreeNode* node)
     node->collapsed = true;
     SendNotify(MsgTreeCollapsed, IndexOf(node), node->value);
     UpdateLayout();
+    SelectCollapsedOverHidden(node);
+}
+
+void TreeCtrl::SelectCollapsedOverHidden(TreeNode* collapsed)
+{
+    // A selection folded out of sight would stay what the owner acts on while no row shows
+    // it: the folded node takes it over.
+    if (m_selectedNode && collapsed->collapsed && IsShown(collapsed) && !IsShown(m_selectedNode))
+        SelectNode(collapsed);
 }
 
 void TreeCtrl::Toggle(TreeNode* node)
@@ -233,6 +242,7 @@ void TreeCtrl::Toggle(TreeNode* node)
     node->collapsed = !node->collapsed;
     SendNotify(node->collapsed ? MsgTreeCollapsed : MsgTreeExpanded, IndexOf(node), node->value);
     UpdateLayout();
+    SelectCollapsedOverHidden(node);
 }
 
 int32_t TreeCtrl::GetNodeCount() const
@@ -474,7 +484,7 @@ bool TreeCtrl::HandleEvent(GuiEvent* event)
             break;
         TreeNode* node = NodeAtPoint(event->x, event->y);
         if (!node)
-            m_lastClickTime = 0;
+            ForgetClick();
         m_hotNode = node;
         m_hot = RowOf(node);
         GuiRect button;
@@ -488,7 +498,7 @@ bool TreeCtrl::HandleEvent(GuiEvent* event)
             const uint32_t now = GetGuiHost().TickCount();
             const bool twice = node == m_selectedNode && WithinDoubleClick(now);
             SelectNode(node);
-            m_lastClickTime = now;
+            NoteClick(now);
             if (twice) {
                 Toggle(node);
                 SendNotify(MsgTreeDoubleClick, GetSelectedRow());
@@ -504,8 +514,10 @@ bool TreeCtrl::HandleEvent(GuiEvent* event)
     case EvWheel:
         return HandleWheel(event);
     case EvKeyDown:
-        if (m_visibleCount > 0 && HandleKey(event))
+        if (m_visibleCount > 0 && HandleKey(event)) {
+            ForgetClick();
             return true;
+        }
         break;
     case EvResize:
         Component::HandleEvent(event);
@@ -577,11 +589,10 @@ void GfxTreeCtrl::DrawContent(CGfxPage* page)
             m_icons[static_cast<size_t>(n->icon)]->PutImage(page, icon.left, icon.top, GuiImageFlags);
         GuiRect text;
         GetTextRect(n, text);
-        DrawText(page, n->text, text, 13);
+        // The bar goes under the text, so the selected name stays as bright as the others.
         if (n == m_selectedNode)
-            context.FillAreaAlpha(text.left, text.top, text.Width(), text.Height(), 0xFFFFFF, 128);
-        if (n == m_hotNode)
-            context.FillAreaAlpha(text.left, text.top, text.Width(), text.Height(), 0x3030A0, 128);
+            context.FillAreaAlpha(text.left, text.top, text.Width(), text.Height(), kSelectionColour, kSelectionAlpha);
+        DrawText(page, n->text, text, 13);
     }
 }
 

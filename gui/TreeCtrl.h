@@ -86,6 +86,8 @@ protected:
     TreeNode* NodeAtPoint(int32_t x, int32_t y) const;
     static TreeNode* NextPreOrder(const TreeNode* node);
     void SendToggle(TreeNode* node);
+    // After a node folded: a selected descendant now hidden hands the selection to it.
+    void SelectCollapsedOverHidden(TreeNode* collapsed);
 
     std::unique_ptr<TreeNode> m_root;
     TreeNode* m_selectedNode = nullptr;

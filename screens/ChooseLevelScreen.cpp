@@ -21,10 +21,10 @@
 #include "input/InputSystem.h"
 #include "screens/EditScreen.h"
 #include "screens/GameScreen.h"
+#include "screens/ListLook.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
-#include "screens/ScreenWidgets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,8 +77,7 @@ bool ChooseLevelScreen::Enter()
         std::snprintf(name, sizeof name, "gfx\\folder%d.igf", i);
         tree->AddIcon(m_app.LoadImage(name));
     }
-    tree->SetBackgroundImage(m_app.LoadImage("gfx\\backlight.igf"));
-    ScreenWidgets::ApplyScrollBarImages(m_app, *tree);
+    ApplyListLook(m_app, *tree);
     panel->AddChild(std::move(tree));
     FillTree();
 
@@ -219,13 +218,21 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
             c->SetVisible(on);
     };
     if (!parent) {
-        // Without a level there is nothing to edit either: the editor would open the last
-        // level selected, which may have been deleted meanwhile.
+        // A set row (or none) chooses no level: Play, the editor and the preview would
+        // otherwise stay with the level chosen before, which the list no longer marks (and
+        // which may have been deleted meanwhile).
         if (m_mode == Mode::Edit) {
             for (int32_t id : { 5, 51, 52, 53 })
                 show(id, false);
-            m_app.SetPreview(false);
+        } else {
+            show(3, false);
         }
+        m_app.SetPreview(false);
+        m_setText.clear();
+        m_dateLine.clear();
+        for (int32_t id : { 41, 42 })
+            if (Component* label = gui.FindById(id))
+                label->SetCaption("");
         return true;
     }
     if (m_mode == Mode::Edit)
