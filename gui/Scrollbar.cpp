@@ -1,6 +1,7 @@
 // Scrollbar: part creation and layout, arrow clicks, keys and wheel, and the position report.
 #include "gui/Scrollbar.h"
 
+#include "graphics/GfxPage.h"
 #include "gui/Button.h"
 #include "gui/Slider.h"
 
@@ -156,9 +157,55 @@ GfxScrollbar::GfxScrollbar(int32_t x, int32_t y, int32_t width, int32_t height, 
 {
 }
 
+void GfxScrollbar::SetPartImages(const ScrollbarImages& images)
+{
+    if (auto* up = dynamic_cast<GfxButton*>(m_up); up && images.up[0]) {
+        up->SetImages(images.up[0], images.up[1], images.up[2]);
+        m_upPictured = true;
+    }
+    if (auto* down = dynamic_cast<GfxButton*>(m_down); down && images.down[0]) {
+        down->SetImages(images.down[0], images.down[1], images.down[2]);
+        m_downPictured = true;
+    }
+    if (auto* thumb = dynamic_cast<GfxSlider*>(m_slider))
+        thumb->SetThumbImages(images.thumb[0], images.thumb[1], images.thumb[2]);
+    Layout(m_width, m_height);
+}
+
+namespace {
+
+// A filled triangle pointing away from the slider, centred in the arrow button's rectangle
+// (scroll bar client coordinates).
+void DrawArrow(
+    CGfxPage* page, const GuiPoint& at, const GuiPoint& size, bool horizontal, bool towardsStart, uint32_t native)
+{
+    const int32_t extent = std::min(size.x, size.y);
+    const int32_t half = std::max(1, extent / 4); // half the base
+    const int32_t height = half + 1;
+    const int32_t cx = at.x + size.x / 2, cy = at.y + size.y / 2;
+    for (int32_t k = 0; k < height; ++k) {
+        // Row k from the tip: k pixels either side of the axis, capped at the base's half.
+        const int32_t spread = std::min(k, half);
+        const int32_t along = towardsStart ? -height / 2 + k : height / 2 - k;
+        if (horizontal)
+            page->Line(cx + along, cy - spread, cx + along, cy + spread, native);
+        else
+            page->Line(cx - spread, cy + along, cx + spread, cy + along, native);
+    }
+}
+
+} // namespace
+
 void GfxScrollbar::DrawContent(CGfxPage* page)
 {
-    (void)page;
+    if (!page || m_width <= 0 || m_height <= 0)
+        return;
+    const bool horizontal = (m_style & SliderHorizontal) != 0;
+    const uint32_t native = page->ToNative(kArrowColour);
+    if (!m_upPictured && m_up)
+        DrawArrow(page, m_up->GetPosition(), m_up->GetSize(), horizontal, true, native);
+    if (!m_downPictured && m_down)
+        DrawArrow(page, m_down->GetPosition(), m_down->GetSize(), horizontal, false, native);
 }
 
 std::unique_ptr<Component> GfxScrollbar::Clone() const

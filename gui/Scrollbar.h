@@ -3,8 +3,9 @@
 
 #include "gui/Widget.h"
 
-class Slider;
 class Button;
+class CImage;
+class Slider;
 
 // Ids of the parts, for owners that give them images or edges.
 enum ScrollbarPartIds : int32_t {
@@ -47,13 +48,36 @@ protected:
     Slider* m_slider = nullptr;
 };
 
+// Pictures for a scroll bar's parts (not owned; any may be null): each arrow's normal, hover
+// and pressed picture, and the thumb's top, middle and bottom.
+struct ScrollbarImages {
+    CImage* up[3] = {};
+    CImage* down[3] = {};
+    CImage* thumb[3] = {};
+};
+
 class GfxScrollbar : public Scrollbar {
 public:
     GfxScrollbar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t style, int32_t id);
 
+    // Gives the parts their pictures and places them again (an arrow's normal picture sets
+    // its size). An arrow without a normal picture keeps the toolkit's drawing.
+    void SetPartImages(const ScrollbarImages& images);
+    // Arrows without pictures get a drawn triangle, so that the bar never shows as empty boxes.
     void DrawContent(CGfxPage* page) override;
     std::unique_ptr<Component> Clone() const override;
 
+    // The triangle's colour (0x00RRGGBB) on arrows without pictures.
+    static constexpr uint32_t kArrowColour = 0xC8D2E6;
+
 protected:
-    GfxScrollbar(const GfxScrollbar& other) = default;
+    // The copy's parts are new ones, without pictures.
+    GfxScrollbar(const GfxScrollbar& other)
+        : Scrollbar(other)
+    {
+    }
+
+private:
+    bool m_upPictured = false;
+    bool m_downPictured = false;
 };

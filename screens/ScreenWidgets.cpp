@@ -5,9 +5,7 @@
 #include "gui/Dialog.h"
 #include "gui/Edit.h"
 #include "gui/GuiManager.h"
-#include "gui/ItemView.h"
-#include "gui/Scrollbar.h"
-#include "gui/Slider.h"
+#include "screens/ListLook.h"
 #include "screens/ScreenHost.h"
 
 #include <memory>
@@ -16,17 +14,7 @@ namespace ScreenWidgets {
 
 void ApplyScrollBarImages(ScreenHost& app, ItemView& view)
 {
-    GfxScrollbar* bar = view.GetScrollBar();
-    if (!bar)
-        return;
-    if (auto* up = dynamic_cast<GfxButton*>(bar->FindById(ScrollbarUpId)))
-        up->SetImages(app.LoadImage("gfx\\up1.igf"), app.LoadImage("gfx\\up2.igf"), app.LoadImage("gfx\\up3.igf"));
-    if (auto* down = dynamic_cast<GfxButton*>(bar->FindById(ScrollbarDownId)))
-        down->SetImages(
-            app.LoadImage("gfx\\down1.igf"), app.LoadImage("gfx\\down2.igf"), app.LoadImage("gfx\\down3.igf"));
-    if (auto* slider = dynamic_cast<GfxSlider*>(bar->FindById(ScrollbarSliderId)))
-        slider->SetThumbImages(app.LoadImage("gfx\\slider-top.igf"), app.LoadImage("gfx\\slider-middle.igf"),
-            app.LoadImage("gfx\\slider-bottom.igf"));
+    ApplyScrollBarLook(app, view);
 }
 
 GfxDialog* OpenDialog(
