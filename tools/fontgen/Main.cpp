@@ -15,11 +15,56 @@ uint16_t Pack555(double r, double g, double b)
     return static_cast<uint16_t>(c(r) << 10 | c(g) << 5 | c(b));
 }
 
+// Coverage at or above this is the letter; below it, faint antialiasing that would only thicken
+// the outline.
+constexpr double kSolid = 0.4;
+
+// Moves the letter sideways within its cell so that a column is free for the outline on either
+// side where the letter's side bearings allow it (the cell keeps its width: text keeps its
+// measure).
+GlyphCell RoomForTheOutline(const GlyphCell& cell)
+{
+    int left = cell.width, right = -1;
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x)
+            if (cell.coverage[static_cast<size_t>(y) * cell.width + x] >= kSolid * 255) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    int shift = 0;
+    if (right < 0)
+        return cell;
+    if (right > cell.width - 2 && left > 1)
+        shift = -std::min(left - 1, right - (cell.width - 2));
+    else if (left < 1 && right < cell.width - 2)
+        shift = std::min(1 - left, (cell.width - 2) - right);
+    if (shift == 0)
+        return cell;
+    GlyphCell moved = cell;
+    std::fill(moved.coverage.begin(), moved.coverage.end(), uint8_t { 0 });
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x) {
+            const int to = x + shift;
+            if (to >= 0 && to < cell.width)
+                moved.coverage[static_cast<size_t>(y) * cell.width + to]
+                    = cell.coverage[static_cast<size_t>(y) * cell.width + x];
+        }
+    return moved;
+}
+
 // Light text for the screens: white letters in a dark outline, on key 0 (black is transparent).
 // The outline keeps the text readable on light fills (edit fields, pale system colours) as well
 // as on the game's dark pictures.
-std::unique_ptr<CImage> OutlinedGlyph(const GlyphCell& cell)
+//
+// The glyphs are drawn keyed, without alpha: every pixel is either fully shown or not at all.
+// So each shown pixel carries its own colour, the letter blended over the outline, never a
+// colour blended towards black (which shows as grey specks on light fields); and the outline is
+// a closed ring of pure outline colour, the letter grown by one pixel in all eight directions,
+// so that no letter pixel ever meets the field below. Where a letter fills its cell to the edge
+// (no side bearing to move into), that edge column becomes outline.
+std::unique_ptr<CImage> OutlinedGlyph(const GlyphCell& source)
 {
+    const GlyphCell cell = RoomForTheOutline(source);
     auto img
         = std::make_unique<CImage>(static_cast<uint16_t>(cell.width), static_cast<uint16_t>(cell.height), 15, 0, 0);
     auto* px = reinterpret_cast<uint16_t*>(img->GetData());
@@ -28,22 +73,22 @@ std::unique_ptr<CImage> OutlinedGlyph(const GlyphCell& cell)
             return 0.0;
         return cell.coverage[static_cast<size_t>(y) * cell.width + x] / 255.0;
     };
+    // Deep blue-grey: dark on light fields, and not black, which is the key.
+    const double outline[3] = { 0.05, 0.06, 0.12 };
     for (int y = 0; y < cell.height; ++y)
         for (int x = 0; x < cell.width; ++x) {
-            const double t = cover(x, y);
-            // The outline: the letter grown by one pixel (full weight sideways, less diagonally).
-            double o = 0;
+            double grown = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    o = std::max(o, cover(x + dx, y + dy) * ((dx != 0 && dy != 0) ? 0.7 : 1.0));
-            const double a = t + o * (1 - t);
+                    grown = std::max(grown, cover(x + dx, y + dy));
             uint16_t v = 0;
-            if (a >= 0.3) {
-                // Letter over outline, premultiplied over black; the outline is a deep blue-grey.
-                const double r = t + 0.05 * o * (1 - t), g = t + 0.06 * o * (1 - t), b = t + 0.12 * o * (1 - t);
-                v = Pack555(r, g, b);
-                if (v == 0)
-                    v = Pack555(0.04, 0.04, 0.1);
+            if (grown >= kSolid) {
+                const bool border = x == 0 || y == 0 || x == cell.width - 1 || y == cell.height - 1;
+                const double t = cover(x, y);
+                // The letter proper, blended over the outline; everything else is outline.
+                const double mix = (t >= kSolid && !border) ? t : 0.0;
+                v = Pack555(outline[0] + (1 - outline[0]) * mix, outline[1] + (1 - outline[1]) * mix,
+                    outline[2] + (1 - outline[2]) * mix);
             }
             px[y * cell.width + x] = v;
         }
