@@ -74,20 +74,23 @@ bool SaveSettings(VariableStore& variables, const std::string& path)
 
 void FillDefaultScores(ScoreTable& table)
 {
+    // A fresh table shows the game's credits until players push them out. Everything that
+    // ships was made for this game; the letters are drawn from the DejaVu faces. Each line
+    // fits the name column of the main menu's score list.
     static const struct {
         int32_t score;
         const char* name;
     } defaults[10] = {
-        { 5000, "   Your name here" },
-        { 4500, "     presents" },
-        { 4000, "     ZONDERIK" },
-        { 3500, " Written 1999-2003" },
-        { 3000, "-------------------" },
-        { 2500, " Can you get here?" },
-        { 2000, "-------------------" },
-        { 1500, "  Original game by" },
-        { 1000, " the Zonderik team" },
-        { 500, "    Have fun!" },
+        { 5000, "ZONDERIK" },
+        { 4500, "Game: Zonderik team" },
+        { 4000, "Levels: Zonderik team" },
+        { 3500, "Pictures: Zonderik team" },
+        { 3000, "Sounds: Zonderik team" },
+        { 2500, "Letters: DejaVu fonts" },
+        { 2000, "Built on Kelvane" },
+        { 1500, "Can you get here?" },
+        { 1000, "Beat us all!" },
+        { 500, "Thanks for playing" },
     };
     for (uint32_t n = 0; n < 10; ++n)
         table.SetEntry(n + 1, defaults[n].score, defaults[n].name);

@@ -51,8 +51,8 @@ TEST(ScoreTable, DefaultTableRanks)
     EXPECT_EQ(table.RankFor(5000), 1u);
     EXPECT_EQ(table.RankFor(499), 0u);
     EXPECT_EQ(table.RankFor(500), 10u);
-    EXPECT_EQ(table.NameAt(2), "     presents");
-    EXPECT_EQ(table.NameAt(10), "    Have fun!");
+    EXPECT_EQ(table.NameAt(2), "Game: Zonderik team");
+    EXPECT_EQ(table.NameAt(10), "Thanks for playing");
     EXPECT_EQ(table.ScoreAt(4), 3500);
 }
 
@@ -62,7 +62,7 @@ TEST(ScoreTable, InsertAtTheTopMovesEveryEntryDown)
     EXPECT_TRUE(table.Insert(6000, "Ann"));
     EXPECT_EQ(table.NameAt(1), "Ann");
     EXPECT_EQ(table.ScoreAt(2), 5000);
-    EXPECT_EQ(table.NameAt(3), "     presents");
+    EXPECT_EQ(table.NameAt(3), "Game: Zonderik team");
     EXPECT_EQ(table.ScoreAt(10), 1000); // 500 dropped out
 }
 

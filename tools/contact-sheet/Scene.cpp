@@ -176,9 +176,9 @@ void MenuScene(CGfxPage& page, Assets& a)
     title->PutImage(&page, (640 - title->Width()) / 2, 30, PI_AUTO);
     CBitmapFont *list = a.Font("font2.fnh"), *caption = a.Font("font1.fnh"), *tip = a.Font("hottipfont.fnh");
     // The default high-score lines of a fresh installation.
-    const char* names[10] = { "   Your name here", "     presents", "     ZONDERIK", " Written 1999-2003",
-        "-------------------", " Can you get here?", "-------------------", "  Original game by", " the Zonderik team",
-        "    Have fun!" };
+    const char* names[10] = { "ZONDERIK", "Game: Zonderik team", "Levels: Zonderik team", "Pictures: Zonderik team",
+        "Sounds: Zonderik team", "Letters: DejaVu fonts", "Built on Kelvane", "Can you get here?", "Beat us all!",
+        "Thanks for playing" };
     for (int p = 0; p < 10; ++p) {
         const std::string score = std::to_string(5000 - 500 * p);
         Text(page, list, 170, 140 + 20 * p, names[p]);
