@@ -4,11 +4,13 @@
 #include "files/TextTable.h"
 #include "game/Playfield.h"
 #include "graphics/BitmapFont.h"
+#include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
 #include "gui/GuiEvent.h"
 #include "screens/BoardPainter.h"
 #include "screens/ScreenHost.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,11 +99,32 @@ void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string&
     CBitmapFont* font = app.LargeFont();
     if (!font)
         return;
-    int32_t y = 210;
-    for (const std::string& line : MessageLines(*font, message, kMessageWidth)) {
+    const std::vector<std::string> lines = MessageLines(*font, message, kMessageWidth);
+    int32_t widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, font->TextWidth(line.c_str()));
+    if (widest == 0)
+        return;
+    const int32_t lineHeight = font->TextHeight(nullptr);
+    const GuiRect box = MessageBackingBox(widest, lineHeight * static_cast<int32_t>(lines.size()));
+    // A dark translucent box under the text keeps it readable over light blocks and over the
+    // dark floor alike; the light frame sets it off from the board.
+    CContextDescriptor context(page, nullptr);
+    context.FillAreaAlpha(box.left, box.top, box.Width(), box.Height(), kMessageBack, kMessageBackAlpha);
+    context.Rect(box.left, box.top, box.Width(), box.Height(), kMessageFrame);
+    context.Rect(box.left + 1, box.top + 1, box.Width() - 2, box.Height() - 2, kMessageFrameShade);
+    int32_t y = kMessageTop;
+    for (const std::string& line : lines) {
         font->DrawText(page, (640 - font->TextWidth(line.c_str())) / 2, y, line.c_str());
-        y += font->TextHeight(nullptr);
+        y += lineHeight;
     }
+}
+
+GuiRect GameScreen::MessageBackingBox(int32_t textWidth, int32_t textHeight)
+{
+    const int32_t width = textWidth + 2 * kMessagePadX;
+    const int32_t left = (640 - width) / 2;
+    return { left, kMessageTop - kMessagePadY, left + width, kMessageTop + textHeight + kMessagePadY };
 }
 
 void GameScreen::Draw(CGfxPage* page)

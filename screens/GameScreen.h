@@ -1,6 +1,7 @@
 // GameScreen: plays the levels of the current set - runs the rules every update and draws the board.
 #pragma once
 
+#include "gui/GuiEvent.h"
 #include "screens/ScreenBase.h"
 
 #include <cstdint>
@@ -25,9 +26,21 @@ public:
 
     // Widest line of the level message in pixels.
     static constexpr int32_t kMessageWidth = 600;
-    // The level message in the large font, each line centred, the first at y 210. A line
-    // break in the text starts a new line; a line wider than kMessageWidth wraps at blanks.
+    // Top of the first message line, and the backing box's margin around the text in pixels.
+    static constexpr int32_t kMessageTop = 210;
+    static constexpr int32_t kMessagePadX = 12;
+    static constexpr int32_t kMessagePadY = 6;
+    // The backing box: a fill (0x00RRGGBB at alpha 0..255) and a two-pixel frame.
+    static constexpr uint32_t kMessageBack = 0x0C1020;
+    static constexpr uint32_t kMessageBackAlpha = 224;
+    static constexpr uint32_t kMessageFrame = 0xC8D2E6;
+    static constexpr uint32_t kMessageFrameShade = 0x283450;
+    // The level message in the large font, each line centred, the first at kMessageTop, on
+    // a backing box around all lines (none for an empty message). A line break in the text
+    // starts a new line; a line wider than kMessageWidth wraps at blanks.
     static void DrawMessage(ScreenHost& app, CGfxPage* page, const std::string& message);
+    // The backing box, in page pixels, for text of that size centred on the 640-pixel page.
+    static GuiRect MessageBackingBox(int32_t textWidth, int32_t textHeight);
     static std::vector<std::string> MessageLines(const CBitmapFont& font, const std::string& message, int32_t width);
 
 private:
