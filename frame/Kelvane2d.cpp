@@ -103,34 +103,46 @@ int CKelvane2d::BuildPages()
 
 void CKelvane2d::BuildConsoleFont()
 {
-    // Each glyph: the character twice in a dark grey (at (0, 0) and the shadow at (1, 1)) on
-    // black, then in white at (0, 0); the advance x cell area becomes an image whose key is
-    // black, so only the letter and its shadow are drawn.
+    // A monospaced face, so that console output in columns lines up: every glyph is an image
+    // one advance wide in a fixed-pitch font without extra spacing, so characters stand at
+    // the face's own distance. Each glyph: the character in a dark grey at (0, 0) and as a
+    // shadow at (1, 1) on black, then in white at (0, 0); black is the key, so only the
+    // letter and its shadow are drawn. Without the monospaced face the default one serves.
+    constexpr int32_t kCellHeight = 14;
     TextRenderer font;
-    if (!font.Open(DefaultFontPath(), 12))
+    if (!font.Open(MonospaceFontPath(), kCellHeight) && !font.Open(DefaultFontPath(), kCellHeight))
         return;
     CWinGPage page;
     if (!page.Create(nullptr, 640, 480, m_currentDepth))
         return;
-    auto result = std::make_unique<CBitmapFont>();
     constexpr int32_t kScratch = 64;
+    int32_t cell = 0;
+    for (int c = 0x20; c <= 0x7E; ++c) {
+        int32_t w = 0, h = 0;
+        font.Measure(static_cast<uint8_t>(c), &w, &h);
+        cell = std::max(cell, w);
+    }
+    cell = std::min(cell, kScratch - 1);
+    if (cell <= 0)
+        return;
+    auto result = std::make_unique<CBitmapFont>();
+    result->SetFixed(cell, kCellHeight);
+    result->SetSpacing(0);
     std::vector<uint32_t> rgb(static_cast<size_t>(kScratch) * kScratch);
     for (int c = 1; c <= 255; ++c) {
         const uint8_t ch = static_cast<uint8_t>(c);
-        int32_t w = 0, h = 0;
-        font.Measure(ch, &w, &h);
-        w = std::min(w, kScratch - 1);
-        h = std::min(h, kScratch - 1);
-        if (w <= 0 || h <= 0)
-            continue;
+        // Characters the face lacks get an empty cell too: a character without a glyph would
+        // not advance, and the columns would slip.
+        const int32_t h = std::min(kCellHeight, kScratch - 1);
         std::fill(rgb.begin(), rgb.end(), 0u);
         font.DrawChar(rgb.data(), kScratch, kScratch, 0, 0, ch, 0x141414, true, 0);
         font.DrawChar(rgb.data(), kScratch, kScratch, 1, 1, ch, 0x141414, true, 0);
         font.DrawChar(rgb.data(), kScratch, kScratch, 0, 0, ch, 0xFFFFFF, false);
         for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
+            for (int32_t x = 0; x < cell; ++x)
                 page.PutPixel(x, y, page.ToNative(rgb[static_cast<size_t>(y) * kScratch + x]), 1);
-        auto glyph = std::make_unique<CImage>(static_cast<uint16_t>(w), static_cast<uint16_t>(h), page.Depth(), 0, 0);
+        auto glyph
+            = std::make_unique<CImage>(static_cast<uint16_t>(cell), static_cast<uint16_t>(h), page.Depth(), 0, 0);
         glyph->GetImage(&page, 0, 0);
         result->SetGlyph(ch, std::move(glyph));
     }

@@ -13,6 +13,11 @@ std::string DefaultFontPath()
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
+std::string MonospaceFontPath()
+{
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
+}
+
 struct TextRenderer::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;

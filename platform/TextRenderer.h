@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
-// The font the platform draws its texts with (the console font, the loading text).
+// The font the platform draws its texts with (the loading text).
 std::string DefaultFontPath();
+// A monospaced face for text in columns (the console); from fonts-dejavu-core like the default.
+std::string MonospaceFontPath();
 
 // A font face at one cell height. Characters are Windows-1252 bytes. Glyphs are
 // antialiased: edge pixels blend the text colour over what is below them.

@@ -347,8 +347,15 @@ TEST_F(FrameTest, ConsoleFontHasGlyphsWithBlackKey)
     const CImage* a = font->GetGlyph('A');
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Key(), 0u);
-    EXPECT_EQ(a->Height(), 12);
+    EXPECT_EQ(a->Height(), 14);
     EXPECT_GT(a->Width(), 4);
+    // Monospaced at the face's own advance: narrow and wide letters take the same cell, with
+    // no gap added, so console columns line up.
+    EXPECT_TRUE(font->IsFixedPitch());
+    EXPECT_EQ(font->GetSpacing(), 0);
+    EXPECT_EQ(font->TextWidth("iiii"), font->TextWidth("WWWW"));
+    EXPECT_EQ(font->TextWidth("iiii"), 4 * a->Width());
+    EXPECT_LE(a->Width(), 9); // a normal advance, not a widened one
     bool white = false;
     for (uint32_t y = 0; y < a->Height(); ++y)
         for (uint32_t x = 0; x < a->Width(); ++x)
