@@ -1,5 +1,6 @@
 // The outlined screen fonts are drawn keyed, without alpha: a clean glyph shows the field below only through key
-// pixels, and wherever a shown pixel meets the field it is outline-dark, never a grey or light antialiasing speck.
+// pixels, and wherever a shown pixel meets the field within its cell it is outline-dark, never a grey or light
+// antialiasing speck.
 #include "graphics/BitmapFont.h"
 #include "tests/data/GameData.h"
 #include "tests/support/ParamName.h"
@@ -20,7 +21,7 @@ int Luma555(uint32_t v)
 
 class OutlinedFont : public testing::TestWithParam<const char*> { };
 
-TEST_P(OutlinedFont, OnlyTheOutlineMeetsTheField)
+TEST_P(OutlinedFont, OnlyTheOutlineMeetsTheFieldWithinTheCell)
 {
     CBitmapFont font;
     FileStream stream = OpenGameFile(std::string("gfx\\") + GetParam());
@@ -37,10 +38,12 @@ TEST_P(OutlinedFont, OnlyTheOutlineMeetsTheField)
             for (int x = 0; x < w; ++x) {
                 if (!shown(x, y))
                     continue;
+                // Within the cell: a letter that spans its whole cell may touch its sides,
+                // where the next glyph's own outline follows after one pixel.
                 bool edge = false;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
-                        edge |= !shown(x + dx, y + dy);
+                        edge |= x + dx >= 0 && x + dx < w && !shown(x + dx, y + dy);
                 if (!edge)
                     continue;
                 ++checked;

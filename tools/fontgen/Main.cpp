@@ -60,8 +60,9 @@ GlyphCell RoomForTheOutline(const GlyphCell& cell)
 // So each shown pixel carries its own colour, the letter blended over the outline, never a
 // colour blended towards black (which shows as grey specks on light fields); and the outline is
 // a closed ring of pure outline colour, the letter grown by one pixel in all eight directions,
-// so that no letter pixel ever meets the field below. Where a letter fills its cell to the edge
-// (no side bearing to move into), that edge column becomes outline.
+// so that no letter pixel meets the field below. Only a letter that spans its whole cell (the
+// tips of A, V or y, the hook of f) keeps its edge column unringed: the ring there would cost
+// the letter its shape or the text its measure.
 std::unique_ptr<CImage> OutlinedGlyph(const GlyphCell& source)
 {
     const GlyphCell cell = RoomForTheOutline(source);
@@ -83,10 +84,9 @@ std::unique_ptr<CImage> OutlinedGlyph(const GlyphCell& source)
                     grown = std::max(grown, cover(x + dx, y + dy));
             uint16_t v = 0;
             if (grown >= kSolid) {
-                const bool border = x == 0 || y == 0 || x == cell.width - 1 || y == cell.height - 1;
                 const double t = cover(x, y);
                 // The letter proper, blended over the outline; everything else is outline.
-                const double mix = (t >= kSolid && !border) ? t : 0.0;
+                const double mix = t >= kSolid ? t : 0.0;
                 v = Pack555(outline[0] + (1 - outline[0]) * mix, outline[1] + (1 - outline[1]) * mix,
                     outline[2] + (1 - outline[2]) * mix);
             }
