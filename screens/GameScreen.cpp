@@ -5,6 +5,7 @@
 #include "game/Playfield.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
+#include "graphics/TextPlace.h"
 #include "gui/GuiEvent.h"
 #include "screens/BoardPainter.h"
 #include "screens/ScreenHost.h"
@@ -98,9 +99,16 @@ void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string&
     if (!font)
         return;
     int32_t y = 210;
-    for (const std::string& line : MessageLines(*font, message, kMessageWidth)) {
+    // The message keeps to the board: a word wider than a line ends with an ellipsis, and lines
+    // that would reach the status bar are left out.
+    const int32_t left = (640 - kMessageWidth) / 2, lineHeight = font->TextHeight(nullptr);
+    const TextPlaceScope place(page, left, 0, left + kMessageWidth, 440, "level message");
+    for (const std::string& wrapped : MessageLines(*font, message, kMessageWidth)) {
+        if (y + lineHeight > 440)
+            break;
+        const std::string line = font->FitText(wrapped, kMessageWidth);
         font->DrawText(page, (640 - font->TextWidth(line.c_str())) / 2, y, line.c_str());
-        y += font->TextHeight(nullptr);
+        y += lineHeight;
     }
 }
 
