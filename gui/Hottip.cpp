@@ -69,8 +69,8 @@ std::string Hottip::ShownText() const
 int32_t Hottip::MaxTextWidth() const
 {
     int32_t screenWidth = 640;
-    if (CGfxPage* page = GuiManager::Instance().GetPage())
-        screenWidth = page->Width();
+    if (auto* manager = dynamic_cast<GuiManager*>(const_cast<Hottip*>(this)->GetRoot()); manager && manager->GetPage())
+        screenWidth = manager->GetPage()->Width();
     return std::max<int32_t>(16, screenWidth - 2 * kScreenMargin - 4);
 }
 

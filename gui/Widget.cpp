@@ -155,8 +155,10 @@ void Widget::NoteIfCut(const std::string& text, bool cut)
         return;
     m_textCut = cut;
     if (cut && !m_cutNoted) {
-        m_cutNoted = true;
-        GuiManager::Instance().NoteCutText(this);
+        if (auto* manager = dynamic_cast<GuiManager*>(GetRoot())) {
+            m_cutNoted = true;
+            manager->NoteCutText(this);
+        }
     }
 }
 
