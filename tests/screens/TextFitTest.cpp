@@ -22,6 +22,7 @@
 #include "screens/OptionsScreen.h"
 #include "screens/PauseScreen.h"
 #include "screens/ProfilesScreen.h"
+#include "screens/TestPlayScreen.h"
 
 #include <algorithm>
 #include <functional>
@@ -148,19 +149,23 @@ protected:
         }
     }
 
-    // Shows every hot tip whose component is visible, as if the pointer rested on all of them.
+    // Shows every hot tip whose component is visible, as if the pointer rested on all of them
+    // (the manager's own tips for cut captions too).
+    static void ShowTip(Component* component)
+    {
+        auto* tip = dynamic_cast<Hottip*>(component);
+        if (!tip)
+            return;
+        if (Component* attached = tip->GetAttached(); attached && attached->IsVisible()) {
+            tip->SetVisible(true);
+            tip->Reposition();
+        }
+    }
     static void ShowAllTips(Component* component)
     {
-        for (size_t i = 0; i < component->ChildCount(); ++i) {
-            Component* child = component->ChildAt(i);
-            if (auto* tip = dynamic_cast<Hottip*>(child)) {
-                if (Component* attached = tip->GetAttached(); attached && attached->IsVisible()) {
-                    tip->SetVisible(true);
-                    tip->Reposition();
-                }
-            }
-            ShowAllTips(child);
-        }
+        ShowTip(component);
+        for (size_t i = 0; i < component->ChildCount(); ++i)
+            ShowAllTips(component->ChildAt(i));
     }
 
     // One paint with every tip shown, twice: widgets learn in the first pass whether their text
@@ -386,6 +391,41 @@ const std::vector<Scene>& Scenes()
                 ClickId(30);
                 Type(ProfilesScreen::kNameFieldId, std::string(80, 'W'));
             } },
+        { "profile_name_refused",
+            [] {
+                Open<ProfilesScreen>();
+                GameAppTest::Paint();
+                ClickId(30);
+                Type(ProfilesScreen::kNameFieldId, "a/b");
+                ClickId(14);
+            } },
+        { "options_over_pause",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<GameScreen>();
+                GameAppTest::Step();
+                Open<PauseScreen>(true);
+                GameAppTest::app().Screens().Push(std::make_unique<OptionsScreen>(GameAppTest::app(), true));
+                GameAppTest::Paint();
+            } },
+        { "test_play",
+            [] {
+                LevelRecord level;
+                std::string error;
+                ASSERT_TRUE(ParseLevelText(kDeadly, level, error)) << error;
+                GameAppTest::app().Screens().Push(
+                    std::make_unique<TestPlayScreen>(GameAppTest::app(), level, 99, [](TestPlayScreen::End) {}));
+                GameAppTest::Step();
+                GameAppTest::Paint();
+            } },
+        { "online_send_without_server",
+            [] {
+                Open<OnlineScreen>();
+                GameAppTest::Paint();
+                ClickId(OnlineScreen::SendId);
+                GameAppTest::Step();
+            } },
         { "online",
             [] {
                 Open<OnlineScreen>();
@@ -432,6 +472,11 @@ public:
         ASSERT_TRUE(ParseLevelText(kDeadly, record, error)) << error;
         record.SetMessage(Lengthen("A level message") + " " + std::string(120, 'M'));
         s_dir->Write("long/level01.dat", std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        // A set whose folder name is wider than the level list.
+        const std::string wide(60, 'W');
+        s_dir->Write(wide + "/setinfo.dat",
+            LE32(1) + LE32(1) + LE32(static_cast<int32_t>(text.size())) + text + LE32(1) + LE32(2) + LE32(2003));
+        s_dir->Write(wide + "/level01.dat", std::string(reinterpret_cast<const char*>(&record), sizeof record));
     }
 };
 
@@ -451,6 +496,31 @@ TEST_P(TextFitSceneTest, NoGlyphLeavesItsPlace)
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextFitSceneTest, ::testing::ValuesIn(FitCases()),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+// The set description under the preview does not fit its line: it ends with an ellipsis, and a
+// tip of the manager's own shows it whole when the pointer rests on it.
+TEST_F(TextFitSceneTest, ACutSetDescriptionShowsWholeInItsHotTip)
+{
+    UseTexts(Texts::Shipped);
+    size_t scene = 0;
+    while (std::string(Scenes()[scene].name) != "choose_level_builtin_preview")
+        ++scene;
+    Scenes()[scene].open();
+    Paint();
+    auto* description = dynamic_cast<Widget*>(GuiManager::Instance().FindById(41));
+    ASSERT_NE(description, nullptr);
+    EXPECT_NE(description->GetCaption().find("Learn the game: one new idea in every level."), std::string::npos);
+    EXPECT_TRUE(description->TextCut());
+    Hottip* tip = nullptr;
+    GuiManager& gui = GuiManager::Instance();
+    for (size_t i = 0; i < gui.ChildCount(); ++i)
+        if (auto* t = dynamic_cast<Hottip*>(gui.ChildAt(i)); t && t->GetAttached() == description)
+            tip = t;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->ShownText(), description->GetCaption());
+    EXPECT_TRUE(Check().empty());
+    EXPECT_TRUE(tip->IsVisible());
+}
 
 // The info screen's six pages, each with its pictures and paragraphs.
 TEST_F(TextFitTest, EveryInfoPageFits)
