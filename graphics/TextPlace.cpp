@@ -35,20 +35,21 @@ TextObserver* GetTextObserver()
 }
 
 TextPlaceScope::TextPlaceScope(
-    const CGfxPage* page, int32_t left, int32_t top, int32_t right, int32_t bottom, const std::string& owner)
+    const CGfxPage* page, int32_t left, int32_t top, int32_t right, int32_t bottom, std::string_view owner)
 {
     if (!g_observer || !page)
         return;
     const int32_t ox = page->OriginX(), oy = page->OriginY();
-    Places().push_back({ { left + ox, top + oy, right + ox, bottom + oy }, owner });
+    Places().push_back({ { left + ox, top + oy, right + ox, bottom + oy }, std::string(owner) });
     m_pushed = true;
 }
 
-TextPlaceScope::TextPlaceScope(const CGfxPage* page, const std::string& owner)
+TextPlaceScope::TextPlaceScope(const CGfxPage* page, std::string_view owner)
 {
     if (!g_observer || !page)
         return;
-    Places().push_back({ { page->ClipLeft(), page->ClipTop(), page->ClipRight() + 1, page->ClipBottom() + 1 }, owner });
+    Places().push_back(
+        { { page->ClipLeft(), page->ClipTop(), page->ClipRight() + 1, page->ClipBottom() + 1 }, std::string(owner) });
     m_pushed = true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CGfxPage;
 class CImage;
@@ -38,9 +39,9 @@ TextObserver* GetTextObserver();
 class TextPlaceScope {
 public:
     TextPlaceScope(
-        const CGfxPage* page, int32_t left, int32_t top, int32_t right, int32_t bottom, const std::string& owner);
+        const CGfxPage* page, int32_t left, int32_t top, int32_t right, int32_t bottom, std::string_view owner);
     // The page's current clip rectangle is the place: what a widget may paint in.
-    TextPlaceScope(const CGfxPage* page, const std::string& owner);
+    TextPlaceScope(const CGfxPage* page, std::string_view owner);
     ~TextPlaceScope();
     TextPlaceScope(const TextPlaceScope&) = delete;
     TextPlaceScope& operator=(const TextPlaceScope&) = delete;

@@ -428,7 +428,8 @@ void GfxEdit::DrawContent(CGfxPage* page)
     int32_t x = TextStartX();
     const int32_t y = TextStartY();
     const int32_t clientWidth = m_clientRight - m_clientLeft;
-    const TextPlaceScope place(page, 0, 0, clientWidth, m_clientBottom - m_clientTop, PlaceName());
+    const TextPlaceScope place(
+        page, 0, 0, clientWidth, m_clientBottom - m_clientTop, GetTextObserver() ? PlaceName() : std::string());
     for (int32_t i = m_scroll; i < Length(); ++i) {
         const uint8_t code = static_cast<uint8_t>(m_caption[static_cast<size_t>(i)]);
         CImage* glyph = m_font->GetGlyph(code);

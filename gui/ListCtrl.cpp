@@ -334,7 +334,8 @@ void GfxListCtrl::DrawCellText(
     CGfxPage* page, const std::string& text, int32_t x, int32_t y, int32_t right, int32_t bottom)
 {
     // A row scrolled partly out of the list is cut by the clip; the column's width is ours to keep.
-    const TextPlaceScope place(page, x, y, right, std::max(bottom, y + FontHeight()), PlaceName());
+    const TextPlaceScope place(
+        page, x, y, right, std::max(bottom, y + FontHeight()), GetTextObserver() ? PlaceName() : std::string());
     m_font->DrawText(page, x, y, m_font->FitText(text, right - x).c_str(), PI_TRANSPARENT);
 }
 

@@ -168,7 +168,8 @@ void Widget::DrawText(CGfxPage* page, const std::string& text, const GuiRect& re
     if (!m_font || !page)
         return;
     // What the widget may paint in: the manager clips each widget to its own rectangle.
-    const TextPlaceScope place(page, PlaceName());
+    // The name is only made while a test observes the text.
+    const TextPlaceScope place(page, GetTextObserver() ? PlaceName() : std::string());
     if (alignment & AlignMultiLine) {
         std::vector<std::string> lines = WrapText(text, rect.Width());
         // Lines stand 20 pixels apart; those below the rectangle are dropped and the last
