@@ -134,8 +134,12 @@ void Hottip::Update(float elapsed)
         if (m_elapsedMs >= m_delayMs && !ShownText().empty())
             SetVisible(true);
     }
-    if (!(m_flags & FlagHidden))
-        Reposition();
+    if (!(m_flags & FlagHidden)) {
+        if (ShownText().empty())
+            SetVisible(false); // the caption it stood for fits again
+        else
+            Reposition();
+    }
 }
 
 bool Hottip::HandleEvent(GuiEvent* event)
