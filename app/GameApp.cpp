@@ -109,6 +109,7 @@ bool CGameApp::Init()
     ConnectGui(GetInputSystem());
     GuiManager& gui = GuiManager::Instance();
     gui.SetDefaultFont(m_resources.SmallFont());
+    gui.SetHotTipFont(m_resources.HotTipFont());
     // Every screen works from the keyboard or a controller alone.
     gui.SetKeyboardNavigation(true);
     gui.AddListener(&m_relay);
@@ -137,6 +138,7 @@ void CGameApp::FreeResources()
     if (m_guiRegistered) {
         gui.RemoveListener(&m_relay);
         gui.SetDefaultFont(nullptr);
+        gui.SetHotTipFont(nullptr);
         gui.SetKeyboardNavigation(false);
         DisconnectGui();
         m_guiRegistered = false;

@@ -9,6 +9,7 @@
 #include "base/Stream.h"
 #include "graphics/Palette.h"
 #include "graphics/StreamRead.h"
+#include "graphics/TextPlace.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -64,6 +65,45 @@ int32_t CBitmapFont::TextWidth(const char* text) const
             sum += glyph->Width() + m_spacing;
     }
     return sum == 0 ? 0 : static_cast<int32_t>(sum - m_spacing);
+}
+
+std::string CBitmapFont::Ellipsis() const
+{
+    return m_glyphs[0x85] ? std::string("\x85") : std::string("...");
+}
+
+std::string CBitmapFont::FitText(const std::string& text, int32_t maxWidth) const
+{
+    if (TextWidth(text.c_str()) <= maxWidth)
+        return text;
+    const std::string ellipsis = Ellipsis();
+    const int32_t ellipsisWidth = TextWidth(ellipsis.c_str());
+    if (ellipsisWidth > maxWidth) {
+        std::string cut = ellipsis;
+        while (!cut.empty() && TextWidth(cut.c_str()) > maxWidth)
+            cut.pop_back();
+        return cut;
+    }
+    // Widths add up glyph by glyph (plus the spacing between two), so one pass finds the cut.
+    const int32_t room = maxWidth - ellipsisWidth - m_spacing;
+    int64_t width = 0;
+    bool counted = false;
+    size_t n = 0;
+    for (; n < text.size(); ++n) {
+        const CImage* glyph = m_glyphs[static_cast<uint8_t>(text[n])].get();
+        if (!m_fixedPitch && !glyph)
+            continue; // drawn as nothing, measured as nothing
+        const int32_t w = m_fixedPitch ? m_maxWidth : glyph->Width();
+        const int64_t next = width + (counted ? m_spacing : 0) + w;
+        if (next > room)
+            break;
+        width = next;
+        counted = true;
+    }
+    std::string start = text.substr(0, n);
+    while (!start.empty() && start.back() == ' ')
+        start.pop_back();
+    return start + ellipsis;
 }
 
 int32_t CBitmapFont::TextHeight(const char* text) const
@@ -192,6 +232,7 @@ bool CBitmapFont::DrawText(
         if (f == PI_AUTO && !glyph->HasCompressList())
             f = PI_TRANSPARENT;
         glyph->PutImage(page, x, y, f, maskImage);
+        NoteGlyphDrawn(page, x, y, glyph, static_cast<uint8_t>(*p));
         x += m_fixedPitch ? m_maxWidth + m_spacing : glyph->Width() + m_spacing;
     }
     return true;

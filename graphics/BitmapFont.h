@@ -49,6 +49,12 @@ public:
     bool DrawText(CGfxPage* page, int32_t x, int32_t y, const char* text, uint32_t flags = PI_AUTO,
         CImage* maskImage = nullptr) const;
 
+    // The font's own ellipsis glyph (code 0x85) when it has one, else three full stops.
+    std::string Ellipsis() const;
+    // text when it is at most maxWidth pixels wide; else its longest start (trailing spaces
+    // dropped) with the ellipsis after it that fits, or as much of the ellipsis as fits.
+    std::string FitText(const std::string& text, int32_t maxWidth) const;
+
     bool IsFixedPitch() const { return m_fixedPitch != 0; }
     int32_t MaxWidth() const { return m_maxWidth; }
     int32_t MaxHeight() const { return m_maxHeight; }

@@ -72,7 +72,8 @@ void GfxDialog::DrawBackground(CGfxPage* page)
     if (!page || !GetTitleRect(title))
         return;
     page->FillRect(title.left, title.top, title.right - 1, title.bottom - 1, TableColor(page, COLOR_ACTIVECAPTION));
-    DrawText(page, m_caption, { title.left - 1, title.top - 1, title.right + 1, title.bottom + 1 }, 15);
+    // Centred in the title bar itself: a caption too wide for it ends with an ellipsis there.
+    DrawText(page, m_caption, title, 15);
 }
 
 std::unique_ptr<Component> GfxDialog::Clone() const

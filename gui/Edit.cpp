@@ -4,6 +4,7 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
+#include "graphics/TextPlace.h"
 #include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
 
@@ -25,6 +26,29 @@ Edit::Edit(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id, int3
 void Edit::SetMaxLength(int32_t n)
 {
     m_maxLength = n;
+}
+
+void Edit::SetFitWidth(bool on)
+{
+    m_fitWidth = on;
+}
+
+bool Edit::FitsWidth(const std::string& text) const
+{
+    if (!m_fitWidth || !m_font)
+        return true;
+    int32_t w = 0;
+    for (char c : text)
+        w += CharWidth(c);
+    // The caret after the last character stays inside too.
+    return w + 2 <= m_clientRight - m_clientLeft;
+}
+
+std::string Edit::FitInsertion(const std::string& before, std::string text, const std::string& after) const
+{
+    while (!text.empty() && !FitsWidth(before + text + after))
+        text.pop_back();
+    return text;
 }
 
 int32_t Edit::CharWidth(char c) const
@@ -72,8 +96,9 @@ void Edit::UpdateCaretX()
     const int32_t limit = (3 * m_width) / 4;
     for (;;) {
         m_caretX = RunWidth(m_scroll, m_caret);
-        // Never scroll past the caret: a very narrow field would otherwise scroll for ever.
-        if (m_caretX >= limit && m_scroll + 3 <= m_caret)
+        // Never scroll past the caret: a very narrow field would otherwise scroll for ever. A
+        // field that takes no more than it shows never needs to.
+        if (!m_fitWidth && m_caretX >= limit && m_scroll + 3 <= m_caret)
             m_scroll += 3;
         else
             break;
@@ -176,13 +201,15 @@ void Edit::ReplaceSelection(const std::string& text)
 {
     const int32_t lo = std::clamp(std::min(m_anchor, m_caret), 0, Length());
     const int32_t hi = std::clamp(std::max(m_anchor, m_caret), 0, Length());
-    std::string result
-        = m_caption.substr(0, static_cast<size_t>(lo)) + text + m_caption.substr(static_cast<size_t>(hi));
+    const std::string before = m_caption.substr(0, static_cast<size_t>(lo));
+    const std::string after = m_caption.substr(static_cast<size_t>(hi));
+    const std::string inserted = FitInsertion(before, text, after);
+    std::string result = before + inserted + after;
     if (m_maxLength >= 0 && static_cast<int32_t>(result.size()) > m_maxLength)
         result.resize(static_cast<size_t>(m_maxLength));
     m_caption = result;
     m_anchor = -1;
-    m_caret = std::min(lo + static_cast<int32_t>(text.size()), Length());
+    m_caret = std::min(lo + static_cast<int32_t>(inserted.size()), Length());
     UpdateCaretX();
 }
 
@@ -217,6 +244,9 @@ void Edit::InsertCharacter(unsigned char c)
     if (HasSelection()) {
         ReplaceSelection(std::string(1, static_cast<char>(c)));
     } else {
+        const size_t at = static_cast<size_t>(std::clamp(m_caret, 0, Length()));
+        if (FitInsertion(m_caption.substr(0, at), std::string(1, static_cast<char>(c)), m_caption.substr(at)).empty())
+            return; // the field shows no more
         m_caption.insert(static_cast<size_t>(std::clamp(m_caret, 0, Length())), 1, static_cast<char>(c));
         ++m_caret;
     }
@@ -308,6 +338,8 @@ bool Edit::HandleKey(GuiEvent* event)
                 ReplaceSelection(pasted);
             } else {
                 const int32_t at = std::clamp(m_caret, 0, Length());
+                pasted = FitInsertion(
+                    m_caption.substr(0, static_cast<size_t>(at)), pasted, m_caption.substr(static_cast<size_t>(at)));
                 m_caption.insert(static_cast<size_t>(at), pasted);
                 if (m_maxLength >= 0 && Length() > m_maxLength)
                     m_caption.resize(static_cast<size_t>(m_maxLength));
@@ -395,11 +427,19 @@ void GfxEdit::DrawContent(CGfxPage* page)
         return;
     int32_t x = TextStartX();
     const int32_t y = TextStartY();
+    const int32_t clientWidth = m_clientRight - m_clientLeft;
+    const TextPlaceScope place(
+        page, 0, 0, clientWidth, m_clientBottom - m_clientTop, GetTextObserver() ? PlaceName() : std::string());
     for (int32_t i = m_scroll; i < Length(); ++i) {
-        CImage* glyph = m_font->GetGlyph(static_cast<uint8_t>(m_caption[static_cast<size_t>(i)]));
+        const uint8_t code = static_cast<uint8_t>(m_caption[static_cast<size_t>(i)]);
+        CImage* glyph = m_font->GetGlyph(code);
         if (!glyph)
             continue;
+        // The text scrolls with the caret: what lies past the right edge is not drawn, not even in part.
+        if (x + glyph->Width() > clientWidth)
+            break;
         glyph->PutImage(page, x, y, PI_TRANSPARENT);
+        NoteGlyphDrawn(page, x, y, glyph, code);
         x += glyph->Width() + 1;
     }
     if (!HasFocus())

@@ -18,6 +18,10 @@ public:
     Edit(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id, int32_t style);
 
     virtual void SetMaxLength(int32_t n);
+    // On: typing and pasting stop where the text would grow wider than the field shows (with
+    // room for the caret), so the whole text is always in view. Text set by SetCaption is not cut.
+    void SetFitWidth(bool on);
+    bool FitsWidth(const std::string& text) const;
     // The caret in client coordinates; false unless enabled, focused and in the visible blink phase.
     virtual bool GetCaretRect(GuiRect& rect) const;
     // The visible part of the selection in client coordinates; false without one.
@@ -55,8 +59,11 @@ protected:
     bool HandleKey(GuiEvent* event);
     void InsertCharacter(unsigned char c);
     int32_t Length() const { return static_cast<int32_t>(m_caption.size()); }
+    // The longest start of text that still fits between before and after (all of it without fitting).
+    std::string FitInsertion(const std::string& before, std::string text, const std::string& after) const;
 
     bool m_selecting = false;
+    bool m_fitWidth = false;
     int32_t m_caretX = 0;
     int32_t m_anchor = -1;
     int32_t m_maxLength = -1;

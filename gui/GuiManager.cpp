@@ -5,6 +5,7 @@
 #include "gui/Button.h"
 #include "gui/Component.h"
 #include "gui/GuiHost.h"
+#include "gui/Hottip.h"
 #include "gui/Widget.h"
 #include "input/InputRecord.h"
 
@@ -348,6 +349,7 @@ void GuiManager::Paint()
     PopState();
     SetOrigin(ox, oy);
     m_framed = nullptr; // the purge below may delete it
+    GiveCutWidgetsTips();
     PurgeClosed();
 }
 
@@ -630,4 +632,60 @@ void GuiManager::DrawFocusFrame(Component* component)
     frame(0, bright);
     frame(1, bright);
     frame(2, dark);
+}
+
+void GuiManager::NoteCutText(Widget* widget)
+{
+    if (widget && !dynamic_cast<Hottip*>(widget))
+        m_cutWidgets.push_back({ widget, widget->LifeToken() });
+}
+
+namespace {
+
+bool HasTip(const Component* component, const Component* target)
+{
+    for (size_t i = 0; i < component->ChildCount(); ++i) {
+        const Component* child = component->ChildAt(i);
+        if (const auto* tip = dynamic_cast<const Hottip*>(child); tip && tip->GetAttached() == target)
+            return true;
+        if (HasTip(child, target))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void GuiManager::GiveCutWidgetsTips()
+{
+    // Tips of widgets that are gone go with them.
+    for (auto it = m_ownTips.begin(); it != m_ownTips.end();) {
+        auto* tip = it->life.expired() ? nullptr : dynamic_cast<Hottip*>(it->component);
+        if (tip && tip->GetAttached()) {
+            ++it;
+            continue;
+        }
+        if (tip)
+            CloseChild(tip);
+        it = m_ownTips.erase(it);
+    }
+    std::vector<Tracked> noted;
+    noted.swap(m_cutWidgets);
+    for (const Tracked& t : noted) {
+        if (t.life.expired())
+            continue;
+        bool found = false;
+        for (size_t i = 0; i < m_children.size() && !found; ++i) {
+            const Component* child = m_children[i].get();
+            const auto* tip = dynamic_cast<const Hottip*>(child);
+            found = (tip && tip->GetAttached() == t.component) || HasTip(child, t.component);
+        }
+        if (found)
+            continue;
+        // On the manager itself, so that it is drawn over every panel.
+        Hottip* tip = AddChild(std::make_unique<GfxHottip>(0, 0, 0, 0, std::string(), 0));
+        tip->AttachTo(t.component);
+        tip->SetFont(m_hotTipFont ? m_hotTipFont : m_defaultFont);
+        m_ownTips.push_back({ tip, tip->LifeToken() });
+    }
 }

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CBitmapFont;
 class CGfxPage;
 class Component;
+class Widget;
 struct InputRecord;
 
 // System colour indices of the colour table.
@@ -130,6 +132,11 @@ public:
     void SetPage(CGfxPage* page) { m_page = page; }
     CGfxPage* GetPage() const { return m_page; }
     void SetDefaultFont(CBitmapFont* font) { m_defaultFont = font; }
+    // The font of the hot tips the manager makes itself (the default font when none is set).
+    void SetHotTipFont(CBitmapFont* font) { m_hotTipFont = font; }
+    // A widget that had to cut its text says so once; after the paint, one that has no hot tip
+    // gets one of the manager's own, which shows the whole text while the pointer rests on it.
+    void NoteCutText(Widget* widget);
     CBitmapFont* GetDefaultFont() const { return m_defaultFont; }
     float GetElapsed() const { return m_elapsed; }
     uint32_t GetLastButtons() const { return m_lastButtons; }
@@ -173,6 +180,14 @@ private:
     uint32_t m_lastButtons = 0;
     float m_elapsed = 0.0f;
     CBitmapFont* m_defaultFont = nullptr;
+    CBitmapFont* m_hotTipFont = nullptr;
+    struct Tracked {
+        Component* component;
+        std::weak_ptr<const bool> life;
+    };
+    std::vector<Tracked> m_cutWidgets; // noted during this paint
+    std::vector<Tracked> m_ownTips; // tips made for cut widgets; closed with their widget
+    void GiveCutWidgetsTips();
     std::array<uint32_t, SYSTEM_COLOR_COUNT> m_systemColors {};
     CGfxPage* m_page = nullptr;
     std::vector<ClipState> m_clipStack;

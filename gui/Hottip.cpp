@@ -7,6 +7,7 @@
 #include "gui/DescriptionNode.h"
 #include "gui/GuiManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 Hottip::Hottip(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& caption, int32_t id)
@@ -52,8 +53,37 @@ void Hottip::SetFont(CBitmapFont* font)
     m_font = font;
     if (!font)
         return;
-    Resize(TextWidth(m_caption) + 4, FontHeight() + 4);
+    FitToText();
     Reposition();
+}
+
+std::string Hottip::ShownText() const
+{
+    const auto* widget = dynamic_cast<const Widget*>(GetAttached());
+    if (!widget || !widget->TextCut() || widget->GetCaption() == m_caption)
+        return m_caption;
+    // The owner could not show its whole caption: the tip shows it first.
+    return m_caption.empty() ? widget->GetCaption() : widget->GetCaption() + "\\n" + m_caption;
+}
+
+int32_t Hottip::MaxTextWidth() const
+{
+    int32_t screenWidth = 640;
+    if (auto* manager = dynamic_cast<GuiManager*>(const_cast<Hottip*>(this)->GetRoot()); manager && manager->GetPage())
+        screenWidth = manager->GetPage()->Width();
+    return std::max<int32_t>(16, screenWidth - 2 * kScreenMargin - 4);
+}
+
+void Hottip::FitToText()
+{
+    if (!m_font)
+        return;
+    const std::vector<std::string> lines = WrapText(ShownText(), MaxTextWidth());
+    int32_t width = 0;
+    for (const std::string& line : lines)
+        width = std::max(width, TextWidth(line));
+    m_lineCount = static_cast<int32_t>(lines.size());
+    Resize(width + 4, FontHeight() + 4 + (m_lineCount - 1) * kLineStep);
 }
 
 void Hottip::Reposition()
@@ -62,18 +92,19 @@ void Hottip::Reposition()
     if (!attached)
         return;
     const GuiRect abs = attached->GetAbsoluteRect();
+    FitToText();
     GuiPoint p { abs.left, abs.top };
     if (m_parent)
         RootToClient(p, m_parent);
     Move(p.x + (attached->GetSize().x - m_width) / 2, p.y - m_height - 2);
     GuiRect screen;
     GetRoot()->GetClientRect(screen);
-    if (m_x < 10)
-        m_x = 10;
-    if (m_y < 10)
-        m_y = 10;
-    if (m_x + m_width > screen.right - 10)
-        m_x = screen.right - m_width - 10;
+    if (m_x + m_width > screen.right - kScreenMargin)
+        m_x = screen.right - m_width - kScreenMargin;
+    if (m_x < kScreenMargin)
+        m_x = kScreenMargin;
+    if (m_y < kScreenMargin)
+        m_y = kScreenMargin;
     if (m_y + m_height > screen.bottom - 30)
         m_y = screen.bottom - m_height - 20;
 }
@@ -99,11 +130,16 @@ void Hottip::Update(float elapsed)
         return;
     if (m_flags & FlagHidden) {
         m_elapsedMs += static_cast<int32_t>(elapsed * 1000.0f);
-        if (m_elapsedMs >= m_delayMs)
+        // A tip without text of its own waits until its widget's caption is cut.
+        if (m_elapsedMs >= m_delayMs && !ShownText().empty())
             SetVisible(true);
     }
-    if (!(m_flags & FlagHidden))
-        Reposition();
+    if (!(m_flags & FlagHidden)) {
+        if (ShownText().empty())
+            SetVisible(false); // the caption it stood for fits again
+        else
+            Reposition();
+    }
 }
 
 bool Hottip::HandleEvent(GuiEvent* event)
@@ -177,7 +213,10 @@ void GfxHottip::DrawContent(CGfxPage* page)
     CContextDescriptor context(page, nullptr);
     context.FillAreaAlpha(r.left, r.top, r.Width(), r.Height(), 0xFFFFFF, 128);
     page->Rect(r.left, r.top, r.right - 1, r.bottom - 1, page->ToNative(0xFF000000u));
-    DrawText(page, m_caption, r, 15);
+    if (m_lineCount > 1)
+        DrawText(page, ShownText(), { r.left + 2, r.top + 2, r.right - 2, r.bottom - 2 }, AlignMultiLine);
+    else
+        DrawText(page, ShownText(), r, 15);
 }
 
 std::unique_ptr<Component> GfxHottip::Clone() const

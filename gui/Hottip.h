@@ -24,6 +24,8 @@ public:
     bool ClientHitTest(const GuiPoint& point) override;
     bool HandleMessage(Message* message) override;
 
+    // The tip's text; when the attached widget had to cut its own caption, that caption comes first.
+    std::string ShownText() const;
     // The attached component, or null (also once it was deleted).
     Component* GetAttached() const;
     int32_t GetAttachedId() const { return m_attachedId; }
@@ -31,7 +33,12 @@ public:
 
 protected:
     Hottip(const Hottip& other);
+    // Sizes the tip to its text, wrapped where it is wider than the screen allows.
+    void FitToText();
+    int32_t MaxTextWidth() const;
 
+    static constexpr int32_t kScreenMargin = 10;
+    int32_t m_lineCount = 1;
     int32_t m_attachedId = 0;
     Component* m_attached = nullptr;
     std::weak_ptr<const bool> m_attachedLife;

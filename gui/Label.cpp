@@ -20,7 +20,8 @@ GfxLabel::GfxLabel(
 
 void GfxLabel::DrawContent(CGfxPage* page)
 {
-    DrawText(page, m_caption, { m_clientLeft, m_clientTop, m_clientRight, m_clientBottom }, m_textAlignment);
+    // The origin is already the client area's corner.
+    DrawText(page, m_caption, { 0, 0, m_clientRight - m_clientLeft, m_clientBottom - m_clientTop }, m_textAlignment);
 }
 
 std::unique_ptr<Component> GfxLabel::Clone() const

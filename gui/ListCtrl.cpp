@@ -4,6 +4,7 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
+#include "graphics/TextPlace.h"
 #include "gui/GuiHost.h"
 #include "gui/Scrollbar.h"
 
@@ -307,7 +308,7 @@ void GfxListCtrl::DrawContent(CGfxPage* page)
             GuiRect h;
             GetHeaderRect(static_cast<int32_t>(c), h);
             DrawEdge(page, EdgeRaised, h);
-            m_font->DrawText(page, h.left + 4, h.top + 2, m_columns[c].caption.c_str(), PI_TRANSPARENT);
+            DrawCellText(page, m_columns[c].caption, h.left + 4, h.top + 2, h.right - 2, h.bottom);
             right = std::max(right, h.right);
         }
         if (right < area.right)
@@ -325,8 +326,18 @@ void GfxListCtrl::DrawContent(CGfxPage* page)
         if (y < area.top)
             continue;
         for (size_t c = 0; c < m_columns.size(); ++c)
-            m_font->DrawText(page, m_columns[c].x, y, m_rows[static_cast<size_t>(r)][c].text.c_str(), PI_TRANSPARENT);
+            DrawCellText(page, m_rows[static_cast<size_t>(r)][c].text, m_columns[c].x, y,
+                std::min(m_columns[c].x + m_columns[c].width, area.right) - 2, y + m_rowHeight);
     }
+}
+
+void GfxListCtrl::DrawCellText(
+    CGfxPage* page, const std::string& text, int32_t x, int32_t y, int32_t right, int32_t bottom)
+{
+    // A row scrolled partly out of the list is cut by the clip; the column's width is ours to keep.
+    const TextPlaceScope place(
+        page, x, y, right, std::max(bottom, y + FontHeight()), GetTextObserver() ? PlaceName() : std::string());
+    m_font->DrawText(page, x, y, m_font->FitText(text, right - x).c_str(), PI_TRANSPARENT);
 }
 
 std::unique_ptr<Component> GfxListCtrl::Clone() const

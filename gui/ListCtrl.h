@@ -74,4 +74,6 @@ public:
 
 protected:
     GfxListCtrl(const GfxListCtrl& other) = default;
+    // One header or cell text from (x, y), cut with an ellipsis at right (page origin pixels).
+    void DrawCellText(CGfxPage* page, const std::string& text, int32_t x, int32_t y, int32_t right, int32_t bottom);
 };

@@ -4,6 +4,8 @@
 #include "graphics/GfxPage.h"
 #include "gui/GuiManager.h"
 
+#include <algorithm>
+
 PullIn::PullIn(
     int32_t x, int32_t y, int32_t width, int32_t height, const std::string& caption, int32_t id, int32_t style)
     : Widget(x, y, width, height, caption, id)
@@ -138,7 +140,12 @@ void GfxPullIn::DrawBackground(CGfxPage* page)
         return;
     const GuiRect h = GetHandleRect();
     page->FillRect(h.left, h.top, h.right - 1, h.bottom - 1, TableColor(page, COLOR_ACTIVECAPTION));
-    DrawText(page, m_caption, { h.left - 1, h.top - 1, h.right + 1, h.bottom + 1 }, 15);
+    // Centred in the part of the handle that is on the page (a panel pushed in at the screen's
+    // edge leaves a sliver of it outside); a caption too wide for it ends with an ellipsis there.
+    const int32_t ox = page->OriginX(), oy = page->OriginY();
+    const GuiRect shown { std::max(h.left, page->ClipLeft() - ox), std::max(h.top, page->ClipTop() - oy),
+        std::min(h.right, page->ClipRight() + 1 - ox), std::min(h.bottom, page->ClipBottom() + 1 - oy) };
+    DrawText(page, m_caption, shown, 15);
 }
 
 std::unique_ptr<Component> GfxPullIn::Clone() const

@@ -4,7 +4,10 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
+#include "graphics/TextPlace.h"
 #include "gui/GuiManager.h"
+
+#include <algorithm>
 
 Widget::Widget(int32_t id)
     : Component(id)
@@ -138,20 +141,59 @@ void Widget::AlignOffsets(
         dy = rect.Height() - h;
 }
 
+std::string Widget::PlaceName() const
+{
+    const std::string& caption = GetCaption();
+    return ClassName() + " " + std::to_string(GetId()) + " '" + caption.substr(0, 24)
+        + (caption.size() > 24 ? "...'" : "'");
+}
+
+void Widget::NoteIfCut(const std::string& text, bool cut)
+{
+    // Only the widget's own caption belongs in a tip (trees draw their items here too).
+    if (text != m_caption)
+        return;
+    m_textCut = cut;
+    if (cut && !m_cutNoted) {
+        if (auto* manager = dynamic_cast<GuiManager*>(GetRoot())) {
+            m_cutNoted = true;
+            manager->NoteCutText(this);
+        }
+    }
+}
+
 void Widget::DrawText(CGfxPage* page, const std::string& text, const GuiRect& rect, int32_t alignment)
 {
+    bool cut = false;
     if (!m_font || !page)
         return;
+    // What the widget may paint in: the manager clips each widget to its own rectangle.
+    // The name is only made while a test observes the text.
+    const TextPlaceScope place(page, GetTextObserver() ? PlaceName() : std::string());
     if (alignment & AlignMultiLine) {
-        const std::vector<std::string> lines = WrapText(text, rect.Width());
-        for (size_t k = 0; k < lines.size(); ++k)
+        std::vector<std::string> lines = WrapText(text, rect.Width());
+        // Lines stand 20 pixels apart; those below the rectangle are dropped and the last
+        // one kept ends with the ellipsis.
+        const int32_t fit = std::max<int32_t>(1, (rect.Height() - FontHeight()) / kLineStep + 1);
+        if (static_cast<int32_t>(lines.size()) > fit) {
+            lines.resize(static_cast<size_t>(fit));
+            lines.back() = m_font->FitText(lines.back() + m_font->Ellipsis(), rect.Width());
+            cut = true;
+        }
+        for (size_t k = 0; k < lines.size(); ++k) {
+            std::string line = m_font->FitText(lines[k], rect.Width());
+            cut = cut || line != lines[k];
             m_font->DrawText(
-                page, rect.left, rect.top + 20 * static_cast<int32_t>(k), lines[k].c_str(), GuiImageFlags, nullptr);
+                page, rect.left, rect.top + kLineStep * static_cast<int32_t>(k), line.c_str(), GuiImageFlags, nullptr);
+        }
+        NoteIfCut(text, cut);
         return;
     }
+    const std::string shown = m_font->FitText(text, rect.Width());
+    NoteIfCut(text, shown != text);
     int32_t dx, dy;
-    AlignOffsets(text, rect, alignment, dx, dy);
-    m_font->DrawText(page, rect.left + dx, rect.top + dy, text.c_str(), GuiImageFlags, nullptr);
+    AlignOffsets(shown, rect, alignment, dx, dy);
+    m_font->DrawText(page, rect.left + dx, rect.top + dy, shown.c_str(), GuiImageFlags, nullptr);
 }
 
 void Widget::Draw(GuiManager& manager)

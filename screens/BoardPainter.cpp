@@ -1,13 +1,14 @@
 // BoardPainter: the board, ball, slides, effects and status bar drawn from the playfield's state.
 #include "screens/BoardPainter.h"
 
-#include "screens/ScreenHost.h"
 #include "game/Playfield.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -151,21 +152,24 @@ void DrawStatusBar(ScreenHost& app, CGfxPage* page, const std::string& levelLabe
     CBitmapFont* small = app.SmallFont();
     if (!large || !small)
         return;
+    // Each label and number keeps to its own stretch of the bar; a longer one ends with an ellipsis.
     char text[32];
-    large->DrawText(page, 10, 452, levelLabel.c_str());
+    using ScreenWidgets::DrawTextIn;
+    DrawTextIn(*large, page, 10, 452, 68, levelLabel, "status bar: level label");
     std::snprintf(text, sizeof text, "%d", level);
-    small->DrawText(page, 70, 449, text);
-    large->DrawText(page, 130, 452, scoreLabel.c_str());
+    DrawTextIn(*small, page, 70, 449, 128, text, "status bar: level");
     std::snprintf(text, sizeof text, "%d", score);
-    small->DrawText(page, 300 - small->TextWidth(text), 449, text);
+    const int32_t scoreLeft = std::max(160, 300 - small->TextWidth(text));
+    DrawTextIn(*large, page, 130, 452, scoreLeft - 4, scoreLabel, "status bar: score label");
+    DrawTextIn(*small, page, scoreLeft, 449, 300, text, "status bar: score");
     if (bonus >= 0) {
-        large->DrawText(page, 330, 452, bonusLabel.c_str());
+        DrawTextIn(*large, page, 330, 452, 398, bonusLabel, "status bar: bonus label");
         std::snprintf(text, sizeof text, "%d", bonus);
-        small->DrawText(page, 400, 449, text);
+        DrawTextIn(*small, page, 400, 449, 498, text, "status bar: bonus");
     }
-    large->DrawText(page, 500, 452, livesLabel.c_str());
+    DrawTextIn(*large, page, 500, 452, 568, livesLabel, "status bar: lives label");
     std::snprintf(text, sizeof text, "%d", lives);
-    small->DrawText(page, 570, 449, text);
+    DrawTextIn(*small, page, 570, 449, 636, text, "status bar: lives");
 }
 
 } // namespace BoardPainter

@@ -56,12 +56,14 @@ void ChooseLevelScreen::OpenNewSetDialog()
     GfxDialog* dialog = ScreenWidgets::OpenDialog(m_app, kNewSetDialog, texts.Get(5), 170, 150, 300, 220);
     ScreenWidgets::SmallButton(m_app, 60, 150, 80, 24, texts.Get(6), kOkButton, dialog);
     ScreenWidgets::SmallButton(m_app, 160, 150, 80, 24, texts.Get(7), kCancelButton, dialog);
-    GfxEdit* name = ScreenWidgets::EditField(m_app, 50, 50, 200, 20, "", kNameField, dialog);
+    // Both fields take no more than they show: the name becomes the set's row in the list.
+    GfxEdit* name = ScreenWidgets::EditField(m_app, 50, 49, 200, 22, "", kNameField, dialog);
+    name->SetFitWidth(true);
     m_app.CreateLabel(20, 20, 260, 20, texts.Get(8), 0, dialog, 12);
     std::string login = PlatformLoginName();
     if (login.size() > 260)
         login.resize(260);
-    ScreenWidgets::EditField(m_app, 50, 110, 200, 20, login, kTextField, dialog);
+    ScreenWidgets::EditField(m_app, 50, 109, 200, 22, login, kTextField, dialog)->SetFitWidth(true);
     m_app.CreateLabel(20, 80, 260, 20, texts.Get(9), 0, dialog, 0);
     // Why a name was refused; empty until then.
     m_app.CreateLabel(10, 178, 280, 20, "", kNameMessage, dialog, 3);

@@ -25,6 +25,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -387,7 +388,7 @@ void ChooseLevelScreen::Draw(CGfxPage* page)
         back->PutImage(page, 0, 0, 0);
     const TextTable& texts = TextTableStore::Instance().Find("ChooseLevel");
     if (CBitmapFont* font = m_app.SmallFont())
-        font->DrawText(page, 250, 25, texts.Get(4).c_str(), PI_TRANSPARENT);
+        ScreenWidgets::DrawTextIn(*font, page, 250, 25, 630, texts.Get(4), "level selection title", PI_TRANSPARENT);
     if (!m_app.PreviewShown())
         return;
     const Playfield& field = ThePlayfield();

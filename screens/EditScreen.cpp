@@ -75,7 +75,7 @@ void EditScreen::BuildWidgets()
     m_app.CreateImageButton(100, 450, 100, 50, left[0], left[1], left[2], "", kPrevLevel, panel);
     m_app.CreateImageButton(280, 450, 100, 50, right[0], right[1], right[2], "", kNextLevel, panel);
     m_app.CreateImageButton(600, 450, 100, 50, left[0], left[1], left[2], "", kBack, panel);
-    GfxEdit* field = ScreenWidgets::EditField(m_app, 320, 450, 200, 20, "", kMessageField, panel);
+    GfxEdit* field = ScreenWidgets::EditField(m_app, 320, 449, 200, 22, "", kMessageField, panel);
     field->SetMaxLength(kMessageLength);
     m_app.AttachHotTipById(kMessageField, texts.Get(0), panel);
     m_app.AttachHotTipById(kPrevColour, texts.Get(1), panel);
@@ -565,6 +565,6 @@ void EditScreen::Draw(CGfxPage* page)
             = !(field.level == m_saved) || ScreenWidgets::CaptionOf(kMessageField) != field.level.Message();
         char text[32];
         std::snprintf(text, sizeof text, dirty ? "LEVEL %d*" : "LEVEL %d", m_app.Progress().level);
-        font->DrawText(page, 130, 448, text, PI_TRANSPARENT);
+        ScreenWidgets::DrawTextIn(*font, page, 130, 448, 316, text, "editor level number", PI_TRANSPARENT);
     }
 }

@@ -36,8 +36,10 @@ bool GameOverScreen::Enter()
     if (m_qualified) {
         auto* label = gui.AddChild(std::make_unique<GfxLabel>(120, 240, 400, 20, texts.Get(2), 3, 18));
         label->SetFont(m_app.LargeFont());
-        auto* edit = gui.AddChild(std::make_unique<GfxEdit>(220, 270, 200, 20, 19, 0));
+        // The name takes no more than the score table's name column shows, in the same font.
+        auto* edit = gui.AddChild(std::make_unique<GfxEdit>(220, 269, 200, 22, 19, 0));
         edit->SetFont(m_app.LargeFont());
+        edit->SetFitWidth(true);
         gui.SetFocus(edit);
     }
     Component* title = m_app.CreateLabel(120, 208, 400, 30, texts.Get(0), 50, nullptr, 3);

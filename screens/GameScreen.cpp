@@ -6,6 +6,7 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
+#include "graphics/TextPlace.h"
 #include "gui/GuiEvent.h"
 #include "screens/BoardPainter.h"
 #include "screens/ScreenHost.h"
@@ -99,13 +100,20 @@ void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string&
     CBitmapFont* font = app.LargeFont();
     if (!font)
         return;
-    const std::vector<std::string> lines = MessageLines(*font, message, kMessageWidth);
+    // The message keeps to the board: a word wider than a line ends with an ellipsis, and lines
+    // that would take the box down to the status bar are left out.
+    const int32_t lineHeight = font->TextHeight(nullptr);
+    std::vector<std::string> lines;
+    for (const std::string& wrapped : MessageLines(*font, message, kMessageWidth)) {
+        if (kMessageTop + lineHeight * static_cast<int32_t>(lines.size() + 1) + kMessagePadY > 440)
+            break;
+        lines.push_back(font->FitText(wrapped, kMessageWidth));
+    }
     int32_t widest = 0;
     for (const std::string& line : lines)
         widest = std::max(widest, font->TextWidth(line.c_str()));
     if (widest == 0)
         return;
-    const int32_t lineHeight = font->TextHeight(nullptr);
     const GuiRect box = MessageBackingBox(widest, lineHeight * static_cast<int32_t>(lines.size()));
     // A dark translucent box under the text keeps it readable over light blocks and over the
     // dark floor alike; the light frame sets it off from the board.
@@ -113,6 +121,8 @@ void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string&
     context.FillAreaAlpha(box.left, box.top, box.Width(), box.Height(), kMessageBack, kMessageBackAlpha);
     context.Rect(box.left, box.top, box.Width(), box.Height(), kMessageFrame);
     context.Rect(box.left + 1, box.top + 1, box.Width() - 2, box.Height() - 2, kMessageFrameShade);
+    const int32_t left = (640 - kMessageWidth) / 2;
+    const TextPlaceScope place(page, left, 0, left + kMessageWidth, 440, "level message");
     int32_t y = kMessageTop;
     for (const std::string& line : lines) {
         font->DrawText(page, (640 - font->TextWidth(line.c_str())) / 2, y, line.c_str());

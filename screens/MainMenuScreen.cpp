@@ -13,6 +13,7 @@
 #include "screens/OptionsScreen.h"
 #include "screens/ProfilesScreen.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,13 +64,7 @@ void MainMenuScreen::Draw(CGfxPage* page)
     if (!font)
         return;
     ScoreTable& scores = m_app.Scores();
-    for (uint32_t p = 1; p <= 10; ++p) {
-        const int32_t y = 140 + 20 * static_cast<int32_t>(p - 1);
-        font->DrawText(page, 170, y, scores.NameAt(p).c_str());
-        char text[32];
-        std::snprintf(text, sizeof text, "%d", scores.ScoreAt(p));
-        font->DrawText(page, 480 - font->TextWidth(text), y, text);
-    }
+    ScreenWidgets::DrawScoreTable(*font, page, scores);
 }
 
 bool MainMenuScreen::HandleEvent(GuiMessage* message)

@@ -19,6 +19,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/OnlineAnswer.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
 
 #include <cstdio>
 #include <memory>
@@ -126,7 +127,8 @@ bool OnlineScreen::Enter()
         return made;
     };
     auto field = [&](int32_t x, int32_t y, int32_t id, int32_t style, const std::string& text) {
-        GfxEdit* made = panel->AddChild(std::make_unique<GfxEdit>(x, y, 200, 20, id, style));
+        // 22 pixels: the large font's 17-pixel cell inside the sunken edge.
+        GfxEdit* made = panel->AddChild(std::make_unique<GfxEdit>(x, y - 1, 200, 22, id, style));
         made->SetFont(font);
         made->SetCaption(text);
         return made;
@@ -178,13 +180,7 @@ void OnlineScreen::Draw(CGfxPage* page)
     if (!font)
         return;
     const ScoreTable& scores = m_app.Scores();
-    for (uint32_t p = 1; p <= 10; ++p) {
-        const int32_t y = 140 + 20 * static_cast<int32_t>(p - 1);
-        font->DrawText(page, 170, y, scores.NameAt(p).c_str());
-        char text[32];
-        std::snprintf(text, sizeof text, "%d", scores.ScoreAt(p));
-        font->DrawText(page, 480 - font->TextWidth(text), y, text);
-    }
+    ScreenWidgets::DrawScoreTable(*font, page, scores);
 }
 
 void OnlineScreen::PollInput()

@@ -16,6 +16,7 @@
 #include "screens/ListLook.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
 
 #include <memory>
 
@@ -95,7 +96,9 @@ void ProfilesScreen::Draw(CGfxPage* page)
     if (CImage* back = m_app.LoadImage("gfx\\back.igf"))
         back->PutImage(page, 0, 0, 0);
     if (CBitmapFont* font = m_app.LargeFont())
-        font->DrawText(page, 20, 90, m_app.GameVariables().GetString("LastProfile").c_str());
+        // Under its label, up to the list's right edge.
+        ScreenWidgets::DrawTextIn(
+            *font, page, 20, 90, 540, m_app.GameVariables().GetString("LastProfile"), "current profile");
 }
 
 GfxListCtrl* ProfilesScreen::List() const
@@ -127,8 +130,10 @@ void ProfilesScreen::OpenDialog()
     m_app.CreateImageButton(60, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(11), 14, raw);
     m_app.CreateImageButton(160, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(12), 15, raw);
     // Enter in the field confirms like the OK button.
-    auto* field = raw->AddChild(std::make_unique<GfxEdit>(50, 50, 200, 20, kNameFieldId, EditEnterKey));
+    auto* field = raw->AddChild(std::make_unique<GfxEdit>(50, 49, 200, 22, kNameFieldId, EditEnterKey));
     field->SetFont(m_app.LargeFont());
+    // A name never wider than the field: it is shown whole in the list and over it.
+    field->SetFitWidth(true);
     m_app.CreateLabel(20, 20, 260, 20, texts.Get(13), 0, raw, 12);
     m_app.CreateLabel(10, 78, 280, 20, "", kRefusalId, raw, 3);
     raw->GetRoot()->SetModal(raw);

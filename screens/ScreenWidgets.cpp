@@ -1,6 +1,9 @@
 // ScreenWidgets: building the shared dialogs, buttons and fields and dressing scroll bars.
 #include "screens/ScreenWidgets.h"
 
+#include "game/ScoreTable.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/TextPlace.h"
 #include "gui/Button.h"
 #include "gui/Dialog.h"
 #include "gui/Edit.h"
@@ -8,6 +11,8 @@
 #include "screens/ListLook.h"
 #include "screens/ScreenHost.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace ScreenWidgets {
@@ -51,6 +56,26 @@ GfxEdit* EditField(ScreenHost& app, int32_t x, int32_t y, int32_t width, int32_t
     else
         GuiManager::Instance().AddChild(std::move(field));
     return raw;
+}
+
+void DrawTextIn(CBitmapFont& font, CGfxPage* page, int32_t x, int32_t y, int32_t right, const std::string& text,
+    const char* owner, uint32_t flags)
+{
+    const TextPlaceScope place(page, x, y, right, y + font.TextHeight(nullptr), owner);
+    font.DrawText(page, x, y, font.FitText(text, right - x).c_str(), flags);
+}
+
+void DrawScoreTable(CBitmapFont& font, CGfxPage* page, const ScoreTable& scores)
+{
+    for (uint32_t p = 1; p <= 10; ++p) {
+        const int32_t y = 140 + 20 * static_cast<int32_t>(p - 1);
+        // A gap of one space keeps a cut name apart from a wide score.
+        DrawTextIn(font, page, kScoreNameLeft, y, kScoreNameRight - 8, scores.NameAt(p), "high-score names");
+        char text[32];
+        std::snprintf(text, sizeof text, "%d", scores.ScoreAt(p));
+        const int32_t w = std::min(font.TextWidth(text), kScoreRight - kScoreNameRight);
+        DrawTextIn(font, page, kScoreRight - w, y, kScoreRight, text, "high scores");
+    }
 }
 
 std::string CaptionOf(int32_t id)

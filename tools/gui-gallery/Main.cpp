@@ -1,13 +1,16 @@
 // gui-gallery: renders every widget in its states (normal, hover, pressed, focused, disabled, scrolled,
 // unfolded, a dialog with a selection) onto one memory page and writes it as a PNG.
 //
-// Usage: gui-gallery [output.png] [program folder]
+// Usage: gui-gallery [--check-text] [output.png] [program folder]
 // The game's generated pictures and fonts are taken from <program folder>/gfx when they exist;
 // without them the widgets draw as plain 3-D boxes and a small built-in font is used.
+// --check-text lists every glyph whose ink lies outside the place of the widget that drew it,
+// and exits with 1 when there is one.
 #include "base/Stream.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
+#include "graphics/TextPlace.h"
 #include "graphics/WinGPage.h"
 #include "gui/Button.h"
 #include "gui/Dialog.h"
@@ -25,6 +28,7 @@
 #include "gui/TreeCtrl.h"
 #include "platform/PngWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -124,10 +128,40 @@ GfxDialog* Section(Screen* screen, int32_t x, int32_t y, int32_t w, int32_t h, c
     return screen->AddChild(std::make_unique<GfxDialog>(x, y, w, h, title, 0, DialogTitle));
 }
 
+// 20 pixels high: the text font's 17-pixel cell.
 void AddCaption(Component* parent, int32_t x, int32_t y, int32_t w, const char* text)
 {
-    parent->AddChild(std::make_unique<GfxLabel>(x, y, w, 16, text, 13, 0));
+    parent->AddChild(std::make_unique<GfxLabel>(x, y - 2, w, 20, text, 13, 0));
 }
+
+// Glyphs whose ink leaves their place, counted and listed on standard error.
+class TextChecker : public TextObserver {
+public:
+    void OnGlyph(const GlyphDrawn& g) override
+    {
+        int32_t left = g.glyph.right, top = g.glyph.bottom, right = g.glyph.left, bottom = g.glyph.top;
+        for (uint32_t y = 0; y < g.image->Height(); ++y)
+            for (uint32_t x = 0; x < g.image->Width(); ++x)
+                if (g.image->GetPixel(x, y) != g.image->Key()) {
+                    left = std::min(left, g.glyph.left + static_cast<int32_t>(x));
+                    top = std::min(top, g.glyph.top + static_cast<int32_t>(y));
+                    right = std::max(right, g.glyph.left + static_cast<int32_t>(x) + 1);
+                    bottom = std::max(bottom, g.glyph.top + static_cast<int32_t>(y) + 1);
+                }
+        if (right <= left)
+            return; // a blank
+        if (g.hasPlace && left >= g.place.left && top >= g.place.top && right <= g.place.right
+            && bottom <= g.place.bottom)
+            return;
+        ++faults;
+        std::fprintf(stderr, "gui-gallery: glyph %d at (%d, %d)-(%d, %d) outside its place %s\n", g.code, left, top,
+            right, bottom, g.hasPlace ? g.owner.c_str() : "(none)");
+    }
+    int faults = 0;
+};
+
+// Picture buttons keep the text font when the title font is handed out.
+std::vector<GfxButton*> g_pictureButtons;
 
 void BuildButtons(Screen* screen, Assets& assets)
 {
@@ -137,9 +171,12 @@ void BuildButtons(Screen* screen, Assets& assets)
         if (row == 1 && !assets.HaveGeneratedArt())
             break;
         for (int i = 0; i < 5; ++i) {
-            auto* b = d->AddChild(std::make_unique<GfxButton>(10 + i * 90, 10 + row * 60, 84, 28, states[i], 0));
-            if (row == 1)
+            auto* b = d->AddChild(std::make_unique<GfxButton>(10 + i * 90, 10 + row * 60, 86, 28, states[i], 0));
+            if (row == 1) {
+                // As the game's small picture buttons: in the text font, which their width holds.
                 b->SetImages(assets.Image("mbutton1"), assets.Image("mbutton2"), assets.Image("mbutton3"));
+                g_pictureButtons.push_back(b);
+            }
             switch (i) {
             case 1:
                 b->SetFlags(b->GetFlags() | FlagHot);
@@ -269,11 +306,11 @@ void BuildScrolling(Screen* screen, Assets& assets)
     auto* horizontal = d->AddChild(std::make_unique<GfxScrollbar>(90, 24, 200, 20, SliderHorizontal, 0));
     horizontal->SetRange(0, 100, 0);
     horizontal->SetPosition(70);
-    AddCaption(d, 90, 54, 200, "Sliders: value 3 of 8, dragging");
+    AddCaption(d, 90, 54, 320, "Sliders: value 3 of 8, dragging");
     auto* slider = d->AddChild(std::make_unique<GfxSlider>(90, 76, 200, 20, SliderHorizontal, 0));
     slider->SetRange(8, 30);
     slider->SetValue(3);
-    auto* dragged = d->AddChild(std::make_unique<GfxSlider>(310, 24, 24, 120, 0, 0));
+    auto* dragged = d->AddChild(std::make_unique<GfxSlider>(420, 24, 24, 120, 0, 0));
     dragged->SetRange(8, 30);
     dragged->SetValue(6);
     dragged->SetThumbImages(assets.Image("slider-top"), assets.Image("slider-middle"), assets.Image("slider-bottom"));
@@ -296,7 +333,7 @@ void BuildDialog(Screen* screen)
 void BuildPanels(Screen* screen, CBitmapFont* tipFont)
 {
     GfxDialog* d = Section(screen, 10, 510, 470, 100, "Hot tip");
-    auto* target = d->AddChild(std::make_unique<GfxButton>(180, 40, 110, 26, "Pointer here", 0));
+    auto* target = d->AddChild(std::make_unique<GfxButton>(160, 40, 150, 26, "Pointer here", 0));
     auto* tip = d->AddChild(std::make_unique<GfxHottip>(0, 0, 10, 10, "Starts the level", 0));
     tip->AttachTo(target);
     tip->SetFont(tipFont);
@@ -327,8 +364,12 @@ void UseTitleFont(Component* component, CBitmapFont* font)
 
 int main(int argc, char** argv)
 {
-    const std::string output = argc > 1 ? argv[1] : "gui-gallery.png";
-    const std::string programFolder = argc > 2 ? argv[2] : ZK_GAME_DIR;
+    int first = 1;
+    const bool checkText = argc > 1 && std::string(argv[1]) == "--check-text";
+    if (checkText)
+        ++first;
+    const std::string output = argc > first ? argv[first] : "gui-gallery.png";
+    const std::string programFolder = argc > first + 1 ? argv[first + 1] : ZK_GAME_DIR;
     Assets assets(programFolder + "/gfx");
     GalleryHost host;
     SetGuiHost(&host);
@@ -356,12 +397,18 @@ int main(int argc, char** argv)
     BuildPanels(screen, assets.Font("hottipfont"));
     manager.SetFocus(screen);
     UseTitleFont(screen, assets.Font("font1"));
+    for (GfxButton* button : g_pictureButtons)
+        button->SetFont(assets.Font("font2"));
 
     page.FillRect(0, 0, kWidth - 1, kHeight - 1, page.ToNative(manager.GetSystemColor(COLOR_APPWORKSPACE)));
     manager.BeginFrame(&page);
     manager.Paint(); // the caret blink starts now
     host.tick += 350; // ... and shows 300 ms later
+    TextChecker checker;
+    if (checkText)
+        SetTextObserver(&checker);
     manager.Paint();
+    SetTextObserver(nullptr);
 
     const bool ok = WritePagePng(output, page.Pixels());
     manager.DeleteAllChildren();
@@ -372,5 +419,9 @@ int main(int argc, char** argv)
     }
     std::printf("gui-gallery: wrote %s (%s)\n", output.c_str(),
         assets.HaveGeneratedArt() ? "generated pictures and fonts" : "plain 3-D edges");
+    if (checkText && checker.faults > 0) {
+        std::fprintf(stderr, "gui-gallery: %d glyphs outside their place\n", checker.faults);
+        return 1;
+    }
     return 0;
 }

@@ -1,0 +1,542 @@
+// Every screen and dialog of the game, with the shipped texts and with every text made very long,
+// long names in the score table, the profile and the sets: no glyph is drawn outside the place
+// of the widget (or screen column) that drew it.
+#include "GameAppFixture.h"
+
+#include "files/TextTable.h"
+#include "game/ScoreTable.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/Image.h"
+#include "graphics/TextPlace.h"
+#include "gui/Container.h"
+#include "gui/Edit.h"
+#include "gui/Hottip.h"
+#include "gui/TreeCtrl.h"
+#include "screens/ChooseLevelScreen.h"
+#include "screens/EditScreen.h"
+#include "screens/GameOverScreen.h"
+#include "screens/GameScreen.h"
+#include "screens/InfoScreen.h"
+#include "screens/MasteredScreen.h"
+#include "screens/OnlineScreen.h"
+#include "screens/OptionsScreen.h"
+#include "screens/PauseScreen.h"
+#include "screens/ProfilesScreen.h"
+#include "screens/TestPlayScreen.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Records every glyph whose ink lies outside the place that was declared for it.
+class FitChecker : public TextObserver {
+public:
+    void OnGlyph(const GlyphDrawn& g) override
+    {
+        ++glyphs;
+        const TextRect ink = Ink(g);
+        if (ink.right <= ink.left)
+            return; // a blank
+        std::ostringstream out;
+        out << "glyph " << static_cast<int>(g.code);
+        if (g.code > 32 && g.code < 127)
+            out << " '" << static_cast<char>(g.code) << '\'';
+        out << " at [" << ink.left << ',' << ink.top << ' ' << ink.right << ',' << ink.bottom << ')';
+        if (!g.hasPlace) {
+            faults.push_back(out.str() + " drawn without a place");
+            return;
+        }
+        if (ink.left < g.place.left || ink.top < g.place.top || ink.right > g.place.right
+            || ink.bottom > g.place.bottom) {
+            out << " outside [" << g.place.left << ',' << g.place.top << ' ' << g.place.right << ',' << g.place.bottom
+                << ") of " << g.owner;
+            faults.push_back(out.str());
+        }
+    }
+
+    std::vector<std::string> faults;
+    int glyphs = 0;
+
+private:
+    // The glyph's inked pixels in page coordinates (the cell's blank border does not count).
+    TextRect Ink(const GlyphDrawn& g)
+    {
+        auto it = m_ink.find(g.image);
+        if (it == m_ink.end()) {
+            TextRect box { g.image->Width(), g.image->Height(), 0, 0 };
+            for (uint32_t y = 0; y < g.image->Height(); ++y)
+                for (uint32_t x = 0; x < g.image->Width(); ++x)
+                    if (g.image->GetPixel(x, y) != g.image->Key()) {
+                        box.left = std::min<int32_t>(box.left, static_cast<int32_t>(x));
+                        box.top = std::min<int32_t>(box.top, static_cast<int32_t>(y));
+                        box.right = std::max<int32_t>(box.right, static_cast<int32_t>(x) + 1);
+                        box.bottom = std::max<int32_t>(box.bottom, static_cast<int32_t>(y) + 1);
+                    }
+            it = m_ink.emplace(g.image, box).first;
+        }
+        const TextRect& box = it->second;
+        if (box.right <= box.left)
+            return {};
+        return { g.glyph.left + box.left, g.glyph.top + box.top, g.glyph.left + box.right, g.glyph.top + box.bottom };
+    }
+
+    std::map<const CImage*, TextRect> m_ink;
+};
+
+enum class Texts { Shipped, Long };
+
+// A text as a language with long words and long sentences might have it: the original (format
+// marks kept once) followed by long words and one word too long for any widget.
+std::string Lengthen(const std::string& text)
+{
+    std::string out = text;
+    while (out.size() < 140)
+        out += " Zusammengesetzte Wortbildungen";
+    return out + " " + std::string(70, 'W');
+}
+
+// A name as long as the score server takes, and one of 57 characters.
+const std::string kLongName = std::string(57, 'M');
+const std::string kLongestName(kMaxScoreNameBytes, 'W');
+
+class TextFitTest : public GameAppTest {
+protected:
+    void SetUp() override
+    {
+        GameAppTest::SetUp();
+        m_savedTables = TextTableStore::Instance().Tables();
+        m_savedScores = app().Scores();
+        m_savedProfile = app().GameVariables().GetString("LastProfile");
+    }
+    void TearDown() override
+    {
+        SetTextObserver(nullptr);
+        GuiManager::Instance().GetRoot()->SetModal(nullptr);
+        // Screens keep pointers to their tables: the tables are refilled in place, and the
+        // screens below the top (a game under its pause menu) go too.
+        app().Screens().PopAll();
+        app().Screens().Push(std::make_unique<MainMenuScreen>(app()));
+        TextTableStore& store = TextTableStore::Instance();
+        for (const auto& [name, table] : m_savedTables)
+            store.Table(name) = table;
+        Paint();
+        app().Scores() = m_savedScores;
+        app().GameVariables().SetString("LastProfile", m_savedProfile);
+    }
+
+    // Long names in the score table and as the profile in either case: they are data, not texts.
+    static void UseTexts(Texts texts)
+    {
+        ScoreTable& scores = app().Scores();
+        scores.Insert(2000000000, kLongestName);
+        scores.Insert(1999999999, kLongName);
+        app().GameVariables().SetString("LastProfile", kLongName);
+        if (texts == Texts::Shipped)
+            return;
+        TextTableStore& store = TextTableStore::Instance();
+        std::vector<std::string> names;
+        for (const auto& entry : store.Tables())
+            names.push_back(entry.first);
+        for (const std::string& name : names) {
+            TextTable& table = store.Table(name);
+            const std::vector<std::string> texts = table.Texts();
+            table.Clear();
+            for (const std::string& text : texts)
+                table.Add(Lengthen(text));
+        }
+    }
+
+    // Shows every hot tip whose component is visible, as if the pointer rested on all of them
+    // (the manager's own tips for cut captions too).
+    static void ShowTip(Component* component)
+    {
+        auto* tip = dynamic_cast<Hottip*>(component);
+        if (!tip)
+            return;
+        if (Component* attached = tip->GetAttached(); attached && attached->IsVisible()) {
+            tip->SetVisible(true);
+            tip->Reposition();
+        }
+    }
+    static void ShowAllTips(Component* component)
+    {
+        ShowTip(component);
+        for (size_t i = 0; i < component->ChildCount(); ++i)
+            ShowAllTips(component->ChildAt(i));
+    }
+
+    // One paint with every tip shown, twice: widgets learn in the first pass whether their text
+    // was cut, and the tips show it in the second.
+    static std::vector<std::string> Check()
+    {
+        GuiManager& gui = GuiManager::Instance();
+        for (size_t i = 0; i < gui.ChildCount(); ++i)
+            ShowAllTips(gui.ChildAt(i));
+        Paint();
+        for (size_t i = 0; i < gui.ChildCount(); ++i)
+            ShowAllTips(gui.ChildAt(i));
+        FitChecker checker;
+        SetTextObserver(&checker);
+        Paint();
+        SetTextObserver(nullptr);
+        EXPECT_GT(checker.glyphs, 0) << "no text drawn at all";
+        return checker.faults;
+    }
+
+    std::map<std::string, TextTable> m_savedTables;
+    ScoreTable m_savedScores { 10, 0, 1 };
+    std::string m_savedProfile;
+};
+
+template <class T> void Open(bool push = false)
+{
+    CGameApp& app = *GameAppTest::s_app;
+    if (push)
+        app.Screens().Push(std::make_unique<T>(app));
+    else
+        app.Screens().ChangeScreen(std::make_unique<T>(app));
+}
+
+void Type(int32_t fieldId, const std::string& text)
+{
+    auto* field = dynamic_cast<Edit*>(GuiManager::Instance().FindById(fieldId));
+    ASSERT_NE(field, nullptr) << fieldId;
+    for (char c : text) {
+        GuiEvent event {};
+        event.type = EvChar;
+        event.key = static_cast<unsigned char>(c);
+        field->HandleEvent(&event);
+    }
+}
+
+void ClickId(int32_t id)
+{
+    GameAppTest::Click(id);
+    GameAppTest::Paint();
+}
+
+struct Scene {
+    const char* name;
+    std::function<void()> open;
+};
+
+const std::vector<Scene>& Scenes()
+{
+    static const std::vector<Scene> scenes = {
+        { "main_menu", [] { Open<MainMenuScreen>(); } },
+        { "choose_level",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Play));
+                GameAppTest::Paint();
+            } },
+        { "choose_level_preview",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Play));
+                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+                ASSERT_NE(tree, nullptr);
+                for (const char* name : { "Easy", "long" })
+                    if (TreeNode* set = tree->FindByText(name))
+                        tree->Expand(set);
+                TreeNode* set = tree->FindByText("long");
+                ASSERT_NE(set, nullptr);
+                ASSERT_FALSE(set->children.empty());
+                tree->SelectNode(set->children[0].get());
+                GameAppTest::Paint();
+            } },
+        { "choose_level_builtin_preview",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Play));
+                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+                ASSERT_NE(tree, nullptr);
+                TreeNode* set = tree->FindByText("Tutorial");
+                ASSERT_NE(set, nullptr);
+                tree->Expand(set);
+                ASSERT_FALSE(set->children.empty());
+                tree->SelectNode(set->children[0].get());
+                GameAppTest::Paint();
+            } },
+        { "choose_level_edit",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Edit));
+                GameAppTest::Paint();
+            } },
+        { "new_set_dialog",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Edit));
+                ClickId(4);
+                Type(ChooseLevelScreen::kNameField, std::string(80, 'W'));
+                Type(ChooseLevelScreen::kTextField, std::string(80, 'W'));
+            } },
+        { "new_set_dialog_refusal",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Edit));
+                ClickId(4);
+                Type(ChooseLevelScreen::kNameField, "..");
+                ClickId(ChooseLevelScreen::kOkButton);
+            } },
+        { "delete_dialog",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Edit));
+                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+                ASSERT_NE(tree, nullptr);
+                TreeNode* set = tree->FindByText("long");
+                ASSERT_NE(set, nullptr);
+                tree->Expand(set);
+                tree->SelectNode(set->children[0].get());
+                ClickId(53);
+            } },
+        { "editor",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<EditScreen>();
+                GameAppTest::Paint();
+            } },
+        { "editor_ask",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<EditScreen>();
+                GameAppTest::Paint();
+                ClickId(EditScreen::kClear);
+                ClickId(EditScreen::kBack);
+            } },
+        { "editor_notice",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<EditScreen>();
+                GameAppTest::Paint();
+                ClickId(EditScreen::kClear);
+                // No ball start: the test play says so in a notice.
+                GameAppTest::PressKey(EditScreen::kKeyTestPlay);
+                GameAppTest::Paint();
+            } },
+        { "editor_check",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<EditScreen>();
+                GameAppTest::Paint();
+                ClickId(EditScreen::kCheck);
+                EditScreen* editor = GameAppTest::Top<EditScreen>();
+                for (int i = 0; i < 20000 && editor && editor->Checker().Active(); ++i)
+                    GameAppTest::Step();
+                GameAppTest::Paint();
+            } },
+        { "game",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<GameScreen>();
+                GameAppTest::Step();
+                GameAppTest::Paint();
+            } },
+        { "pause",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<GameScreen>();
+                GameAppTest::Step();
+                Open<PauseScreen>(true);
+                GameAppTest::Paint();
+            } },
+        { "game_over",
+            [] {
+                GameAppTest::app().Variables.SetInt("score", 0);
+                Open<GameOverScreen>();
+                GameAppTest::Paint();
+            } },
+        { "game_over_high_score",
+            [] {
+                GameAppTest::app().Variables.SetInt("score", 2100000000);
+                Open<GameOverScreen>();
+                GameAppTest::Paint();
+                Type(19, std::string(80, 'W'));
+            } },
+        { "mastered",
+            [] {
+                Open<MasteredScreen>();
+                GameAppTest::Paint();
+            } },
+        { "info_pages",
+            [] {
+                Open<InfoScreen>();
+                GameAppTest::Paint();
+            } },
+        { "options",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(std::make_unique<OptionsScreen>(GameAppTest::app(), false));
+                GameAppTest::Paint();
+            } },
+        { "profiles",
+            [] {
+                Open<ProfilesScreen>();
+                GameAppTest::Paint();
+            } },
+        { "profile_name_dialog",
+            [] {
+                Open<ProfilesScreen>();
+                GameAppTest::Paint();
+                ClickId(30);
+                Type(ProfilesScreen::kNameFieldId, std::string(80, 'W'));
+            } },
+        { "profile_name_refused",
+            [] {
+                Open<ProfilesScreen>();
+                GameAppTest::Paint();
+                ClickId(30);
+                Type(ProfilesScreen::kNameFieldId, "a/b");
+                ClickId(14);
+            } },
+        { "options_over_pause",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<GameScreen>();
+                GameAppTest::Step();
+                Open<PauseScreen>(true);
+                GameAppTest::app().Screens().Push(std::make_unique<OptionsScreen>(GameAppTest::app(), true));
+                GameAppTest::Paint();
+            } },
+        { "test_play",
+            [] {
+                LevelRecord level;
+                std::string error;
+                ASSERT_TRUE(ParseLevelText(kDeadly, level, error)) << error;
+                GameAppTest::app().Screens().Push(
+                    std::make_unique<TestPlayScreen>(GameAppTest::app(), level, 99, [](TestPlayScreen::End) {}));
+                GameAppTest::Step();
+                GameAppTest::Paint();
+            } },
+        { "online_send_without_server",
+            [] {
+                Open<OnlineScreen>();
+                GameAppTest::Paint();
+                ClickId(OnlineScreen::SendId);
+                GameAppTest::Step();
+            } },
+        { "online",
+            [] {
+                Open<OnlineScreen>();
+                GameAppTest::Paint();
+            } },
+    };
+    return scenes;
+}
+
+struct FitCase {
+    std::string name;
+    size_t scene;
+    Texts texts;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<FitCase> FitCases()
+{
+    std::vector<FitCase> cases;
+    for (size_t i = 0; i < Scenes().size(); ++i) {
+        cases.push_back({ std::string(Scenes()[i].name) + "_shipped_texts", i, Texts::Shipped });
+        cases.push_back({ std::string(Scenes()[i].name) + "_long_texts", i, Texts::Long });
+    }
+    return cases;
+}
+
+class TextFitSceneTest : public TextFitTest, public ::testing::WithParamInterface<FitCase> {
+public:
+    static void SetUpTestSuite()
+    {
+        GameAppTest::SetUpTestSuite();
+        // A built-in set with its own description.
+        std::filesystem::create_directory_symlink(std::filesystem::path(ZK_GAME_DIR) / "tutorial", *s_dir / "tutorial");
+        // A set of our own whose description is longer than any line.
+        const std::string text = Lengthen("A set whose description goes on and on");
+        s_dir->Write("long/setinfo.dat",
+            LE32(1) + LE32(1) + LE32(static_cast<int32_t>(text.size())) + text + LE32(1) + LE32(2) + LE32(2003));
+        LevelRecord record;
+        std::string error;
+        ASSERT_TRUE(ParseLevelText(kDeadly, record, error)) << error;
+        record.SetMessage(Lengthen("A level message") + " " + std::string(120, 'M'));
+        s_dir->Write("long/level01.dat", std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        // A set whose folder name is wider than the level list.
+        const std::string wide(60, 'W');
+        s_dir->Write(wide + "/setinfo.dat",
+            LE32(1) + LE32(1) + LE32(static_cast<int32_t>(text.size())) + text + LE32(1) + LE32(2) + LE32(2003));
+        s_dir->Write(wide + "/level01.dat", std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    }
+};
+
+TEST_P(TextFitSceneTest, NoGlyphLeavesItsPlace)
+{
+    const FitCase& c = GetParam();
+    UseTexts(c.texts);
+    Scenes()[c.scene].open();
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string> faults = Check();
+    std::string list;
+    for (size_t i = 0; i < faults.size() && i < 40; ++i)
+        list += "\n  " + faults[i];
+    EXPECT_TRUE(faults.empty()) << faults.size() << " glyphs out of place:" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextFitSceneTest, ::testing::ValuesIn(FitCases()),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+// The set description under the preview does not fit its line: it ends with an ellipsis, and a
+// tip of the manager's own shows it whole when the pointer rests on it.
+TEST_F(TextFitSceneTest, ACutSetDescriptionShowsWholeInItsHotTip)
+{
+    UseTexts(Texts::Shipped);
+    size_t scene = 0;
+    while (std::string(Scenes()[scene].name) != "choose_level_builtin_preview")
+        ++scene;
+    Scenes()[scene].open();
+    Paint();
+    auto* description = dynamic_cast<Widget*>(GuiManager::Instance().FindById(41));
+    ASSERT_NE(description, nullptr);
+    EXPECT_NE(description->GetCaption().find("Learn the game: one new idea in every level."), std::string::npos);
+    EXPECT_TRUE(description->TextCut());
+    Hottip* tip = nullptr;
+    GuiManager& gui = GuiManager::Instance();
+    for (size_t i = 0; i < gui.ChildCount(); ++i)
+        if (auto* t = dynamic_cast<Hottip*>(gui.ChildAt(i)); t && t->GetAttached() == description)
+            tip = t;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->ShownText(), description->GetCaption());
+    EXPECT_TRUE(Check().empty());
+    EXPECT_TRUE(tip->IsVisible());
+}
+
+// The info screen's six pages, each with its pictures and paragraphs.
+TEST_F(TextFitTest, EveryInfoPageFits)
+{
+    for (Texts texts : { Texts::Shipped, Texts::Long }) {
+        UseTexts(texts);
+        Open<InfoScreen>();
+        Paint();
+        for (int page = 0; page < 6; ++page) {
+            const std::vector<std::string> faults = Check();
+            EXPECT_TRUE(faults.empty()) << "page " << page + 1 << ": " << faults.size()
+                                        << " glyphs out of place, first " << (faults.empty() ? "" : faults.front());
+            Click(8);
+            Paint();
+        }
+    }
+}
+
+} // namespace
