@@ -1,7 +1,10 @@
 // CGameApp: start-up and shut-down, the per-frame and per-step calls, the rules host and the screen flow.
 #include "app/GameApp.h"
 
+#include "app/DataCheck.h"
 #include "base/Debug.h"
+#include "base/HostPath.h"
+#include "base/UserNotice.h"
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
@@ -11,6 +14,7 @@
 #include "gui/GuiManager.h"
 #include "gui/InputGuiHost.h"
 #include "input/InputSystem.h"
+#include "platform/ErrorBox.h"
 #include "platform/Platform.h"
 #include "screens/GameOverScreen.h"
 #include "screens/MainMenuScreen.h"
@@ -20,6 +24,7 @@
 #include "sound/SoundManager.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -62,9 +67,16 @@ bool CGameApp::Init()
     SetIconId(101);
     if (!CreateDisplay(640, 480, 16, AF_CAPTION))
         return false;
-    // 2. Data files and texts.
+    // 2. Data files and texts. Without any one of the required files the game would start
+    // broken (texts without words, invisible lists, a black background): it stops instead.
     CWADFileSystem& files = CWADFileSystem::Instance();
     files.AddFolder(ProgramFolder());
+    if (const std::vector<DataProblem> problems = CheckRequiredData(files); !problems.empty()) {
+        m_startError = DescribeDataProblems(problems, HostPath(ProgramFolder()));
+        std::fprintf(stderr, "zonderik: %s\n", m_startError.c_str());
+        ShowErrorBox("Zonderik cannot start", "The game's data is incomplete:\n" + m_startError);
+        return false;
+    }
     {
         FileStream texts = files.OpenFile("data\\zonderik.dat");
         TextTableStore::Instance().Load(texts, false);
@@ -73,15 +85,22 @@ bool CGameApp::Init()
     SetFrameTime(20.0f);
     // 4. Settings and high scores.
     // What the game writes lives in the user's data folder; without one it plays on unsaved.
-    if (std::string error; !EnsureUserFolder(&error))
-        std::fprintf(stderr, "zonderik: cannot create the user folder (%s); nothing will be saved\n", error.c_str());
+    // Every file problem from here on is told to the player once, on standard error and on
+    // screen (TakeNotices in Render).
+    // Without a user folder that one line stands for every save that will fail.
+    if (std::string error; !EnsureUserFolder(&error)) {
+        PostNotice("user folder", "cannot create the user folder (" + error + "); nothing will be saved");
+    } else {
+        RemoveLeftoverTemporaries();
+        EnableSaveNotices(true);
+    }
     GameSettings settings;
     settings.Load(Variables, UserFolder() + "config.dat");
     if (!Variables.Damage().empty())
-        std::fprintf(stderr, "zonderik: %s\n", Variables.Damage().c_str());
+        PostNotice("damaged:config.dat", Variables.Damage());
     FollowVolume();
     if (std::string damage; !LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage) && !damage.empty())
-        std::fprintf(stderr, "zonderik: %s\n", damage.c_str());
+        PostNotice("damaged:scores.dat", damage);
     // 5. Colours.
     m_resources.ComputeColourTable();
     // 6 - 9. Animations and fonts.
@@ -149,6 +168,7 @@ void CGameApp::FreeResources()
 void CGameApp::OnFrameTime(float seconds)
 {
     GuiManager::Instance().UpdateAll(seconds);
+    m_notices.Advance(seconds);
 }
 
 void CGameApp::Render(CGfxPage* page)
@@ -159,6 +179,11 @@ void CGameApp::Render(CGfxPage* page)
     GuiManager& gui = GuiManager::Instance();
     gui.BeginFrame(page);
     gui.Paint();
+    for (const std::string& notice : TakeNotices()) {
+        m_notices.Add(notice);
+        Print("%s", notice.c_str());
+    }
+    m_notices.Draw(page, m_resources.SmallFont());
 }
 
 void CGameApp::Step()
