@@ -67,27 +67,39 @@ bool CGameApp::Init()
     SetIconId(101);
     if (!CreateDisplay(640, 480, 16, AF_CAPTION))
         return false;
-    // 2. Data files and texts. Without any one of the required files the game would start
-    // broken (texts without words, invisible lists, a black background): it stops instead.
+    // 2. Data files and texts.
     CWADFileSystem& files = CWADFileSystem::Instance();
     files.AddFolder(ProgramFolder());
-    if (const std::vector<DataProblem> problems = CheckRequiredData(files); !problems.empty()) {
-        m_startError = DescribeDataProblems(problems, HostPath(ProgramFolder()));
-        std::fprintf(stderr, "zonderik: %s\n", m_startError.c_str());
-        ShowErrorBox("Zonderik cannot start", "The game's data is incomplete:\n" + m_startError);
-        return false;
-    }
+    std::vector<DataProblem> problems = CheckTextTables(files);
     {
         FileStream texts = files.OpenFile("data\\zonderik.dat");
         TextTableStore::Instance().Load(texts, false);
     }
     // 3. Update step.
     SetFrameTime(20.0f);
-    // 4. Settings and high scores.
-    // What the game writes lives in the user's data folder; without one it plays on unsaved.
-    // Every file problem from here on is told to the player once, on standard error and on
-    // screen (TakeNotices in Render).
-    // Without a user folder that one line stands for every save that will fail.
+    // 5 - 14 come before the settings: they need none, and a game that cannot start must
+    // not touch the player's files.
+    // 5. Colours.
+    m_resources.ComputeColourTable();
+    // 6 - 9. Animations and fonts.
+    m_resources.LoadAnimations();
+    m_resources.LoadFonts();
+    // 10 - 14. Pictures and tiles.
+    m_resources.LoadPictures();
+    m_resources.CutTiles();
+    // Without any one of the required files the game would start broken (texts without
+    // words, invisible lists, a black background): it stops instead and says which.
+    problems.insert(problems.end(), m_resources.Problems().begin(), m_resources.Problems().end());
+    if (!problems.empty()) {
+        m_startError = DescribeDataProblems(problems, HostPath(ProgramFolder()));
+        std::fprintf(stderr, "zonderik: %s\n", m_startError.c_str());
+        ShowErrorBox("Zonderik cannot start", "Zonderik cannot start: " + m_startError);
+        return false;
+    }
+    // 4. Settings and high scores. What the game writes lives in the user's data folder;
+    // without one it plays on unsaved, and that one line stands for every save that fails.
+    // Every other file problem from here on is told once, on standard error and on screen
+    // (TakeNotices in Render).
     if (std::string error; !EnsureUserFolder(&error)) {
         PostNotice("user folder", "cannot create the user folder (" + error + "); nothing will be saved");
     } else {
@@ -101,14 +113,6 @@ bool CGameApp::Init()
     FollowVolume();
     if (std::string damage; !LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage) && !damage.empty())
         PostNotice("damaged:scores.dat", damage);
-    // 5. Colours.
-    m_resources.ComputeColourTable();
-    // 6 - 9. Animations and fonts.
-    m_resources.LoadAnimations();
-    m_resources.LoadFonts();
-    // 10 - 14. Pictures and tiles.
-    m_resources.LoadPictures();
-    m_resources.CutTiles();
     // 15. Shadow variants from the chosen background.
     int32_t back = Variables.GetInt("BackImage");
     if (back < 0 || back >= kBackgroundTileCount) {

@@ -66,7 +66,7 @@ void PrintTo(const DataCase& c, std::ostream* os)
 class RequiredData : public ::testing::TestWithParam<DataCase> { };
 
 // A missing or damaged required file stops the start at once: its name and what is wrong on
-// standard error, exit status 1, and nothing of the game written to the user folder.
+// standard error, exit status 1, and nothing written to the user folder.
 TEST_P(RequiredData, StopsTheStartNamingTheFile)
 {
     const DataCase& c = GetParam();
@@ -87,7 +87,8 @@ TEST_P(RequiredData, StopsTheStartNamingTheFile)
     EXPECT_NE(run.err.find(std::string("\n  ") + c.file + ": " + c.what), std::string::npos) << run.err;
     // Only the damaged file is named.
     EXPECT_EQ(Count(run.err, "\n  "), 1u) << run.err;
-    EXPECT_FALSE(fs::exists(home / "config.dat"));
+    // The player's files are not touched by a game that cannot start.
+    EXPECT_TRUE(fs::is_empty(home.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RequiredData,
@@ -95,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequiredData,
         DataCase { "TextsCutShort", "data/zonderik.dat", 500, "damaged (the file ends in table" },
         DataCase { "TextsEmpty", "data/zonderik.dat", 0, "damaged (the file is empty)" },
         DataCase { "FontMissing", "gfx/font2.fnh", -1, "missing" },
-        DataCase { "FontCutShort", "gfx/font1.fnh", 300, "damaged (not a readable font)" },
-        DataCase { "MenuPictureCutShort", "gfx/titel.igf", 100, "damaged (not a readable picture)" },
-        DataCase { "BackgroundEmpty", "gfx/back.igf", 0, "damaged (not a readable picture)" },
+        DataCase { "FontCutShort", "gfx/font1.fnh", 300, "damaged (not readable as a font)" },
+        DataCase { "MenuPictureCutShort", "gfx/titel.igf", 100, "damaged (not readable as a picture)" },
+        DataCase { "BackgroundEmpty", "gfx/back.igf", 0, "damaged (not readable as a picture)" },
         DataCase { "ButtonMissing", "gfx/bigbutton2.igf", -1, "missing" },
-        DataCase { "AnimationCutShort", "gfx/shine.igf", 20, "damaged (not a readable animation)" }),
+        DataCase { "AnimationCutShort", "gfx/shine.igf", 20, "damaged (not readable as an animation)" }),
     [](const ::testing::TestParamInfo<DataCase>& info) { return std::string(info.param.name); });
 
 // Without a sound device the game says so in one line of its own and plays on silently.
