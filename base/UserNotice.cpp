@@ -1,16 +1,20 @@
 // UserNotice: the process-wide queue of notices about the player's files, told once per file.
 #include "base/UserNotice.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 namespace {
 
+// A save may fail on any thread (a worker writing its result): every access takes the lock.
 struct Notices {
+    std::mutex lock;
     std::set<std::string> standing;
     std::vector<std::string> queue;
     std::vector<std::string> posted;
-    bool saveNotices = false;
+    std::atomic<bool> saveNotices { false };
 };
 
 Notices& N()
@@ -24,6 +28,7 @@ Notices& N()
 void PostNotice(const std::string& key, const std::string& text)
 {
     Notices& n = N();
+    std::lock_guard<std::mutex> guard(n.lock);
     if (!n.standing.insert(key).second)
         return;
     std::fprintf(stderr, "zonderik: %s\n", text.c_str());
@@ -34,24 +39,31 @@ void PostNotice(const std::string& key, const std::string& text)
 
 void ForgetNotice(const std::string& key)
 {
-    N().standing.erase(key);
+    Notices& n = N();
+    std::lock_guard<std::mutex> guard(n.lock);
+    n.standing.erase(key);
 }
 
 std::vector<std::string> TakeNotices()
 {
+    Notices& n = N();
+    std::lock_guard<std::mutex> guard(n.lock);
     std::vector<std::string> taken;
-    taken.swap(N().queue);
+    taken.swap(n.queue);
     return taken;
 }
 
-const std::vector<std::string>& PostedNotices()
+std::vector<std::string> PostedNotices()
 {
-    return N().posted;
+    Notices& n = N();
+    std::lock_guard<std::mutex> guard(n.lock);
+    return n.posted;
 }
 
 void ResetNotices()
 {
     Notices& n = N();
+    std::lock_guard<std::mutex> guard(n.lock);
     n.standing.clear();
     n.queue.clear();
     n.posted.clear();

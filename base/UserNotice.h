@@ -11,13 +11,13 @@
 // problem with that file be told again (the file was written after all).
 //
 // Saves through FileHandle's replacing writes report here only after EnableSaveNotices(true):
-// the game wants that, tools and tests that probe failures do not.
+// the game wants that, tools and tests that probe failures do not. Safe on any thread.
 void PostNotice(const std::string& key, const std::string& text);
 void ForgetNotice(const std::string& key);
 // The notices posted since the last call, oldest first.
 std::vector<std::string> TakeNotices();
 // Every text posted since the start (or ResetNotices), for tests.
-const std::vector<std::string>& PostedNotices();
+std::vector<std::string> PostedNotices();
 // Drops the queue, the keys and the history (tests).
 void ResetNotices();
 

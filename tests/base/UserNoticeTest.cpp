@@ -70,7 +70,7 @@ TEST_P(FailedSave, IsToldOnceWithTheFileAndTheReason)
         EXPECT_FALSE(Save(path));
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(PostedNotices().size(), 1u) << err;
-    const std::string& notice = PostedNotices()[0];
+    const std::string notice = PostedNotices()[0];
     EXPECT_EQ(err, "zonderik: " + notice + "\n");
     EXPECT_NE(notice.find("cannot save " + path), std::string::npos) << notice;
     EXPECT_NE(notice.find(GetParam().reason), std::string::npos) << notice;
