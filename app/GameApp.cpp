@@ -1,7 +1,10 @@
 // CGameApp: start-up and shut-down, the per-frame and per-step calls, the rules host and the screen flow.
 #include "app/GameApp.h"
 
+#include "app/DataCheck.h"
 #include "base/Debug.h"
+#include "base/HostPath.h"
+#include "base/UserNotice.h"
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
@@ -11,6 +14,7 @@
 #include "gui/GuiManager.h"
 #include "gui/InputGuiHost.h"
 #include "input/InputSystem.h"
+#include "platform/ErrorBox.h"
 #include "platform/Platform.h"
 #include "screens/GameOverScreen.h"
 #include "screens/MainMenuScreen.h"
@@ -20,6 +24,7 @@
 #include "sound/SoundManager.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -65,23 +70,15 @@ bool CGameApp::Init()
     // 2. Data files and texts.
     CWADFileSystem& files = CWADFileSystem::Instance();
     files.AddFolder(ProgramFolder());
+    std::vector<DataProblem> problems = CheckTextTables(files);
     {
         FileStream texts = files.OpenFile("data\\zonderik.dat");
         TextTableStore::Instance().Load(texts, false);
     }
     // 3. Update step.
     SetFrameTime(20.0f);
-    // 4. Settings and high scores.
-    // What the game writes lives in the user's data folder; without one it plays on unsaved.
-    if (std::string error; !EnsureUserFolder(&error))
-        std::fprintf(stderr, "zonderik: cannot create the user folder (%s); nothing will be saved\n", error.c_str());
-    GameSettings settings;
-    settings.Load(Variables, UserFolder() + "config.dat");
-    if (!Variables.Damage().empty())
-        std::fprintf(stderr, "zonderik: %s\n", Variables.Damage().c_str());
-    FollowVolume();
-    if (std::string damage; !LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage) && !damage.empty())
-        std::fprintf(stderr, "zonderik: %s\n", damage.c_str());
+    // 5 - 14 come before the settings: they need none, and a game that cannot start must
+    // not touch the player's files.
     // 5. Colours.
     m_resources.ComputeColourTable();
     // 6 - 9. Animations and fonts.
@@ -90,6 +87,32 @@ bool CGameApp::Init()
     // 10 - 14. Pictures and tiles.
     m_resources.LoadPictures();
     m_resources.CutTiles();
+    // Without any one of the required files the game would start broken (texts without
+    // words, invisible lists, a black background): it stops instead and says which.
+    problems.insert(problems.end(), m_resources.Problems().begin(), m_resources.Problems().end());
+    if (!problems.empty()) {
+        m_startError = DescribeDataProblems(problems, HostPath(ProgramFolder()));
+        std::fprintf(stderr, "zonderik: %s\n", m_startError.c_str());
+        ShowErrorBox("Zonderik cannot start", "Zonderik cannot start: " + m_startError);
+        return false;
+    }
+    // 4. Settings and high scores. What the game writes lives in the user's data folder;
+    // without one it plays on unsaved, and that one line stands for every save that fails.
+    // Every other file problem from here on is told once, on standard error and on screen
+    // (TakeNotices in Render).
+    if (std::string error; !EnsureUserFolder(&error)) {
+        PostNotice("user folder", "cannot create the user folder (" + error + "); nothing will be saved");
+    } else {
+        RemoveLeftoverTemporaries();
+        EnableSaveNotices(true);
+    }
+    GameSettings settings;
+    settings.Load(Variables, UserFolder() + "config.dat");
+    if (!Variables.Damage().empty())
+        PostNotice("damaged:config.dat", Variables.Damage());
+    FollowVolume();
+    if (std::string damage; !LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage) && !damage.empty())
+        PostNotice("damaged:scores.dat", damage);
     // 15. Shadow variants from the chosen background.
     int32_t back = Variables.GetInt("BackImage");
     if (back < 0 || back >= kBackgroundTileCount) {
@@ -151,6 +174,7 @@ void CGameApp::FreeResources()
 void CGameApp::OnFrameTime(float seconds)
 {
     GuiManager::Instance().UpdateAll(seconds);
+    m_notices.Advance(seconds);
 }
 
 void CGameApp::Render(CGfxPage* page)
@@ -161,6 +185,11 @@ void CGameApp::Render(CGfxPage* page)
     GuiManager& gui = GuiManager::Instance();
     gui.BeginFrame(page);
     gui.Paint();
+    for (const std::string& notice : TakeNotices()) {
+        m_notices.Add(notice);
+        Print("%s", notice.c_str());
+    }
+    m_notices.Draw(page, m_resources.SmallFont());
 }
 
 void CGameApp::Step()

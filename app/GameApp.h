@@ -3,6 +3,7 @@
 
 #include "app/GameResources.h"
 #include "app/GuiMessageRelay.h"
+#include "app/NoticeBanner.h"
 #include "app/WidgetKit.h"
 #include "frame/Kelvane2d.h"
 #include "game/GameProgress.h"
@@ -113,6 +114,8 @@ public:
     std::string ProfileName() const override;
 
     GameResources& Resources() { return m_resources; }
+    // Why Init stopped the game (required data missing or damaged); empty when it started.
+    const std::string& StartError() const { return m_startError; }
 
 private:
     void FreeResources();
@@ -128,4 +131,6 @@ private:
     std::unique_ptr<ScoreTable> m_scores;
     bool m_preview = false;
     bool m_guiRegistered = false;
+    std::string m_startError;
+    NoticeBanner m_notices;
 };

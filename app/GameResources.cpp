@@ -68,9 +68,12 @@ void GameResources::LoadAnimations()
     m_debris1 = std::make_unique<CAnimation>();
     m_debris2 = std::make_unique<CAnimation>();
     m_sparkle = std::make_unique<CAnimation>();
-    m_debris1->Load(m_frame.MakePath("gfx\\chain1.igf"));
-    m_debris2->Load(m_frame.MakePath("gfx\\chain2.igf"));
-    m_sparkle->Load(m_frame.MakePath("gfx\\shine.igf"));
+    auto animation = [this](CAnimation& into, const char* name) {
+        Required(into.Load(m_frame.MakePath(name)) != 0 && into.FrameCount() > 0, name, "an animation");
+    };
+    animation(*m_debris1, "gfx\\chain1.igf");
+    animation(*m_debris2, "gfx\\chain2.igf");
+    animation(*m_sparkle, "gfx\\shine.igf");
     // The frames are 5-5-5: magenta is 0x7C1F there.
     PrepareFrames(*m_debris1, 0, 0x7C1F);
     PrepareFrames(*m_debris2, 0, 0x7C1F);
@@ -80,7 +83,7 @@ void GameResources::LoadAnimations()
     m_enemy = std::make_unique<CAnimation>();
     {
         FileStream stream = CWADFileSystem::Instance().OpenFile("gfx\\zonderik-enemy.igf");
-        m_enemy->Load(stream);
+        Required(m_enemy->Load(stream) && m_enemy->FrameCount() > 0, "gfx\\zonderik-enemy.igf", "an animation");
     }
     PrepareFrames(*m_enemy, depth, page ? page->ToNative(0xFF00FF) : 0xF81F);
 }
@@ -89,11 +92,13 @@ void GameResources::LoadFonts()
 {
     CGfxPage* page = m_frame.GetPage();
     const uint8_t depth = page ? page->Depth() : 16;
-    auto load = [depth](const char* name) {
+    auto load = [this, depth](const char* name) {
         auto font = std::make_unique<CBitmapFont>();
         FileStream stream = CWADFileSystem::Instance().OpenFile(name);
-        if (!font->Load(stream, depth))
+        const bool loaded = font->Load(stream, depth);
+        if (!loaded)
             DebugPrint("CGameApp::Init  Failed to load font %s\n", name);
+        Required(loaded, name, "a font");
         return font;
     };
     m_smallFont = load("gfx\\font1.fnh");
@@ -114,18 +119,23 @@ void GameResources::LoadFonts()
 
 void GameResources::LoadPictures()
 {
-    auto compressed = [this](const std::string& name) {
-        if (CImage* image = m_frame.LoadImage(name); image && !image->HasCompressList())
+    auto load = [this](const std::string& name) {
+        CImage* image = m_frame.LoadImage(name);
+        Required(image != nullptr, name, "a picture");
+        return image;
+    };
+    auto compressed = [&load](const std::string& name) {
+        if (CImage* image = load(name); image && !image->HasCompressList())
             image->Compress();
     };
-    m_frame.LoadImage("gfx\\blocks.igf");
-    m_frame.LoadImage("gfx\\back.igf");
-    m_frame.LoadImage("gfx\\editorleiste.igf");
+    load("gfx\\blocks.igf");
+    load("gfx\\back.igf");
+    load("gfx\\editorleiste.igf");
     compressed("gfx\\titel.igf");
-    m_frame.LoadImage("gfx\\backlight.igf");
-    m_frame.LoadImage("gfx\\slider-top.igf");
-    m_frame.LoadImage("gfx\\slider-middle.igf");
-    m_frame.LoadImage("gfx\\slider-bottom.igf");
+    load("gfx\\backlight.igf");
+    load("gfx\\slider-top.igf");
+    load("gfx\\slider-middle.igf");
+    load("gfx\\slider-bottom.igf");
     for (const char* base : { "up", "down", "button", "bigbutton", "mbutton", "right", "left" })
         for (int i = 1; i <= 3; ++i) {
             char name[64];
@@ -133,11 +143,11 @@ void GameResources::LoadPictures()
             compressed(name);
         }
     for (int c = 0; c < 6; ++c)
-        m_balls[c] = m_frame.LoadImage(kBallFiles[c]);
+        m_balls[c] = load(kBallFiles[c]);
     for (int i = 1; i <= 6; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "gfx\\folder%d.igf", i);
-        m_frame.LoadImage(name);
+        load(name);
     }
     // 11. The colour carrier: only its key is ever used.
     m_colourCarrier = std::make_unique<CImage>(1, 1, 8, 0, 0);
@@ -146,10 +156,10 @@ void GameResources::LoadPictures()
         char name[64];
         std::snprintf(name, sizeof name, "gfx\\wolke%d.igf", i);
         compressed(name);
-        m_bursts[i - 1] = m_frame.LoadImage(name);
+        m_bursts[i - 1] = load(name);
     }
     compressed("gfx\\kugels.igf");
-    m_ballShadow = m_frame.LoadImage("gfx\\kugels.igf");
+    m_ballShadow = load("gfx\\kugels.igf");
 }
 
 void GameResources::CutTiles()
@@ -168,7 +178,9 @@ void GameResources::CutTiles()
         m_frame.FreeImage("gfx\\blocks.igf");
     }
     // 14. Background tiles, owned here.
-    if (CImage* sheet = m_frame.LoadImage("gfx\\backgrounds.igf")) {
+    CImage* backgrounds = m_frame.LoadImage("gfx\\backgrounds.igf");
+    Required(backgrounds != nullptr, "gfx\\backgrounds.igf", "a picture");
+    if (CImage* sheet = backgrounds) {
         for (int i = 0; i < kBackgroundTileCount; ++i)
             m_backgrounds[i] = sheet->SubImage(40 * i, 0, 40, 40);
         m_frame.FreeImage("gfx\\backgrounds.igf");
@@ -190,6 +202,17 @@ void GameResources::LoadSounds()
         FileStream stream = CWADFileSystem::Instance().OpenFile(kSoundFiles[i]);
         m_sounds[i] = GetSoundManager().LoadSound(stream, false);
     }
+}
+
+void GameResources::Required(bool loaded, const std::string& name, const char* kind)
+{
+    if (loaded)
+        return;
+    for (const DataProblem& known : m_problems)
+        if (known.file == name)
+            return;
+    const bool present = CWADFileSystem::Instance().OpenFile(name).IsOpen();
+    m_problems.push_back({ name, present ? std::string("damaged (not readable as ") + kind + ")" : "missing" });
 }
 
 void GameResources::Free()
@@ -302,4 +325,3 @@ void GameResources::ApplyBackground(CImage* tile)
     if (m_blocks[0])
         *m_blocks[0] = source;
 }
-

@@ -1,11 +1,14 @@
 // GameResources: the game's pictures, tiles, fonts, animations, sounds and colour table, loaded at start.
 #pragma once
 
+#include "app/DataCheck.h"
 #include "screens/ScreenHost.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CAnimation;
 class CBitmapFont;
@@ -31,6 +34,9 @@ public:
     // Makes the seven shadow variants at the page depth and applies background tile n.
     void MakeShadowVariants(int32_t background);
     void LoadSounds();
+    // The animations, fonts and pictures the loading steps could not read, each named with
+    // what is wrong (missing or damaged); the game cannot run without any of them.
+    const std::vector<DataProblem>& Problems() const { return m_problems; }
     // Converts what is drawn without conversion to the current page depth (after a mode change).
     void ConvertForPage();
     void Free();
@@ -59,7 +65,11 @@ public:
     uint32_t SoundId(int sound) const { return sound >= 0 && sound < SND_COUNT ? m_sounds[sound] : 0; }
 
 private:
+    // Records a required file that did not load; kind names what it should have been ("a font").
+    void Required(bool loaded, const std::string& name, const char* kind);
+
     CKelvane2d& m_frame;
+    std::vector<DataProblem> m_problems;
     std::array<uint16_t, 7> m_colours {};
     std::array<uint32_t, SND_COUNT> m_sounds {};
     std::unique_ptr<CAnimation> m_debris1;

@@ -66,6 +66,10 @@ int main(int argc, char** argv)
         frameArgv.push_back(a.data());
     game.SetCommandLine(static_cast<int>(frameArgv.size()), frameArgv.data());
     game.Run();
+    if (!game.StartError().empty()) {
+        PlatformQuit();
+        return 1;
+    }
     // The frame ends quietly when it cannot start; without a display that is all a player
     // launching the game from a terminal would otherwise see.
     if (!PlatformInitialised()) {

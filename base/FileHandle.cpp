@@ -2,12 +2,15 @@
 #include "base/FileHandle.h"
 
 #include "base/HostPath.h"
+#include "base/UserNotice.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -19,7 +22,7 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<FileHandle> FileHandle::Open(const std::string& name, FileAccess access)
 {
@@ -39,16 +42,21 @@ std::unique_ptr<FileHandle> FileHandle::Open(const std::string& name, FileAccess
     }
     case FileAccess::WriteReplace: {
         struct stat st;
-        if (::stat(handle->m_target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (::stat(handle->m_target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            NoticeSaveFailed(handle->m_target, "a folder has its name");
             return nullptr;
+        }
         const mode_t mode = ::stat(handle->m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
         std::string temp = handle->m_target + ".tmp-XXXXXX";
         const int fd = ::mkstemp(temp.data());
-        if (fd < 0)
+        if (fd < 0) {
+            NoticeSaveFailed(handle->m_target, std::strerror(errno));
             return nullptr;
+        }
         ::fchmod(fd, mode);
         handle->m_file = ::fdopen(fd, "wb");
         if (!handle->m_file) {
+            NoticeSaveFailed(handle->m_target, std::strerror(errno));
             ::close(fd);
             ::unlink(temp.c_str());
             return nullptr;
@@ -68,7 +76,10 @@ std::unique_ptr<FileHandle> FileHandle::Open(const std::string& name, FileAccess
     return handle;
 }
 
-FileHandle::~FileHandle() { Close(); }
+FileHandle::~FileHandle()
+{
+    Close();
+}
 
 void FileHandle::PrepareFor(bool writing)
 {
@@ -93,7 +104,7 @@ size_t FileHandle::Write(const void* buffer, size_t n)
     PrepareFor(true);
     const size_t written = std::fwrite(buffer, 1, n, m_file);
     if (written != n)
-        m_failed = true;
+        Fail(errno);
     return written;
 }
 
@@ -102,10 +113,17 @@ bool FileHandle::Flush()
     if (!m_file)
         return false;
     if (std::fflush(m_file) != 0) {
-        m_failed = true;
+        Fail(errno);
         return false;
     }
     return true;
+}
+
+void FileHandle::Fail(int error)
+{
+    if (!m_failed)
+        m_error = error;
+    m_failed = true;
 }
 
 int64_t FileHandle::Seek(int64_t distance, int origin)
@@ -141,18 +159,23 @@ bool FileHandle::Close()
 {
     if (!m_file)
         return false;
-    bool ok = std::fflush(m_file) == 0 && !m_failed;
-    if (!m_temp.empty() && ok)
-        ok = ::fsync(::fileno(m_file)) == 0;
+    if (std::fflush(m_file) != 0)
+        Fail(errno);
+    if (!m_temp.empty() && !m_failed && ::fsync(::fileno(m_file)) != 0)
+        Fail(errno);
     if (std::fclose(m_file) != 0)
-        ok = false;
+        Fail(errno);
     m_file = nullptr;
     if (!m_temp.empty()) {
-        if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0)
-            ok = false;
-        if (!ok)
+        if (!m_failed && std::rename(m_temp.c_str(), m_target.c_str()) != 0)
+            Fail(errno);
+        if (m_failed) {
             ::unlink(m_temp.c_str());
+            NoticeSaveFailed(m_target, m_error != 0 ? std::strerror(m_error) : "the write came up short");
+        } else {
+            ForgetNotice("save:" + m_target);
+        }
         m_temp.clear();
     }
-    return ok;
+    return !m_failed;
 }

@@ -9,10 +9,10 @@
 
 // How a host file is opened. Replace modes create or truncate the target.
 enum class FileAccess {
-    Read,              // existing file, read only
-    WriteReplace,      // write only; written to a temporary file, renamed over the target on close
-    Append,            // open or create, position at the end, write only, in place
-    ReadWriteReplace,  // read and write, created or truncated in place
+    Read, // existing file, read only
+    WriteReplace, // write only; written to a temporary file, renamed over the target on close
+    Append, // open or create, position at the end, write only, in place
+    ReadWriteReplace, // read and write, created or truncated in place
 };
 
 class FileHandle {
@@ -31,13 +31,14 @@ public:
     size_t Read(void* buffer, size_t n);
     size_t Write(const void* buffer, size_t n);
     bool Flush();
-    int64_t Seek(int64_t distance, int origin);  // origin 0 start, 1 current, 2 end; -1 on failure
+    int64_t Seek(int64_t distance, int origin); // origin 0 start, 1 current, 2 end; -1 on failure
     int64_t Tell();
     int64_t Size();
 
     // Closes the file. For a temporary write the target is replaced only when every
     // write succeeded; otherwise the temporary file is removed and the old file stays.
-    // Returns false when the data did not reach the target.
+    // Returns false when the data did not reach the target; a failed replacing write is
+    // reported through NoticeSaveFailed (base/UserNotice.h).
     bool Close();
 
     const std::string& HostName() const { return m_target; }
@@ -45,11 +46,14 @@ public:
 private:
     FileHandle() = default;
     void PrepareFor(bool writing);
+    // Marks the handle failed, keeping the first error number for the report.
+    void Fail(int error);
 
     FILE* m_file = nullptr;
     FileAccess m_access = FileAccess::Read;
-    std::string m_target;   // host path of the file
-    std::string m_temp;     // host path written to, when it differs from the target
-    bool m_failed = false;  // a write or flush came up short
-    int m_lastOp = 0;       // 1 read, 2 write: stdio needs a seek between the two
+    std::string m_target; // host path of the file
+    std::string m_temp; // host path written to, when it differs from the target
+    bool m_failed = false; // a write or flush came up short
+    int m_error = 0; // errno of the first failure
+    int m_lastOp = 0; // 1 read, 2 write: stdio needs a seek between the two
 };

@@ -206,11 +206,10 @@ bool VariableStore::Load(const std::string& path)
         why = "the file is larger than a settings file can be";
     else if (ParseWhole(bytes, m_values, &why))
         return true;
-    const std::string kept = path + ".bad";
     const std::string host = HostPath(path);
-    const std::string keptHost = HostPath(kept);
-    const bool moved = std::rename(host.c_str(), keptHost.c_str()) == 0;
-    m_damage = path + " is damaged (" + why + "); " + std::to_string(m_values.size()) + " whole entries kept, "
+    const std::string kept = host + ".bad";
+    const bool moved = std::rename(host.c_str(), kept.c_str()) == 0;
+    m_damage = host + " is damaged (" + why + "); " + std::to_string(m_values.size()) + " whole entries kept, "
         + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
     return true;
 }

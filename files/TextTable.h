@@ -51,6 +51,11 @@ public:
     // kept (cut), nothing is made up for the rest.
     bool Load(Stream& stream, bool keepAlternatives);
 
+    // Strict reading of the layout above, for the start-up check: the magic, version 1, every
+    // table and entry whole, table names not empty, nothing after the last table. False with
+    // *why set when the bytes do not parse whole; *tables (when given) gets the table count.
+    static bool CheckWhole(const std::string& bytes, std::string* why, uint32_t* tables = nullptr);
+
     // The table stored under exactly this name, or an empty table.
     const TextTable& Find(const std::string& name) const;
 

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -126,4 +128,44 @@ std::string DataReadPath(const std::string& name)
     if (UserFileExists(name))
         return UserFolder() + name;
     return ProgramFolder() + name;
+}
+
+bool IsLeftoverTemporary(const std::string& fileName)
+{
+    // mkstemp's six characters after the marker, as the replacing writes name their files.
+    const std::string marker = ".tmp-";
+    if (fileName.size() < marker.size() + 6 + 1)
+        return false;
+    const size_t at = fileName.size() - 6 - marker.size();
+    if (fileName.compare(at, marker.size(), marker) != 0)
+        return false;
+    for (size_t i = fileName.size() - 6; i < fileName.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(fileName[i])))
+            return false;
+    return true;
+}
+
+int RemoveLeftoverTemporaries()
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    auto sweep = [&removed](const fs::path& folder) {
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code fileError;
+            if (it->is_symlink(fileError) || !it->is_regular_file(fileError))
+                continue;
+            if (IsLeftoverTemporary(it->path().filename().string()) && fs::remove(it->path(), fileError))
+                ++removed;
+        }
+    };
+    const fs::path root = HostPath(UserFolder());
+    sweep(root);
+    std::error_code error;
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::error_code folderError;
+        if (!it->is_symlink(folderError) && it->is_directory(folderError))
+            sweep(it->path());
+    }
+    return removed;
 }

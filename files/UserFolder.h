@@ -31,3 +31,10 @@ std::string DataReadPath(const std::string& name);
 
 // True when the user folder holds the file or folder name.
 bool UserFileExists(const std::string& name);
+
+// True for the name of a replacing write's temporary file: "<name>.tmp-" and six letters or digits.
+bool IsLeftoverTemporary(const std::string& fileName);
+// Removes such files (regular files only, links are left) from the user folder and the folders
+// directly inside it (the set folders, the screenshots): what an interrupted save left behind.
+// Returns the number removed.
+int RemoveLeftoverTemporaries();

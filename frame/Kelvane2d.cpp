@@ -2,6 +2,8 @@
 #include "frame/Kelvane2d.h"
 
 #include "base/Debug.h"
+#include "base/HostPath.h"
+#include "base/UserNotice.h"
 #include "files/UserFolder.h"
 #include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
@@ -17,6 +19,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 
 CKelvane2d::CKelvane2d()
 {
@@ -367,6 +371,14 @@ void CKelvane2d::DrawConsole()
     m_consoleFont->DrawText(page, 4, resy - 15, input.c_str(), PI_TRANSPARENT);
 }
 
+std::string CKelvane2d::ScreenshotStem(const std::tm& when)
+{
+    char stem[64];
+    std::snprintf(stem, sizeof stem, "zonderik-%04d-%02d-%02d_%02d-%02d-%02d", when.tm_year + 1900, when.tm_mon + 1,
+        when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    return stem;
+}
+
 bool CKelvane2d::SaveScreenshot(const std::string& igfPath)
 {
     CGfxPage* page = GetPage();
@@ -376,13 +388,29 @@ bool CKelvane2d::SaveScreenshot(const std::string& igfPath)
     image.GetImage(page, 0, 0);
     const CPalette* palette = page->PagePalette();
     const bool igf = image.Save(igfPath, false, palette) != 0;
-    std::string pngPath = igfPath;
-    const size_t dot = pngPath.rfind('.');
-    const size_t slash = pngPath.find_last_of("\\/");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        pngPath.resize(dot);
-    pngPath += ".png";
-    const bool png = WritePagePng(pngPath, page->Pixels());
+    // The PNG is the player's keepsake: named by the wall-clock time, and never over an
+    // earlier one (a second shot within the same second gets "-2", then "-3" ...).
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    const std::string stem = UserWritePath("screenshots\\" + ScreenshotStem(local));
+    std::string pngPath;
+    std::string error;
+    bool png = false;
+    for (int n = 1; n <= 1000 && !png; ++n) {
+        pngPath = stem + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".png";
+        bool taken = false;
+        png = WritePagePng(pngPath, page->Pixels(), PngWrite::KeepExisting, &taken, &error);
+        if (!png && !taken)
+            break;
+    }
+    if (png) {
+        Print("Screenshot saved as %s", HostPath(pngPath).c_str());
+    } else {
+        Print("Screenshot not saved: %s", error.c_str());
+        // Told once for the folder, not once per shot: every later name would be new.
+        NoticeSaveFailed(HostPath(UserFolder() + "screenshots"), error);
+    }
     return igf && png;
 }
 

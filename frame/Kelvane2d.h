@@ -4,6 +4,7 @@
 #include "frame/AppFrame.h"
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,8 +51,13 @@ public:
     void DrawConsole();
     // The rows the console lines are drawn at, oldest line first.
     static std::vector<int32_t> ConsoleRows(size_t lineCount, int32_t resy);
-    // Saves the current page as the image file name (and as the same name with ".png").
+    // Saves the current page as the image file name, and as a new PNG in the user folder's
+    // "screenshots" folder named ScreenshotStem(local time) + ".png" ("-2.png", "-3.png" ...
+    // when that name is taken: an earlier shot is never replaced). The console says where
+    // the PNG went; a failed PNG is reported once as a failed save. True when both were written.
     bool SaveScreenshot(const std::string& igfPath);
+    // "zonderik-YYYY-MM-DD_HH-MM-SS" for the time.
+    static std::string ScreenshotStem(const std::tm& when);
 
     // The test driver the loop feeds (null: none).
     void SetTestDriver(TestDriver* driver) { m_driver = driver; }

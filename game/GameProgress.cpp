@@ -3,6 +3,7 @@
 
 #include "base/HostPath.h"
 #include "base/Stream.h"
+#include "base/UserNotice.h"
 #include "base/VariableStore.h"
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
@@ -107,10 +108,11 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::strin
             why = "the file is larger than a score table can be";
         else if (table.ParseTable(bytes, &why))
             return true;
-        const std::string kept = path + ".bad";
-        const bool moved = std::rename(HostPath(path).c_str(), HostPath(kept).c_str()) == 0;
+        const std::string host = HostPath(path);
+        const std::string kept = host + ".bad";
+        const bool moved = std::rename(host.c_str(), kept.c_str()) == 0;
         if (damage)
-            *damage = path + " is damaged (" + why + "); the default table takes its place, "
+            *damage = host + " is damaged (" + why + "); the default table takes its place, "
                 + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
     }
     FillDefaultScores(table);
@@ -235,16 +237,50 @@ void GameProgress::LoadProgress(Stream& stream)
     stream.Read(progress, sizeof progress);
 }
 
-bool GameProgress::LoadProgress(const std::string& profile)
+bool GameProgress::ParseProgress(const std::string& bytes, uint8_t (&out)[kProgressSize], std::string* why)
+{
+    auto fail = [why](const std::string& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (bytes.empty())
+        return fail("the file is empty");
+    if (bytes.size() < kProgressSize)
+        return fail("the file is cut short at " + std::to_string(bytes.size()) + " of 100 bytes");
+    if (bytes.size() > kProgressSize)
+        return fail(std::to_string(bytes.size() - kProgressSize) + " bytes after the progress");
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != 0 && bytes[i] != 1)
+            return fail("byte " + std::to_string(i + 1) + " is neither 0 nor 1");
+    std::memcpy(out, bytes.data(), kProgressSize);
+    return true;
+}
+
+bool GameProgress::LoadProgress(const std::string& profile, std::string* damage)
 {
     std::memset(progress, 0, sizeof progress);
     if (!IsSafePathName(set) || !IsSafePathName(profile))
         return false;
-    FileStream file;
-    if (!file.Open(ProfilePath(set, profile), SM_READ))
+    const std::string path = ProfilePath(set, profile);
+    std::string bytes;
+    // One byte more than a whole file tells a long file from a whole one.
+    if (!ReadFileBytes(path, kProgressSize + 1, bytes))
         return false;
-    LoadProgress(file);
-    return true;
+    std::string why;
+    if (bytes.size() > kProgressSize)
+        why = "the file is longer than 100 bytes";
+    else if (ParseProgress(bytes, progress, &why))
+        return true;
+    const std::string host = HostPath(path);
+    const std::string kept = host + ".bad";
+    const bool moved = std::rename(host.c_str(), kept.c_str()) == 0;
+    const std::string line = host + " is damaged (" + why + "); the progress of profile " + profile + " in " + set
+        + " starts afresh, " + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
+    PostNotice("damaged:" + path, line);
+    if (damage)
+        *damage = line;
+    return false;
 }
 
 bool GameProgress::SaveProgress(const std::string& profile) const

@@ -84,9 +84,15 @@ public:
     // "<set>\<profile>.profile" under the user folder (progress is never installed).
     static std::string ProfilePath(const std::string& set, const std::string& profile);
     // Reads the progress of the current set for the profile; a missing file or refused
-    // name clears it (false), a short file reads its missing bytes as 0.
-    bool LoadProgress(const std::string& profile);
+    // name clears it (false). A file that does not parse whole (ParseProgress) is renamed
+    // to "<path>.bad" (replacing an older one), the progress starts afresh (false) and one
+    // notice (base/UserNotice.h) says so; *damage gets the same line when given.
+    bool LoadProgress(const std::string& profile, std::string* damage = nullptr);
+    // The lenient reading: up to 100 bytes, missing ones read as 0.
     void LoadProgress(Stream& stream);
+    // Strict reading of a progress file: exactly 100 bytes, each 0 or 1. False with *why
+    // set (and progress untouched) otherwise.
+    static bool ParseProgress(const std::string& bytes, uint8_t (&progress)[kProgressSize], std::string* why);
     // Writes the 100 bytes; false when the name is refused or the file cannot be written.
     bool SaveProgress(const std::string& profile) const;
 

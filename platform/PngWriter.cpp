@@ -6,7 +6,13 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -42,33 +48,79 @@ bool WriteFile(FILE* file, const uint32_t* pixels, int32_t width, int32_t height
 
 } // namespace
 
-bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height)
+bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height, PngWrite mode,
+    bool* taken, std::string* error)
 {
+    if (taken)
+        *taken = false;
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     if (!pixels || width <= 0 || height <= 0)
-        return false;
+        return fail("no picture");
     const std::string host = HostPath(path);
-    const std::string temp = host + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = WriteFile(file, pixels, width, height);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), host.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    std::string temp = host + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    // mkstemp makes the file private; a picture is as readable as any other new file.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(std::strerror(saved));
     }
+    const bool written = WriteFile(file, pixels, width, height);
+    int saved = 0;
+    bool ok = written && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    if (!ok)
+        saved = errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok) {
+        if (mode == PngWrite::Replace) {
+            if (std::rename(temp.c_str(), host.c_str()) != 0) {
+                ok = false;
+                saved = errno;
+            }
+        } else if (::link(temp.c_str(), host.c_str()) != 0) {
+            // A link never replaces: the name taken meanwhile is found here, not before.
+            ok = false;
+            saved = errno;
+            if (saved == EEXIST && taken)
+                *taken = true;
+        }
+    }
+    if (!ok || mode == PngWrite::KeepExisting)
+        ::unlink(temp.c_str());
+    if (!ok)
+        return fail(saved != 0 ? std::strerror(saved) : "the picture could not be encoded");
     return true;
 }
 
-bool WritePagePng(const std::string& path, const PagePixels& page)
+bool WritePagePng(const std::string& path, const PagePixels& page, PngWrite mode, bool* taken, std::string* error)
 {
-    if (!page.bits || page.width <= 0 || page.height <= 0)
+    if (!page.bits || page.width <= 0 || page.height <= 0) {
+        if (error)
+            *error = "no picture";
         return false;
+    }
     std::vector<uint32_t> rgb(static_cast<size_t>(page.width) * page.height);
     TargetFormat target;
     target.alpha = 0;
     PageConverter converter;
-    if (!converter.Convert(page, target, reinterpret_cast<uint8_t*>(rgb.data()), page.width * 4))
+    if (!converter.Convert(page, target, reinterpret_cast<uint8_t*>(rgb.data()), page.width * 4)) {
+        if (error)
+            *error = "the page could not be converted";
         return false;
-    return WritePng(path, rgb.data(), page.width, page.height);
+    }
+    return WritePng(path, rgb.data(), page.width, page.height, mode, taken, error);
 }

@@ -6,6 +6,7 @@
 #include "platform/KeyTable.h"
 #include "platform/PixelConvert.h"
 #include "platform/PresentProbe.h"
+#include "platform/QuietStderr.h"
 #include "platform/Scaling.h"
 #include "platform/TextRenderer.h"
 
@@ -13,9 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -756,20 +759,34 @@ void AudioCallback(void*, Uint8* stream, int len)
 bool OpenAudio(int* rate)
 {
     SdlState& d = D();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    SDL_AudioSpec want {}, have {};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = AudioCallback;
-    d.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    // The sound libraries under SDL (ALSA's above all) write their own complaints while
+    // drivers are tried; the player gets one line of ours instead.
+    std::string error;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+        } else {
+            SDL_AudioSpec want {}, have {};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = 2;
+            want.samples = 1024;
+            want.callback = AudioCallback;
+            d.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            if (d.audio == 0) {
+                error = SDL_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            } else {
+                *rate = have.freq;
+            }
+        }
+    }
     if (d.audio == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::fprintf(
+            stderr, "zonderik: no sound device (%s); playing silently\n", error.empty() ? "none found" : error.c_str());
         return false;
     }
-    *rate = have.freq;
     SDL_PauseAudioDevice(d.audio, 0);
     return true;
 }

@@ -1,8 +1,8 @@
 // Tests of TextTableStore and TextTable: lookups, the file layout, and damaged files.
 #include "files/TextTable.h"
-#include "files/WADFileSystem.h"
 #include "base/Debug.h"
 #include "base/Stream.h"
+#include "files/WADFileSystem.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -143,3 +143,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedTables,
         DamagedCase { "CutInTheAlternative", Header(1) + LenStr("A") + LE32(2) + LenStr("a") + LE32(5) + "al", true,
             { { "A", { "a" } } } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The start-up check's strict reading: only a file that parses whole passes, and the reason
+// names what is wrong.
+struct WholeCase {
+    const char* name;
+    std::string bytes;
+    const char* why; // null: the file is whole
+};
+
+void PrintTo(const WholeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextTableCheck : public ::testing::TestWithParam<WholeCase> { };
+
+TEST_P(TextTableCheck, PassesOnlyWholeFiles)
+{
+    std::string why;
+    uint32_t tables = 0;
+    const bool whole = TextTableStore::CheckWhole(GetParam().bytes, &why, &tables);
+    if (!GetParam().why) {
+        EXPECT_TRUE(whole) << why;
+        EXPECT_EQ(tables, 2u);
+        return;
+    }
+    EXPECT_FALSE(whole);
+    EXPECT_NE(why.find(GetParam().why), std::string::npos) << why;
+}
+
+const std::string kWhole = Header(2) + TableBytes("Menu", { { "Play", "" }, { "Quit", "Ende" } }) + TableBytes("E", {});
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextTableCheck,
+    ::testing::Values(WholeCase { "Whole", kWhole, nullptr }, WholeCase { "Empty", "", "empty" },
+        WholeCase { "WrongMagic", LE32(0x4321) + kWhole.substr(4), "not a text table file" },
+        WholeCase { "OtherVersion", LE32(0x1234) + LE32(2) + kWhole.substr(8), "unknown version" },
+        WholeCase { "NoTables", Header(0), "table count of 0" },
+        WholeCase { "NegativeCount", Header(-1), "table count of -1" },
+        WholeCase { "CutInTheHeader", kWhole.substr(0, 10), "before the table count" },
+        WholeCase { "CutInAnEntry", kWhole.substr(0, kWhole.size() - 20), "ends in table 1 at entry 2" },
+        WholeCase { "AbsurdLength", Header(1) + LE32(0xfffffff0u) + "Na", "ends in table 1" },
+        WholeCase { "UnnamedTable", Header(1) + LenStr("") + LE32(0), "without a name" },
+        WholeCase { "TrailingBytes", kWhole + "xyz", "3 bytes after" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -92,3 +92,29 @@ TEST_F(UserFolderFiles, AFolderThatCannotBeMadeIsReportedWithItsName)
 }
 
 } // namespace
+
+// What an interrupted save leaves behind goes at the next start; nothing else does.
+TEST_F(UserFolderFiles, LeftoverTemporariesOfInterruptedSavesAreRemoved)
+{
+    namespace fs = std::filesystem;
+    const std::string root = user.Path() + "/deep/zonderik/";
+    const std::vector<std::string> leftovers
+        = { "config.dat.tmp-a1B2c3", "easy/kim.profile.tmp-XYZ789", "screenshots/zonderik-2026.png.tmp-000000" };
+    const std::vector<std::string> kept = { "config.dat", "notes.tmp-1", "easy/level01.dat", "easy/x.tmp-abcdefg",
+        "easy/y.tmp-abc-ef", "easy/deeper/z.dat.tmp-abcdef" };
+    for (const std::string& name : leftovers)
+        user.Write("deep/zonderik/" + name, "part");
+    for (const std::string& name : kept)
+        user.Write("deep/zonderik/" + name, "keep");
+    // A folder and a link with a leftover's name are not files of an interrupted save.
+    fs::create_directories(root + "dir.tmp-abcdef");
+    fs::create_symlink(root + "config.dat", root + "link.tmp-abcdef");
+    EXPECT_EQ(RemoveLeftoverTemporaries(), 3);
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(root + name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(user.Read("deep/zonderik/" + name), "keep") << name;
+    EXPECT_TRUE(fs::is_directory(root + "dir.tmp-abcdef"));
+    EXPECT_TRUE(fs::is_symlink(root + "link.tmp-abcdef"));
+    EXPECT_EQ(RemoveLeftoverTemporaries(), 0);
+}

@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
@@ -280,7 +285,36 @@ TEST_F(FrameTest, AltEnterTogglesFullScreenAndAnnouncesTheNewPage)
     app->Listeners().RemoveListener(&listener);
 }
 
-TEST_F(FrameTest, F3SavesTheScreenshotAsImageAndPng)
+// The PNGs in the user folder's screenshots folder, by name.
+std::vector<std::string> Screenshots(const ScratchDir& scratch)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(scratch / "screenshots", error), end; !error && it != end;
+         it.increment(error))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Decodes a PNG whole; false when it is not a valid picture of 640 x 480.
+bool ValidPagePng(const std::string& path, uint8_t* firstRed = nullptr)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return false;
+    if (firstRed)
+        *firstRed = pixels[0];
+    return image.width == 640 && image.height == 480;
+}
+
+TEST_F(FrameTest, F3SavesTheScreenshotAsImageAndADatedPng)
 {
     Start();
     clock.ms = 100;
@@ -289,14 +323,79 @@ TEST_F(FrameTest, F3SavesTheScreenshotAsImageAndPng)
     app->IdlePass(); // marks the shot pending and takes it with this pass's render
     EXPECT_FALSE(app->ScreenshotPending());
     EXPECT_TRUE(scratch.Exists("shot.igf"));
-    EXPECT_TRUE(scratch.Exists("shot.png"));
     FileStream stream(scratch / "shot.igf", SM_READ);
     CImage shot;
     ASSERT_TRUE(shot.Load(stream));
     EXPECT_EQ(shot.Width(), 640);
     EXPECT_EQ(shot.Format(), 15);
     EXPECT_EQ(shot.GetPixel(0, 0), 0x7C00u); // the red square Render drew
-    EXPECT_EQ(scratch.Read("shot.png").substr(1, 3), "PNG");
+    const std::vector<std::string> pngs = Screenshots(scratch);
+    ASSERT_EQ(pngs.size(), 1u);
+    // zonderik-YYYY-MM-DD_HH-MM-SS.png
+    EXPECT_EQ(pngs[0].size(), std::string("zonderik-2026-12-16_14-03-22.png").size()) << pngs[0];
+    EXPECT_EQ(pngs[0].substr(0, 9), "zonderik-");
+    uint8_t red = 0;
+    EXPECT_TRUE(ValidPagePng(scratch / ("screenshots/" + pngs[0]), &red));
+    EXPECT_GE(red, 0xF0);
+    // The console says where it went.
+    ASSERT_FALSE(app->Lines().empty());
+    EXPECT_EQ(app->Lines().back(), "Screenshot saved as " + scratch / ("screenshots/" + pngs[0]));
+}
+
+TEST(ScreenshotName, DateAndTimeWithLeadingZeros)
+{
+    std::tm when {};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 0;
+    when.tm_mday = 5;
+    when.tm_hour = 4;
+    when.tm_min = 3;
+    when.tm_sec = 9;
+    EXPECT_EQ(CKelvane2d::ScreenshotStem(when), "zonderik-2026-01-05_04-03-09");
+}
+
+// Two presses within one second give two pictures, and an earlier picture of that second is
+// never replaced: the names of this second and the next are taken before the presses.
+TEST_F(FrameTest, TwoShotsInOneSecondKeepEveryPicture)
+{
+    Start();
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> earlier;
+    for (std::time_t t = now; t <= now + 1; ++t) {
+        std::tm local {};
+        localtime_r(&t, &local);
+        earlier.push_back(CKelvane2d::ScreenshotStem(local) + ".png");
+        scratch.Write("screenshots/" + earlier.back(), "an earlier picture");
+    }
+    // Each pass is a frame's time later, so the limiter lets every one of them render.
+    uint32_t frame = 0;
+    auto pass = [&] {
+        ++frame;
+        clock.ms = 100 * frame;
+        clock.seconds = 0.1f * static_cast<float>(frame);
+        app->IdlePass();
+    };
+    for (int press = 0; press < 2; ++press) {
+        Key(KEY_F3, true);
+        pass(); // the poll sees the key
+        pass(); // the frame takes it and shoots
+        Key(KEY_F3, false);
+        pass();
+    }
+    const std::vector<std::string> pngs = Screenshots(scratch);
+    ASSERT_EQ(pngs.size(), 4u);
+    size_t fresh = 0;
+    for (const std::string& name : pngs) {
+        if (std::find(earlier.begin(), earlier.end(), name) != earlier.end()) {
+            EXPECT_EQ(scratch.Read("screenshots/" + name), "an earlier picture") << name;
+            continue;
+        }
+        // "-2" after the earlier picture of its second, "-3" after the first press's own.
+        EXPECT_TRUE(name.find("-2.png") != std::string::npos || name.find("-3.png") != std::string::npos) << name;
+        EXPECT_TRUE(ValidPagePng(scratch / ("screenshots/" + name))) << name;
+        ++fresh;
+    }
+    EXPECT_EQ(fresh, 2u);
 }
 
 TEST_F(FrameTest, ConsoleInputLineEditing)

@@ -1,5 +1,6 @@
 // Game progress: difficulty, settings, profiles, progress files, starting a game and advancing to the mastered case.
 #include "game/GameProgress.h"
+#include "base/UserNotice.h"
 #include "base/VariableStore.h"
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
@@ -8,6 +9,7 @@
 #include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -144,10 +146,12 @@ TEST_F(ProgressFiles, MasteredThroughTheRules)
     EXPECT_EQ(dir.Read("easy/kim.profile")[0], 1);
 }
 
-TEST_F(ProgressFiles, ShortMissingAndRefusedProfileFiles)
+TEST_F(ProgressFiles, MissingAndRefusedProfileFiles)
 {
     std::filesystem::create_directories(dir / "easy");
-    dir.Write("easy/ann.profile", std::string("\1\0\1", 3));
+    std::string whole(100, '\0');
+    whole[0] = whole[2] = 1;
+    dir.Write("easy/ann.profile", whole);
     GameProgress progress;
     progress.set = "easy";
     progress.progress[50] = 1;
@@ -166,6 +170,80 @@ TEST_F(ProgressFiles, ShortMissingAndRefusedProfileFiles)
     EXPECT_FALSE(progress.SaveProgress("ann"));
     EXPECT_FALSE(dir.Exists("evil.profile"));
 }
+
+// A progress file that does not parse whole is never trusted: kept aside as .bad, the
+// progress starts afresh, one line says why, and the next save writes a whole file again.
+struct DamagedProgress {
+    const char* name;
+    std::string bytes;
+    const char* why;
+};
+
+void PrintTo(const DamagedProgress& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string RandomBytes(size_t n, unsigned seed)
+{
+    std::string bytes(n, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+class DamagedProgressFile : public ProgressFiles, public ::testing::WithParamInterface<DamagedProgress> {
+protected:
+    void SetUp() override
+    {
+        ProgressFiles::SetUp();
+        ResetNotices();
+    }
+    void TearDown() override
+    {
+        ResetNotices();
+        ProgressFiles::TearDown();
+    }
+};
+
+TEST_P(DamagedProgressFile, IsKeptAsideAndTheProgressStartsAfresh)
+{
+    dir.Write("easy/kim.profile", GetParam().bytes);
+    GameProgress progress;
+    progress.set = "easy";
+    progress.progress[5] = 1;
+    std::string damage;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(progress.LoadProgress("kim", &damage));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(progress.progress, progress.progress + kProgressSize, 0), kProgressSize);
+    EXPECT_NE(damage.find(GetParam().why), std::string::npos) << damage;
+    EXPECT_NE(damage.find("kim.profile.bad"), std::string::npos) << damage;
+    EXPECT_EQ(err, "zonderik: " + damage + "\n");
+    ASSERT_EQ(PostedNotices().size(), 1u);
+    EXPECT_EQ(PostedNotices()[0], damage);
+    EXPECT_EQ(dir.Read("easy/kim.profile.bad"), GetParam().bytes);
+    EXPECT_FALSE(dir.Exists("easy/kim.profile"));
+
+    progress.progress[0] = 1;
+    EXPECT_TRUE(progress.SaveProgress("kim"));
+    GameProgress back;
+    back.set = "easy";
+    EXPECT_TRUE(back.LoadProgress("kim"));
+    EXPECT_EQ(back.progress[0], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedProgressFile,
+    ::testing::Values(DamagedProgress { "Empty", "", "empty" },
+        DamagedProgress { "CutShort", std::string("\1\0\1", 3), "cut short at 3 of 100" },
+        DamagedProgress { "OneByteShort", std::string(99, '\1'), "cut short at 99 of 100" },
+        DamagedProgress { "TrailingBytes", std::string(100, '\1') + "xy", "longer than 100 bytes" },
+        DamagedProgress { "AbsurdLength", std::string(1 << 20, '\1'), "longer than 100 bytes" },
+        DamagedProgress { "RandomBytes", RandomBytes(100, 7), "neither 0 nor 1" },
+        DamagedProgress { "OneStrayByte", std::string(60, '\1') + '\2' + std::string(39, '\0'), "byte 61 is neither" }),
+    [](const ::testing::TestParamInfo<DamagedProgress>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressFiles, LevelsPast100AdvanceWithoutAProgressByte)
 {

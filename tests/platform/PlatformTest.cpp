@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <random>
 #include <set>
 
@@ -431,8 +433,35 @@ TEST(PngWriter, WritesThroughATemporaryName)
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 3); // IHDR width, big-endian
     EXPECT_EQ(static_cast<uint8_t>(bytes[23]), 2);
-    EXPECT_FALSE(dir.Exists("out.png.tmp"));
-    EXPECT_FALSE(WritePng(dir / "missing/out.png", pixels, 3, 2));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename(), "out.png");
+    bool taken = true;
+    std::string error;
+    EXPECT_FALSE(WritePng(dir / "missing/out.png", pixels, 3, 2, PngWrite::Replace, &taken, &error));
+    EXPECT_FALSE(taken);
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+// A keepsake picture never replaces a file: the name is refused as taken, the old bytes stay,
+// and no temporary file is left; a free name is written.
+TEST(PngWriter, KeepExistingNeverReplaces)
+{
+    ScratchDir dir;
+    const uint32_t pixels[4] = { 0xFF0000, 0x00FF00, 0x0000FF, 0 };
+    dir.Write("shot.png", "earlier");
+    bool taken = false;
+    EXPECT_FALSE(WritePng(dir / "shot.png", pixels, 2, 2, PngWrite::KeepExisting, &taken));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(dir.Read("shot.png"), "earlier");
+    EXPECT_TRUE(WritePng(dir / "shot-2.png", pixels, 2, 2, PngWrite::KeepExisting, &taken));
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(dir.Read("shot-2.png").substr(1, 3), "PNG");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 2u);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// Fuzzes TextTableStore::Load from memory and looks up what it read.
-#include "files/TextTable.h"
+// Fuzzes TextTableStore::Load from memory and looks up what it read; the strict check agrees with it.
 #include "base/Stream.h"
+#include "files/TextTable.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,6 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         MemoryStream out;
         store.Save(out);
+    }
+    // A file the start-up check passes loads whole: every table it counts is there.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::string why;
+    uint32_t tables = 0;
+    if (TextTableStore::CheckWhole(bytes, &why, &tables)) {
+        MemoryStream in(data, size);
+        TextTableStore store;
+        if (!store.Load(in, true) || store.Tables().empty() || store.Tables().size() > tables)
+            std::abort();
+    } else if (why.empty()) {
+        std::abort();
     }
     return 0;
 }
