@@ -1,8 +1,8 @@
 // CAppFrame: construction, the command line, the display start-up, the window procedure and the frame's commands.
 #include "frame/AppFrame.h"
 
-#include "files/ProgramPath.h"
 #include "base/Timer.h"
+#include "files/ProgramPath.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
 #include "sound/SoundManager.h"

@@ -302,11 +302,13 @@ void CKelvane2d::IdlePass()
     // rendering through its message.
     if (!PlatformVirtualClockOn() && Quiet(now)) {
         const float untilRefresh = (kQuietRefreshSeconds - (now - m_lastRender)) * 1000.0f;
-        if (untilRefresh >= 1.0f) {
+        if (untilRefresh > 0.0f) {
+            // Whole milliseconds, rounded up: a wake-up just before the refresh would find
+            // nothing to do and come straight back.
             const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
-            const double untilStep = Paused() ? untilRefresh : m_lastStep + stepLength - m_clock.ticks();
-            const double wait = std::min<double>(untilRefresh, untilStep + 1.0);
-            PlatformSleep(wait > 0.0 ? static_cast<uint32_t>(wait) : 0u);
+            const double untilStep = Paused() ? untilRefresh : m_lastStep + stepLength - m_clock.ticks() + 1.0;
+            const double wait = std::ceil(std::min<double>(untilRefresh, untilStep));
+            PlatformSleep(static_cast<uint32_t>(std::max(1.0, wait)));
             return;
         }
     }
@@ -362,8 +364,8 @@ void CKelvane2d::IdlePass()
 
 bool CKelvane2d::Quiet(float now) const
 {
-    if (m_renderWanted || PlatformInputCount() != m_inputSeen || ConsoleOpen() || m_consoleShown
-        || m_screenshotPending || (m_driver && !m_driver->DueShot().empty()))
+    if (m_renderWanted || PlatformInputCount() != m_inputSeen || ConsoleOpen() || m_consoleShown || m_screenshotPending
+        || (m_driver && !m_driver->DueShot().empty()))
         return false;
     // Measured backwards from now, so a clock that jumps back renders at once.
     const float still = now - m_lastChange;

@@ -174,8 +174,8 @@ bool ShowRects(const std::vector<SDL_Rect>& rects)
 
 // Converts and scales the page part [x0, x1) x [y0, y1) into the drawn surface; the output
 // rectangle it covers is added to rects.
-bool DrawPart(SDL_Surface* s, const PagePixels& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-    std::vector<SDL_Rect>* rects)
+bool DrawPart(
+    SDL_Surface* s, const PagePixels& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, std::vector<SDL_Rect>* rects)
 {
     SdlState& d = D();
     // Pixels narrower than a byte are converted from the start of the row.
@@ -658,9 +658,8 @@ bool SameFormat(const PagePixels& p)
     const SdlState& d = D();
     const size_t paletteBytes = p.palette ? p.paletteCount * 3u : 0u;
     return d.lastPage.size() == static_cast<size_t>(p.pitch) * p.height && d.lastWidth == p.width
-        && d.lastHeight == p.height && d.lastPitch == p.pitch && d.lastDepth == p.depth
-        && d.lastMasks[0] == p.redMask && d.lastMasks[1] == p.greenMask && d.lastMasks[2] == p.blueMask
-        && d.lastPalette.size() == paletteBytes
+        && d.lastHeight == p.height && d.lastPitch == p.pitch && d.lastDepth == p.depth && d.lastMasks[0] == p.redMask
+        && d.lastMasks[1] == p.greenMask && d.lastMasks[2] == p.blueMask && d.lastPalette.size() == paletteBytes
         && (paletteBytes == 0 || std::memcmp(d.lastPalette.data(), p.palette, paletteBytes) == 0);
 }
 
@@ -683,8 +682,7 @@ bool Present(const PagePixels& p)
     }
     // Only the parts that differ from the page last shown are converted, scaled and sent;
     // an unchanged frame costs one comparison.
-    const std::vector<PageBand> bands
-        = ChangedBands(d.lastPage.data(), p.bits, p.width, p.height, p.pitch, p.depth);
+    const std::vector<PageBand> bands = ChangedBands(d.lastPage.data(), p.bits, p.width, p.height, p.pitch, p.depth);
     std::vector<SDL_Rect> rects;
     for (const PageBand& band : bands) {
         if (!DrawPart(s, p, band.x0, band.y0, band.x1, band.y1, &rects))
@@ -831,8 +829,8 @@ bool CaptureWindow(std::vector<uint32_t>* pixels, int32_t* width, int32_t* heigh
     if (w <= 0 || h <= 0)
         return false;
     pixels->assign(static_cast<size_t>(w) * h, 0);
-    const bool ok = SDL_ConvertPixels(w, h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGB888,
-                        pixels->data(), w * 4)
+    const bool ok
+        = SDL_ConvertPixels(w, h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGB888, pixels->data(), w * 4)
         == 0;
     for (uint32_t& p : *pixels)
         p &= 0xFFFFFF;
@@ -943,8 +941,8 @@ bool PlatformProbePresentSdl555(const uint16_t* pixels, int32_t pitch)
     SDL_Surface* s = DrawSurface();
     if (!s)
         return false;
-    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), d.pageWidth, d.pageHeight,
-        16, pitch, SDL_PIXELFORMAT_RGB555);
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint16_t*>(pixels), d.pageWidth, d.pageHeight, 16, pitch, SDL_PIXELFORMAT_RGB555);
     if (!page)
         return false;
     SDL_Rect dst = DestinationRect();
