@@ -5,6 +5,8 @@
 // from the kernel's times of the game process (/proc/<pid>/stat) over 10 s of wall time.
 // Needs Xvfb and xdotool:
 //   build/bench/platform/bench_game_loop
+// ZK_BENCH_GAME=/path/to/zonderik measures another build of the game instead (an older one
+// for a comparison on the same machine; without the first-frame line it skips the start-up).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -121,7 +123,8 @@ public:
         fs::create_directories(m_home);
         m_err = (m_home / "stderr.txt").string();
         m_started = Clock::now();
-        m_pid = Spawn({ ZK_GAME_EXE, "-debug" },
+        const char* other = std::getenv("ZK_BENCH_GAME");
+        m_pid = Spawn({ other && *other ? other : ZK_GAME_EXE, "-debug" },
             { "DISPLAY=" + TheDisplay().Name(), "ZONDERIK_HOME=" + m_home.string(), "SDL_AUDIODRIVER=dummy",
                 "ZONDERIK_PLATFORM=sdl" },
             m_err);
@@ -137,17 +140,27 @@ public:
 
     // Waits (at most 10 s) for the first rendered frame; its wall time since the start and
     // the process time the game reported then. False when it did not come.
-    bool WaitFirstFrame(double* wallMs, double* cpuMs)
+    bool WaitFirstFrame(double* wallMs, double* cpuMs) { return WaitFor("first frame rendered after ", wallMs, cpuMs); }
+    // Waits (at most 10 s) for the window (every build of the game reports it).
+    bool WaitWindow()
+    {
+        double w, c;
+        return WaitFor("Platform: window ", &w, &c);
+    }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    bool WaitFor(const std::string& text, double* wallMs, double* number)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < deadline) {
             std::ifstream in(m_err);
             std::string line;
             while (std::getline(in, line)) {
-                const size_t at = line.find("first frame rendered after ");
+                const size_t at = line.find(text);
                 if (at != std::string::npos) {
                     *wallMs = std::chrono::duration<double, std::milli>(Clock::now() - m_started).count();
-                    *cpuMs = std::atof(line.c_str() + at + 27);
+                    *number = std::atof(line.c_str() + at + text.size());
                     return true;
                 }
             }
@@ -155,9 +168,7 @@ public:
         }
         return false;
     }
-    pid_t Pid() const { return m_pid; }
 
-private:
     fs::path m_home;
     std::string m_err;
     pid_t m_pid = 0;
@@ -222,12 +233,11 @@ void BM_IdleAtMainMenu(benchmark::State& state)
     double share = 0.0;
     for (auto _ : state) {
         Game game;
-        double w, c;
-        if (!game.WaitFirstFrame(&w, &c)) {
-            state.SkipWithError("no first frame");
+        if (!game.WaitWindow()) {
+            state.SkipWithError("no window");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(2)); // settled and still
+        std::this_thread::sleep_for(std::chrono::seconds(3)); // settled and still
         share = CpuShareOverTenSeconds(game.Pid(), [](Clock::time_point) {});
     }
     state.counters["cpu_percent"] = 100.0 * share;
@@ -243,12 +253,11 @@ void BM_PlayEasyLevelOne(benchmark::State& state)
     double share = 0.0;
     for (auto _ : state) {
         Game game;
-        double w, c;
-        if (!game.WaitFirstFrame(&w, &c)) {
-            state.SkipWithError("no first frame");
+        if (!game.WaitWindow()) {
+            state.SkipWithError("no window");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         // Play, the "Easy" set, its first level, Play.
         Click(90, 375);
         Click(70, 106);
