@@ -1,8 +1,8 @@
 // CAppFrame: construction, the command line, the display start-up, the window procedure and the frame's commands.
 #include "frame/AppFrame.h"
 
-#include "files/ProgramPath.h"
 #include "base/Timer.h"
+#include "files/ProgramPath.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
 #include "sound/SoundManager.h"
@@ -16,7 +16,8 @@ FrameClock FrameClock::System()
     // On the virtual clock the seconds follow it, so the frame limiter and the FPS count
     // run on the same time as the update steps.
     c.seconds = [] { return PlatformVirtualClockOn() ? PlatformTicks() / 1000.0f : Timer(TIMER_ABSOLUTE); };
-    c.sleep = [](uint32_t ms) { PlatformSleep(ms); };
+    // Waiting ends early when a message arrives, so input is handled at once.
+    c.sleep = [](uint32_t ms) { PlatformWaitMessage(ms); };
     return c;
 }
 

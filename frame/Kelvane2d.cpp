@@ -17,9 +17,11 @@
 #include "platform/TestDriver.h"
 #include "platform/TextRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 CKelvane2d::CKelvane2d()
@@ -39,6 +41,13 @@ void CKelvane2d::DeletePages()
 {
     m_winPage.reset();
     m_dxPage.reset();
+    m_shownPage.clear();
+    m_renderWanted = true;
+}
+
+void CKelvane2d::WakeRendering()
+{
+    m_renderWanted = true;
 }
 
 int CKelvane2d::Shutdown()
@@ -179,6 +188,9 @@ int CKelvane2d::ToggleFullscreen()
 
 int64_t CKelvane2d::WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam)
 {
+    // Any message may change the picture, except the paint that shows it.
+    if (message != WMSG_PAINT)
+        WakeRendering();
     switch (message) {
     case WMSG_SIZE:
         if (!m_fullscreen && (m_flags & AF_RESIZABLE)) {
@@ -217,6 +229,8 @@ int CKelvane2d::Run()
     for (;;) {
         WindowMessage message;
         if (PlatformGetMessage(&message)) {
+            if (message.message != WMSG_PAINT)
+                WakeRendering();
             if (message.message == WMSG_QUIT) {
                 exitCode = static_cast<int32_t>(message.wParam);
                 break;
@@ -287,7 +301,8 @@ void CKelvane2d::IdlePass()
         }
     }
 
-    const float elapsed = m_clock.seconds() - m_lastFrameTime;
+    const float now = m_clock.seconds();
+    const float elapsed = now - m_lastFrameTime;
     const int32_t fps = EngineVariables.GetInt("lockedfps");
     // A lock at 0 or fewer frames per second cannot be kept: it renders unlimited.
     if (m_lockFps && fps > 0 && 1.0f / static_cast<float>(fps) > elapsed) {
@@ -295,37 +310,117 @@ void CKelvane2d::IdlePass()
         m_clock.sleep(wait > 0.0f ? static_cast<uint32_t>(wait) : 0u);
         return;
     }
+    // A still picture on the real clock: the frame slots in between are let go, so the loop
+    // wakes only for the update steps and the quiet refresh. OnFrameTime then gets the time of
+    // the slots let go at once. Scripted runs on the virtual clock keep every slot. A plain
+    // sleep: waiting for events costs the desktop several polls per wake-up, and input that
+    // comes meanwhile is read by the next step (at most one step length later) and wakes
+    // rendering through its message.
+    if (!PlatformVirtualClockOn() && Quiet(now)) {
+        const float untilRefresh = (kQuietRefreshSeconds - (now - m_lastRender)) * 1000.0f;
+        if (untilRefresh > 0.0f) {
+            // Whole milliseconds, rounded up: a wake-up just before the refresh would find
+            // nothing to do and come straight back.
+            const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
+            const double untilStep = Paused() ? untilRefresh : m_lastStep + stepLength - m_clock.ticks() + 1.0;
+            const double wait = std::ceil(std::min<double>(untilRefresh, untilStep));
+            PlatformSleep(static_cast<uint32_t>(std::max(1.0, wait)));
+            return;
+        }
+    }
+
+    // An inactive frame draws nothing, so nothing new needs showing either.
+    CGfxPage* page = GetPage();
+    if (!page || !m_active)
+        return;
+    m_lastFrameTime = now;
+    OnFrameTime(elapsed);
+    const bool draw = RenderWanted(now);
+    if (draw)
+        ++m_framesCounted;
+    if (std::floor(m_fpsAccumulator + elapsed) > std::floor(m_fpsAccumulator)) {
+        m_fps = static_cast<float>(m_framesCounted);
+        m_framesCounted = 0;
+    }
+    m_fpsAccumulator += elapsed;
+    if (!draw)
+        return;
 
     if (m_fullscreen && m_dxPage)
         m_dxPage->GFXBegin();
-    CGfxPage* page = GetPage();
-    if (page && m_active) {
-        m_lastFrameTime = m_clock.seconds();
-        OnFrameTime(elapsed);
-        Render(page);
-        if (m_screenshotPending) {
-            m_screenshotPending = false;
-            SaveScreenshot(m_screenshotName);
-        }
-        ++m_framesCounted;
-        if (std::floor(m_fpsAccumulator + elapsed) > std::floor(m_fpsAccumulator)) {
-            m_fps = static_cast<float>(m_framesCounted);
-            m_framesCounted = 0;
-        }
-        m_fpsAccumulator += elapsed;
-        if (ConsoleOpen())
-            DrawConsole();
-        if (m_driver && !m_driver->DueShot().empty())
-            m_driver->TakeShot(page->Pixels());
+    page = GetPage();
+    m_lastRender = now;
+    if (++m_framesRendered == 1)
+        DebugPrint("Frame: first frame rendered after %u ms of process CPU time", PlatformProcessCpuMilliseconds());
+    Render(page);
+    if (m_screenshotPending) {
+        m_screenshotPending = false;
+        SaveScreenshot(m_screenshotName);
+    }
+    m_consoleShown = ConsoleOpen();
+    if (m_consoleShown)
+        DrawConsole();
+    if (m_driver && !m_driver->DueShot().empty())
+        m_driver->TakeShot(page->Pixels());
+    const bool changed = PageChangedSinceShown(page);
+    if (changed) {
+        m_lastChange = now;
+        ++m_framesPresented;
     }
     if (m_fullscreen) {
         if (m_dxPage) {
             m_dxPage->Unlock();
-            m_dxPage->GFXUpdate();
+            if (changed)
+                m_dxPage->GFXUpdate();
         }
-    } else if (m_hasWindow) {
+    } else if (m_hasWindow && changed) {
         PlatformInvalidate();
     }
+}
+
+bool CKelvane2d::Quiet(float now) const
+{
+    if (m_renderWanted || PlatformInputCount() != m_inputSeen || ConsoleOpen() || m_consoleShown || m_screenshotPending
+        || (m_driver && !m_driver->DueShot().empty()))
+        return false;
+    // Measured backwards from now, so a clock that jumps back renders at once.
+    const float still = now - m_lastChange;
+    return still >= kStillSeconds;
+}
+
+bool CKelvane2d::RenderWanted(float now)
+{
+    // Input that brings no message (a controller) counts like a message.
+    const uint32_t input = PlatformInputCount();
+    if (input != m_inputSeen) {
+        m_inputSeen = input;
+        m_renderWanted = true;
+    }
+    if (m_renderWanted) {
+        m_renderWanted = false;
+        m_lastChange = now;
+        return true;
+    }
+    if (!Quiet(now))
+        return true;
+    const float sinceRender = now - m_lastRender;
+    return sinceRender >= kQuietRefreshSeconds || sinceRender < 0.0f;
+}
+
+bool CKelvane2d::PageChangedSinceShown(CGfxPage* page)
+{
+    const PagePixels p = page->Pixels();
+    if (!p.bits || p.pitch <= 0 || p.height <= 0)
+        return true;
+    const size_t bytes = static_cast<size_t>(p.pitch) * p.height;
+    const size_t paletteBytes = p.palette ? p.paletteCount * 3u : 0u;
+    if (m_shownPage.size() == bytes + paletteBytes && std::memcmp(m_shownPage.data(), p.bits, bytes) == 0
+        && (paletteBytes == 0 || std::memcmp(m_shownPage.data() + bytes, p.palette, paletteBytes) == 0))
+        return false;
+    m_shownPage.assign(p.bits, p.bits + bytes);
+    if (paletteBytes)
+        m_shownPage.insert(m_shownPage.end(), p.palette, p.palette + paletteBytes);
+    return true;
 }
 
 void CKelvane2d::PassDriverSlots()

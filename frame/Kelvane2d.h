@@ -40,7 +40,21 @@ public:
 
     // One idle pass of the loop (keys, update steps, frame limit, render, present). Run calls
     // it whenever no message is waiting; tests call it directly.
+    // A frame slot always brings OnFrameTime; Render follows only when the picture may have
+    // changed: after input or a window message, while the console is open, for a screenshot,
+    // and for kStillSeconds after the last frame that differed from the one before. A page that
+    // has stayed the same that long is rendered only every kQuietRefreshSeconds, so a change
+    // nothing announced (a timer, a network answer) shows at most that much later. A rendered
+    // page equal to the one shown is not presented again.
     void IdlePass();
+    static constexpr float kStillSeconds = 1.0f;
+    static constexpr float kQuietRefreshSeconds = 0.1f;
+    // Frames rendered and frames presented (rendered and different from the page shown).
+    uint32_t FramesRendered() const { return m_framesRendered; }
+    uint32_t FramesPresented() const { return m_framesPresented; }
+    // The picture may have changed in a way no input shows (tests, the application): the next
+    // frame slot renders, and the following ones do for kStillSeconds.
+    void WakeRendering();
 
     // The image registry, by path (owned).
     CImage* LoadImage(const std::string& path);
@@ -74,6 +88,11 @@ protected:
     void BuildConsoleFont();
     void ApplyPalette();
     void PassDriverSlots();
+    bool RenderWanted(float now);
+    // Nothing asks for a render and the picture has been still for kStillSeconds.
+    bool Quiet(float now) const;
+    // True when the page differs from the page last shown (and remembers it).
+    bool PageChangedSinceShown(CGfxPage* page);
 
     std::unique_ptr<CWinGPage> m_winPage;
     std::unique_ptr<CDirectXPage> m_dxPage;
@@ -87,4 +106,13 @@ protected:
     std::string m_screenshotName;
     TestDriver* m_driver = nullptr;
     uint32_t m_stepsRun = 0;
+    // What the frugal loop knows (see IdlePass).
+    std::vector<uint8_t> m_shownPage; // bytes of the page last presented, then its palette
+    bool m_renderWanted = true;
+    bool m_consoleShown = false;
+    float m_lastChange = 0.0f; // seconds: last input, message or changed frame
+    float m_lastRender = 0.0f;
+    uint32_t m_inputSeen = 0;
+    uint32_t m_framesRendered = 0;
+    uint32_t m_framesPresented = 0;
 };

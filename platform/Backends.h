@@ -20,6 +20,9 @@ struct InjectedDevices {
 };
 InjectedDevices& Injected();
 
+// A backend saw an input event (see PlatformInputCount).
+void PlatformNoteInput();
+
 // Real milliseconds since the first call (monotonic), for backends without their own clock.
 uint32_t SteadyTicks();
 void SteadyDelay(uint32_t milliseconds);

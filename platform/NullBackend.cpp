@@ -121,6 +121,7 @@ const PlatformBackend g_nullBackend = {
     GetClipboard,
     SteadyTicks,
     SteadyDelay,
+    SteadyDelay, // nothing arrives on its own: waiting is sleeping
     OpenAudio,
     CloseAudio,
     LockAudio,

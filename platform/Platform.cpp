@@ -8,6 +8,7 @@
 #include "platform/PngWriter.h"
 
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@ struct State {
     bool injection = false;
     bool virtualClock = false;
     uint32_t clock = 0;
+    uint32_t inputCount = 0;
     bool audioOpen = false;
     bool audioDevice = false;
     std::deque<WindowMessage> posted;
@@ -277,6 +279,31 @@ void PlatformInvalidate()
     S().invalidated = true;
 }
 
+void PlatformWaitMessage(uint32_t milliseconds)
+{
+    State& s = S();
+    if (s.virtualClock) {
+        PlatformSleep(milliseconds);
+        return;
+    }
+    if (!s.posted.empty() || (s.invalidated && s.window))
+        return;
+    if (s.initialised)
+        s.backend->WaitEvent(milliseconds);
+    else
+        SteadyDelay(milliseconds);
+}
+
+void PlatformNoteInput()
+{
+    ++S().inputCount;
+}
+
+uint32_t PlatformInputCount()
+{
+    return S().inputCount;
+}
+
 WindowProcedure PlatformSetWindowProcedure(WindowProcedure procedure)
 {
     WindowProcedure previous = std::move(S().procedure);
@@ -348,6 +375,7 @@ bool PlatformInjectionOn()
 
 void PlatformInjectKey(int code, bool down)
 {
+    PlatformNoteInput();
     if (code < 0 || code > 255)
         return;
     uint8_t& key = Injected().keys[code];
@@ -380,12 +408,14 @@ void PlatformInjectKey(int code, bool down)
 
 void PlatformInjectText(const std::string& text)
 {
+    PlatformNoteInput();
     for (const char c : text)
         PlatformPostMessage({ WMSG_CHAR, static_cast<uint8_t>(c), KeyData(0, false, false, false) });
 }
 
 void PlatformInjectMouseMove(int32_t x, int32_t y)
 {
+    PlatformNoteInput();
     PlatformMouse& m = Injected().mouse;
     m.dx += x - m.x;
     m.dy += y - m.y;
@@ -396,6 +426,7 @@ void PlatformInjectMouseMove(int32_t x, int32_t y)
 
 void PlatformInjectMouseButton(int button, bool down)
 {
+    PlatformNoteInput();
     if (button < 0 || button > 2)
         return;
     if (down && !Injected().mouse.buttons[button])
@@ -408,6 +439,7 @@ void PlatformInjectMouseButton(int button, bool down)
 
 void PlatformInjectWheel(int32_t delta)
 {
+    PlatformNoteInput();
     Injected().mouse.wheel += delta;
     PlatformPostMessage(
         { WMSG_MOUSEWHEEL, (static_cast<uint32_t>(delta) & 0xFFFF) << 16 | MouseButtonBits(), MousePoint() });
@@ -415,6 +447,7 @@ void PlatformInjectWheel(int32_t delta)
 
 void PlatformInjectJoystick(int slot, const PlatformJoystick* state)
 {
+    PlatformNoteInput();
     if (slot < 0 || slot >= PLATFORM_JOYSTICK_SLOTS)
         return;
     InjectedDevices& in = Injected();
@@ -491,6 +524,16 @@ void PlatformSleep(uint32_t milliseconds)
         S().backend->Delay(milliseconds);
     else
         SteadyDelay(milliseconds);
+}
+
+uint32_t PlatformProcessCpuMilliseconds()
+{
+    rusage usage {};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    const int64_t us = (static_cast<int64_t>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000
+        + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    return static_cast<uint32_t>(us / 1000);
 }
 
 void PlatformUseVirtualClock(bool on, uint32_t startTicks)

@@ -63,6 +63,9 @@ struct PlatformBackend {
     bool (*GetClipboard)(std::string* utf8);
     uint32_t (*Ticks)();
     void (*Delay)(uint32_t milliseconds);
+    // Sleeps until a native event arrives or milliseconds (at least 1) have passed; the event
+    // is translated for PollEvent. Returns at once when translated messages wait already.
+    void (*WaitEvent)(uint32_t milliseconds);
     // Audio device: opened for the process mixer (PlatformMixer), interleaved signed 16-bit
     // stereo at *rate. False: no device (the game runs silently).
     bool (*OpenAudio)(int* rate);
@@ -104,6 +107,13 @@ bool PlatformGetMessage(WindowMessage* message);
 void PlatformPostMessage(const WindowMessage& message);
 void PlatformPostQuit(int32_t exitCode);
 void PlatformInvalidate();
+// Sleeps until a message is waiting or milliseconds have passed, whichever comes first (a
+// wait of 0 still gives up the processor for a moment). On the virtual clock it advances the
+// clock as PlatformSleep does and returns at once.
+void PlatformWaitMessage(uint32_t milliseconds);
+// Counts every input event seen: native ones (keys, mouse, controllers, even those that
+// bring no message) and injected ones. Wrapping; only changes matter.
+uint32_t PlatformInputCount();
 
 // The window procedure chain. The frame installs its procedure when it makes the window;
 // the input system installs its own in front and calls the previous one from it (and puts
@@ -142,6 +152,8 @@ uint32_t PlatformDoubleClickTime(); // milliseconds (500)
 std::string PlatformLoginName();
 uint32_t PlatformTicks(); // milliseconds, wrapping
 void PlatformSleep(uint32_t milliseconds);
+// Processor time the process has used so far (user and system), in milliseconds.
+uint32_t PlatformProcessCpuMilliseconds();
 
 // The virtual clock: while on, PlatformTicks returns it and PlatformSleep advances it
 // instead of waiting (at least 1 ms per call, so a loop that sleeps always moves on).

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 ScaleRect LetterboxRect(int32_t ow, int32_t oh, int32_t pw, int32_t ph)
 {
@@ -42,4 +44,55 @@ void InitialWindowSize(int32_t dw, int32_t dh, int32_t pw, int32_t ph, int32_t* 
     const bool room = dw >= 2 * pw + 16 && dh >= 2 * ph + 48;
     *w = room ? 2 * pw : pw;
     *h = room ? 2 * ph : ph;
+}
+
+void OutputSpan(int32_t p0, int32_t p1, int32_t pageSize, int32_t outputSize, int32_t* o0, int32_t* o1)
+{
+    pageSize = std::max(1, pageSize);
+    outputSize = std::max(0, outputSize);
+    // The first output pixel o with o * pageSize / outputSize >= p is ceil(p * outputSize / pageSize).
+    auto first = [&](int32_t p) {
+        const int64_t n = static_cast<int64_t>(std::clamp(p, 0, pageSize)) * outputSize;
+        return static_cast<int32_t>((n + pageSize - 1) / pageSize);
+    };
+    *o0 = first(p0);
+    *o1 = std::max(*o0, first(p1));
+}
+
+ScaleRect ScaleBlock(const uint32_t* block, int32_t blockPitch, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+    int32_t pageWidth, int32_t pageHeight, const ScaleRect& rect, uint8_t* dst, int32_t dstPitch)
+{
+    ScaleRect out;
+    int32_t ox0, ox1, oy0, oy1;
+    OutputSpan(x0, x1, pageWidth, rect.w, &ox0, &ox1);
+    OutputSpan(y0, y1, pageHeight, rect.h, &oy0, &oy1);
+    if (ox0 >= ox1 || oy0 >= oy1 || !block || !dst)
+        return out;
+    // Which block column each output column shows, worked out once for the whole block.
+    std::vector<int32_t> column(static_cast<size_t>(ox1 - ox0));
+    for (int32_t ox = ox0; ox < ox1; ++ox)
+        column[static_cast<size_t>(ox - ox0)]
+            = static_cast<int32_t>(static_cast<int64_t>(ox) * pageWidth / rect.w) - x0;
+    const size_t rowBytes = static_cast<size_t>(ox1 - ox0) * 4;
+    int32_t shownRow = -1;
+    uint8_t* shownAt = nullptr;
+    for (int32_t oy = oy0; oy < oy1; ++oy) {
+        const int32_t py = static_cast<int32_t>(static_cast<int64_t>(oy) * pageHeight / rect.h);
+        uint8_t* line = dst + static_cast<size_t>(rect.y + oy) * dstPitch + static_cast<size_t>(rect.x + ox0) * 4;
+        if (py == shownRow) {
+            std::memcpy(line, shownAt, rowBytes); // the same page row again: a plain copy
+            continue;
+        }
+        const uint32_t* source = block + static_cast<size_t>(py - y0) * blockPitch;
+        uint32_t* target = reinterpret_cast<uint32_t*>(line);
+        for (size_t i = 0; i < column.size(); ++i)
+            target[i] = source[column[i]];
+        shownRow = py;
+        shownAt = line;
+    }
+    out.x = rect.x + ox0;
+    out.y = rect.y + oy0;
+    out.w = ox1 - ox0;
+    out.h = oy1 - oy0;
+    return out;
 }

@@ -4,6 +4,7 @@
 #include "platform/Audio.h"
 #include "platform/Backends.h"
 #include "platform/KeyTable.h"
+#include "platform/PageDiff.h"
 #include "platform/PixelConvert.h"
 #include "platform/PresentProbe.h"
 #include "platform/QuietStderr.h"
@@ -34,17 +35,22 @@ struct Controller {
 
 struct SdlState {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int32_t textureWidth = 0;
-    int32_t textureHeight = 0;
+    // The page is drawn, converted and scaled, straight into the window's own surface, and
+    // only the rows that changed are sent to the display. A renderer would upload and scale
+    // the whole page every frame, which on a software rasteriser costs far more than that.
+    SDL_Surface* surface = nullptr;
+    int32_t surfaceWidth = 0;
+    int32_t surfaceHeight = 0;
+    // A 32-bit stand-in when the window's surface has another depth; blitted into it.
+    SDL_Surface* stage = nullptr;
     TargetFormat target;
-    uint32_t textureFormat = SDL_PIXELFORMAT_ARGB8888;
     PageConverter converter;
-    // The page last shown: a frame whose pixels did not change is not uploaded again.
+    std::vector<uint32_t> block; // converted page pixels of the part being drawn
+    // The page last shown: the next frame is compared with it and only what differs is drawn.
     std::vector<uint8_t> lastPage;
     int32_t lastWidth = 0, lastHeight = 0, lastPitch = 0;
     uint8_t lastDepth = 0;
+    uint32_t lastMasks[3] = { 0, 0, 0 };
     std::vector<uint8_t> lastPalette;
     bool needsRedraw = true;
     // The page's size: the logical client area.
@@ -68,11 +74,19 @@ SdlState& D()
     return state;
 }
 
+// The client area in pixels (more than its size in points on high-density displays).
+void OutputSize(int* w, int* h)
+{
+    *w = *h = 0;
+    if (D().window)
+        SDL_GetWindowSizeInPixels(D().window, w, h);
+}
+
 SDL_Rect DestinationRect()
 {
     SdlState& d = D();
     int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(d.renderer, &ww, &wh);
+    OutputSize(&ww, &wh);
     const ScaleRect r = LetterboxRect(ww, wh, d.pageWidth, d.pageHeight);
     return SDL_Rect { r.x, r.y, r.w, r.h };
 }
@@ -83,7 +97,7 @@ void ToPage(int wx, int wy, int32_t* px, int32_t* py)
     SdlState& d = D();
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(d.window, &ww, &wh);
-    SDL_GetRendererOutputSize(d.renderer, &ow, &oh);
+    OutputSize(&ow, &oh);
     // High-density displays: window points to output pixels.
     const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f;
     const float sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
@@ -96,60 +110,149 @@ float PageUnitsPerWindowPoint()
     SdlState& d = D();
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(d.window, &ww, &wh);
-    SDL_GetRendererOutputSize(d.renderer, &ow, &oh);
+    OutputSize(&ow, &oh);
     const SDL_Rect r = DestinationRect();
     const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f;
     return sx * d.pageWidth / std::max(1, r.w);
 }
 
-bool CreateTexture(int32_t width, int32_t height)
+void FreeStage()
 {
     SdlState& d = D();
-    if (d.texture && d.textureWidth == width && d.textureHeight == height)
-        return true;
-    if (d.texture)
-        SDL_DestroyTexture(d.texture);
-    d.texture = SDL_CreateTexture(d.renderer, d.textureFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
-    d.textureWidth = d.texture ? width : 0;
-    d.textureHeight = d.texture ? height : 0;
-    d.lastPage.clear();
-    return d.texture != nullptr;
+    if (d.stage)
+        SDL_FreeSurface(d.stage);
+    d.stage = nullptr;
 }
 
-// Picks the renderer's own 32-bit format, so the upload is a plain copy.
-void ChooseTextureFormat()
+// The surface drawn into: the window's own when it holds 32-bit pixels, else the stage.
+// A new window surface (first use, resize, full screen) asks for a full redraw. Null when
+// the window has none.
+SDL_Surface* DrawSurface()
 {
     SdlState& d = D();
-    SDL_RendererInfo info;
-    d.textureFormat = SDL_PIXELFORMAT_ARGB8888;
-    if (SDL_GetRendererInfo(d.renderer, &info) == 0) {
-        for (uint32_t i = 0; i < info.num_texture_formats; ++i) {
-            const uint32_t f = info.texture_formats[i];
-            if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ABGR8888
-                || f == SDL_PIXELFORMAT_BGR888) {
-                d.textureFormat = f;
-                break;
-            }
+    if (!d.window)
+        return nullptr;
+    int ow = 0, oh = 0;
+    OutputSize(&ow, &oh);
+    SDL_Surface* s = SDL_GetWindowSurface(d.window);
+    if (s && (s->w != ow || s->h != oh)) {
+        // The size changed before SDL took note of it: its events bring the new surface.
+        SDL_PumpEvents();
+        s = SDL_GetWindowSurface(d.window);
+    }
+    if (!s)
+        return nullptr;
+    if (s != d.surface || s->w != d.surfaceWidth || s->h != d.surfaceHeight) {
+        d.surface = s;
+        d.surfaceWidth = s->w;
+        d.surfaceHeight = s->h;
+        d.needsRedraw = true;
+        FreeStage();
+        const SDL_PixelFormat* f = s->format;
+        if (f->BytesPerPixel != 4 || f->Rloss != 0 || f->Gloss != 0 || f->Bloss != 0) {
+            d.stage = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!d.stage)
+                return nullptr;
         }
+        const SDL_PixelFormat* t = d.stage ? d.stage->format : f;
+        d.target.redShift = t->Rshift;
+        d.target.greenShift = t->Gshift;
+        d.target.blueShift = t->Bshift;
+        d.target.alpha = t->Amask;
     }
-    const bool bgrOrder = d.textureFormat == SDL_PIXELFORMAT_ABGR8888 || d.textureFormat == SDL_PIXELFORMAT_BGR888;
-    d.target.redShift = bgrOrder ? 0 : 16;
-    d.target.greenShift = 8;
-    d.target.blueShift = bgrOrder ? 16 : 0;
-    d.target.alpha = 0xFF000000u;
+    return d.stage ? d.stage : d.surface;
 }
 
-void Redraw()
+// Sends the given output rectangles of the drawn surface to the display.
+bool ShowRects(const std::vector<SDL_Rect>& rects)
 {
     SdlState& d = D();
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
-    if (d.texture) {
-        const SDL_Rect dst = DestinationRect();
-        SDL_RenderCopy(d.renderer, d.texture, nullptr, &dst);
-    }
-    SDL_RenderPresent(d.renderer);
+    if (rects.empty())
+        return true;
+    if (d.stage)
+        for (SDL_Rect r : rects)
+            SDL_BlitSurface(d.stage, &r, d.surface, &r);
+    return SDL_UpdateWindowSurfaceRects(d.window, rects.data(), static_cast<int>(rects.size())) == 0;
+}
+
+// Converts and scales the page part [x0, x1) x [y0, y1) into the drawn surface; the output
+// rectangle it covers is added to rects.
+bool DrawPart(
+    SDL_Surface* s, const PagePixels& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, std::vector<SDL_Rect>* rects)
+{
+    SdlState& d = D();
+    // Pixels narrower than a byte are converted from the start of the row.
+    if (p.depth < 8)
+        x0 = 0;
+    const int32_t bytesPerPixel = p.depth >= 8 ? (p.depth + 7) / 8 : 0;
+    PagePixels part = p;
+    part.bits = p.bits + static_cast<size_t>(y0) * p.pitch + static_cast<size_t>(x0) * bytesPerPixel;
+    part.width = x1 - x0;
+    part.height = y1 - y0;
+    d.block.resize(static_cast<size_t>(part.width) * part.height);
+    if (!d.converter.Convert(part, d.target, reinterpret_cast<uint8_t*>(d.block.data()), part.width * 4))
+        return false;
+    const SDL_Rect dst = DestinationRect();
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
+        return false;
+    const ScaleRect shown = ScaleBlock(d.block.data(), part.width, x0, y0, x1, y1, p.width, p.height,
+        ScaleRect { dst.x, dst.y, dst.w, dst.h }, static_cast<uint8_t*>(s->pixels), s->pitch);
+    if (SDL_MUSTLOCK(s))
+        SDL_UnlockSurface(s);
+    if (shown.w > 0 && shown.h > 0)
+        rects->push_back(SDL_Rect { shown.x, shown.y, shown.w, shown.h });
+    return true;
+}
+
+void RememberPage(const PagePixels& p)
+{
+    SdlState& d = D();
+    const size_t bytes = static_cast<size_t>(p.pitch) * p.height;
+    d.lastPage.assign(p.bits, p.bits + bytes);
+    d.lastPalette.assign(p.palette, p.palette + (p.palette ? p.paletteCount * 3u : 0u));
+    d.lastWidth = p.width;
+    d.lastHeight = p.height;
+    d.lastPitch = p.pitch;
+    d.lastDepth = p.depth;
+    d.lastMasks[0] = p.redMask;
+    d.lastMasks[1] = p.greenMask;
+    d.lastMasks[2] = p.blueMask;
+}
+
+// The page last shown, as the page it came from.
+PagePixels LastPage()
+{
+    SdlState& d = D();
+    PagePixels p;
+    p.bits = d.lastPage.empty() ? nullptr : d.lastPage.data();
+    p.width = d.lastWidth;
+    p.height = d.lastHeight;
+    p.pitch = d.lastPitch;
+    p.depth = d.lastDepth;
+    p.redMask = d.lastMasks[0];
+    p.greenMask = d.lastMasks[1];
+    p.blueMask = d.lastMasks[2];
+    p.palette = d.lastPalette.empty() ? nullptr : d.lastPalette.data();
+    p.paletteCount = static_cast<uint32_t>(d.lastPalette.size() / 3);
+    return p;
+}
+
+// The whole client area again: black bars and the page last shown (nothing before the first).
+bool Redraw()
+{
+    SdlState& d = D();
+    SDL_Surface* s = DrawSurface();
+    if (!s)
+        return false;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    std::vector<SDL_Rect> rects;
+    const PagePixels last = LastPage();
+    if (last.bits && last.width > 0 && last.height > 0 && !DrawPart(s, last, 0, 0, last.width, last.height, &rects))
+        return false;
+    if (d.stage)
+        SDL_BlitSurface(d.stage, nullptr, d.surface, nullptr);
     d.needsRedraw = false;
+    return SDL_UpdateWindowSurface(d.window) == 0;
 }
 
 // The window icon: a shaded ball, drawn here so no picture file is needed.
@@ -320,6 +423,9 @@ void Translate(const SDL_Event& e)
 {
     SdlState& d = D();
     const bool injected = PlatformInjectionOn();
+    // Keys, text, mouse, controllers and touch: everything from 0x300 up to the clipboard's.
+    if (!injected && e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE)
+        PlatformNoteInput();
     switch (e.type) {
     case SDL_QUIT:
         Push(WMSG_CLOSE, 0, 0);
@@ -327,6 +433,12 @@ void Translate(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
+            // A surface of the same size still holds the picture: it only goes out again.
+            if (DrawSurface() && !d.needsRedraw)
+                ShowRects({ SDL_Rect { 0, 0, d.surfaceWidth, d.surfaceHeight } });
+            else
+                Redraw();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             d.needsRedraw = true;
             Redraw();
@@ -428,7 +540,9 @@ void Translate(const SDL_Event& e)
 
 bool Init()
 {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // sharp pixels when scaled
+    // The window's surface is the desktop's own memory (shared with the X server where it can
+    // be), not a texture SDL would scale on the GPU or, without one, a software rasteriser.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
@@ -479,50 +593,33 @@ bool OpenWindow(const PlatformWindowSpec& spec)
         SDL_SetWindowIcon(d.window, icon);
         SDL_FreeSurface(icon);
     }
-    d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!d.renderer)
-        d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!d.renderer) {
-        SDL_DestroyWindow(d.window);
-        d.window = nullptr;
-        return false;
-    }
-    ChooseTextureFormat();
-    {
-        SDL_RendererInfo info;
-        int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(d.renderer, &ow, &oh);
-        if (SDL_GetRendererInfo(d.renderer, &info) == 0)
-            DebugPrint("Platform: window %dx%d, renderer %s, output %dx%d, texture %s", w, h, info.name, ow, oh,
-                SDL_GetPixelFormatName(d.textureFormat));
-    }
-    if (!CreateTexture(d.pageWidth, d.pageHeight)) {
-        SDL_DestroyRenderer(d.renderer);
-        SDL_DestroyWindow(d.window);
-        d.renderer = nullptr;
-        d.window = nullptr;
-        return false;
-    }
     SDL_ShowWindow(d.window);
     SDL_StartTextInput();
     d.needsRedraw = true;
+    d.lastPage.clear();
+    if (!DrawSurface()) {
+        SDL_DestroyWindow(d.window);
+        d.window = nullptr;
+        return false;
+    }
+    {
+        int ow = 0, oh = 0;
+        OutputSize(&ow, &oh);
+        DebugPrint("Platform: window %dx%d, output %dx%d, surface %s%s", w, h, ow, oh,
+            SDL_GetPixelFormatName(d.surface->format->format), d.stage ? " (drawn through a 32-bit stage)" : "");
+    }
     Redraw();
     return true;
 }
-
 void CloseWindow()
 {
     SdlState& d = D();
-    if (d.texture)
-        SDL_DestroyTexture(d.texture);
-    if (d.renderer)
-        SDL_DestroyRenderer(d.renderer);
+    FreeStage();
     if (d.window)
-        SDL_DestroyWindow(d.window);
-    d.texture = nullptr;
-    d.renderer = nullptr;
+        SDL_DestroyWindow(d.window); // the window's surface goes with it
     d.window = nullptr;
-    d.textureWidth = d.textureHeight = 0;
+    d.surface = nullptr;
+    d.surfaceWidth = d.surfaceHeight = 0;
     d.lastPage.clear();
 }
 
@@ -540,7 +637,7 @@ bool SetFullscreen(bool on)
 void ShowText(const char* text)
 {
     SdlState& d = D();
-    if (!d.renderer || !CreateTexture(d.pageWidth, d.pageHeight))
+    if (!d.window)
         return;
     std::vector<uint32_t> pixels(static_cast<size_t>(d.pageWidth) * d.pageHeight, 0);
     TextRenderer font;
@@ -555,58 +652,59 @@ void ShowText(const char* text)
     page.height = d.pageHeight;
     page.pitch = d.pageWidth * 4;
     page.depth = 32;
-    void* dst = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(d.texture, nullptr, &dst, &pitch) == 0) {
-        d.converter.Convert(page, d.target, static_cast<uint8_t*>(dst), pitch);
-        SDL_UnlockTexture(d.texture);
-    }
-    d.lastPage.clear();
+    RememberPage(page);
     Redraw();
 }
 
-bool SamePage(const PagePixels& p)
+bool SameFormat(const PagePixels& p)
 {
     const SdlState& d = D();
-    const size_t bytes = static_cast<size_t>(p.pitch) * p.height;
     const size_t paletteBytes = p.palette ? p.paletteCount * 3u : 0u;
-    return d.lastPage.size() == bytes && d.lastWidth == p.width && d.lastHeight == p.height && d.lastPitch == p.pitch
-        && d.lastDepth == p.depth && d.lastPalette.size() == paletteBytes
-        && std::memcmp(d.lastPage.data(), p.bits, bytes) == 0
+    return d.lastPage.size() == static_cast<size_t>(p.pitch) * p.height && d.lastWidth == p.width
+        && d.lastHeight == p.height && d.lastPitch == p.pitch && d.lastDepth == p.depth && d.lastMasks[0] == p.redMask
+        && d.lastMasks[1] == p.greenMask && d.lastMasks[2] == p.blueMask && d.lastPalette.size() == paletteBytes
         && (paletteBytes == 0 || std::memcmp(d.lastPalette.data(), p.palette, paletteBytes) == 0);
 }
 
 bool Present(const PagePixels& p)
 {
     SdlState& d = D();
-    if (!d.renderer || !p.bits || p.width <= 0 || p.height <= 0 || p.pitch <= 0)
+    if (!d.window || !p.bits || p.width <= 0 || p.height <= 0 || p.pitch <= 0)
         return false;
-    // An unchanged frame costs one comparison: nothing is converted, uploaded or shown.
-    if (SamePage(p) && !d.needsRedraw)
-        return true;
     if (p.width != d.pageWidth || p.height != d.pageHeight) {
         d.pageWidth = p.width;
         d.pageHeight = p.height;
+        d.needsRedraw = true;
     }
-    if (!CreateTexture(p.width, p.height))
+    SDL_Surface* s = DrawSurface();
+    if (!s)
         return false;
-    void* dst = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(d.texture, nullptr, &dst, &pitch) != 0)
-        return false;
-    const bool ok = d.converter.Convert(p, d.target, static_cast<uint8_t*>(dst), pitch);
-    SDL_UnlockTexture(d.texture);
-    if (!ok)
-        return false;
-    const size_t bytes = static_cast<size_t>(p.pitch) * p.height;
-    d.lastPage.assign(p.bits, p.bits + bytes);
-    d.lastPalette.assign(p.palette, p.palette + (p.palette ? p.paletteCount * 3u : 0u));
-    d.lastWidth = p.width;
-    d.lastHeight = p.height;
-    d.lastPitch = p.pitch;
-    d.lastDepth = p.depth;
-    Redraw();
-    return true;
+    if (d.needsRedraw || !SameFormat(p)) {
+        RememberPage(p);
+        return Redraw();
+    }
+    // Only the parts that differ from the page last shown are converted, scaled and sent;
+    // an unchanged frame costs one comparison.
+    const std::vector<PageBand> bands = ChangedBands(d.lastPage.data(), p.bits, p.width, p.height, p.pitch, p.depth);
+    std::vector<SDL_Rect> rects;
+    for (const PageBand& band : bands) {
+        if (!DrawPart(s, p, band.x0, band.y0, band.x1, band.y1, &rects))
+            return false;
+        const size_t from = static_cast<size_t>(band.y0) * p.pitch;
+        const size_t to = static_cast<size_t>(band.y1) * p.pitch;
+        std::memcpy(d.lastPage.data() + from, p.bits + from, to - from);
+    }
+    return ShowRects(rects);
+}
+
+void WaitEvent(uint32_t milliseconds)
+{
+    SdlState& d = D();
+    if (!d.pending.empty())
+        return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<uint32_t>(1, milliseconds))))
+        Translate(e);
 }
 
 bool PollEvent(WindowMessage* message)
@@ -650,7 +748,7 @@ void ReadMouse(PlatformMouse* mouse)
     int mx = 0, my = 0;
     const uint32_t buttons = SDL_GetMouseState(&mx, &my) | d.mouseButtonsPressed;
     d.mouseButtonsPressed = 0;
-    if (d.window && d.renderer)
+    if (d.window)
         ToPage(mx, my, &mouse->x, &mouse->y);
     mouse->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 1 : 0;
     mouse->buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 1 : 0;
@@ -725,20 +823,18 @@ bool GetClipboard(std::string* utf8)
 bool CaptureWindow(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height)
 {
     SdlState& d = D();
-    if (!d.renderer)
+    SDL_Surface* s = DrawSurface();
+    if (!s)
         return false;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(d.renderer, &w, &h);
+    if (d.needsRedraw && !Redraw())
+        return false;
+    const int32_t w = s->w, h = s->h;
     if (w <= 0 || h <= 0)
         return false;
-    // Drawn once more and read before it is shown: the shown buffer cannot be read back.
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
-    const SDL_Rect dst = DestinationRect();
-    SDL_RenderCopy(d.renderer, d.texture, nullptr, &dst);
     pixels->assign(static_cast<size_t>(w) * h, 0);
-    const bool ok = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(), w * 4) == 0;
-    SDL_RenderPresent(d.renderer);
+    const bool ok
+        = SDL_ConvertPixels(w, h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGB888, pixels->data(), w * 4)
+        == 0;
     for (uint32_t& p : *pixels)
         p &= 0xFFFFFF;
     *width = w;
@@ -832,6 +928,7 @@ const PlatformBackend g_sdlBackend = {
     GetClipboard,
     Ticks,
     SteadyDelay,
+    WaitEvent,
     OpenAudio,
     CloseAudio,
     LockAudio,
@@ -842,31 +939,32 @@ const PlatformBackend g_sdlBackend = {
 bool PlatformProbePresentNative(const uint32_t* pixels, int32_t pitch)
 {
     SdlState& d = D();
-    if (!d.renderer || !CreateTexture(d.pageWidth, d.pageHeight))
+    SDL_Surface* s = DrawSurface();
+    if (!s || d.stage)
         return false;
-    if (SDL_UpdateTexture(d.texture, nullptr, pixels, pitch) != 0)
-        return false;
+    // Already in the surface's format: only the scaling and the sending remain.
+    const SDL_Rect dst = DestinationRect();
+    std::vector<SDL_Rect> rects;
+    const ScaleRect shown = ScaleBlock(pixels, pitch / 4, 0, 0, d.pageWidth, d.pageHeight, d.pageWidth, d.pageHeight,
+        ScaleRect { dst.x, dst.y, dst.w, dst.h }, static_cast<uint8_t*>(s->pixels), s->pitch);
+    rects.push_back(SDL_Rect { shown.x, shown.y, shown.w, shown.h });
     d.lastPage.clear();
-    Redraw();
-    return true;
+    return ShowRects(rects);
 }
 
 bool PlatformProbePresentSdl555(const uint16_t* pixels, int32_t pitch)
 {
     SdlState& d = D();
-    if (!d.renderer)
+    SDL_Surface* s = DrawSurface();
+    if (!s)
         return false;
-    static SDL_Texture* texture = nullptr;
-    if (!texture)
-        texture = SDL_CreateTexture(
-            d.renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, d.pageWidth, d.pageHeight);
-    if (!texture || SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0)
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint16_t*>(pixels), d.pageWidth, d.pageHeight, 16, pitch, SDL_PIXELFORMAT_RGB555);
+    if (!page)
         return false;
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
-    const SDL_Rect dst = DestinationRect();
-    SDL_RenderCopy(d.renderer, texture, nullptr, &dst);
-    SDL_RenderPresent(d.renderer);
+    SDL_Rect dst = DestinationRect();
+    const bool ok = SDL_BlitScaled(page, nullptr, d.surface, &dst) == 0;
+    SDL_FreeSurface(page);
     d.lastPage.clear();
-    return true;
+    return ok && SDL_UpdateWindowSurface(d.window) == 0;
 }

@@ -1,6 +1,7 @@
-// bench_present: showing a 640 x 480 5-5-5 page against a native-format texture, SDL's own conversion and memcpy.
+// bench_present: showing a 640 x 480 5-5-5 page (a few pixels or all changed) against native pixels, SDL's own
+// conversion and memcpy.
 //
-// Run with a display (or SDL_VIDEODRIVER=dummy for the software renderer alone):
+// Run with a display (or SDL_VIDEODRIVER=dummy for a window of the page's size in memory):
 //   build/bench/platform/bench_present
 #include "platform/PixelConvert.h"
 #include "platform/Platform.h"
@@ -85,8 +86,8 @@ void BM_ConvertPage(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertPage);
 
-// The page through the presenter: conversion into the texture, scaled copy, present.
-// One pixel changes per frame, so the unchanged-frame shortcut never applies.
+// The page through the presenter: comparison with the page shown, then conversion, scaling
+// and sending of the part that changed - here one pixel per frame.
 void BM_PresentPage(benchmark::State& state)
 {
     if (!Window()) {
@@ -101,6 +102,22 @@ void BM_PresentPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PresentPage);
+
+// Every pixel changes every frame (a screen change): the whole page is converted, scaled and sent.
+void BM_PresentWholePageChanged(benchmark::State& state)
+{
+    if (!Window()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    Frames& f = TheFrames();
+    for (auto _ : state) {
+        for (uint16_t& p : f.page)
+            p ^= 0x0421;
+        benchmark::DoNotOptimize(PlatformPresenter()->Present(f.Pixels(), false));
+    }
+}
+BENCHMARK(BM_PresentWholePageChanged);
 
 void BM_PresentNativeTexture(benchmark::State& state)
 {

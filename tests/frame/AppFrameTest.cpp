@@ -11,6 +11,7 @@
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
 #include "input/InputSystem.h"
+#include "platform/NullBackend.h"
 #include "platform/Platform.h"
 #include "platform/TestDriver.h"
 
@@ -63,8 +64,9 @@ public:
     void Render(CGfxPage* page) override
     {
         ++renders;
-        page->FillRect(0, 0, 9, 9, page->ToNative(0xFF0000));
+        page->FillRect(0, 0, 9, 9, page->ToNative(colour));
     }
+    uint32_t colour = 0xFF0000;
     void Step() override { ++steps; }
     bool OnEvent(FrameEvent* e) override
     {
@@ -209,6 +211,77 @@ TEST_F(FrameTest, LockAtZeroFramesPerSecondRendersUnlimited)
     app->IdlePass();
     EXPECT_EQ(app->renders, 1);
     EXPECT_TRUE(clock.sleeps.empty());
+}
+
+// Frame slots 13 ms apart (just over the 80 per second lock) for the given span, update steps included, messages
+// dispatched.
+void RunFrames(TestApp& app, FakeClock& clock, float seconds)
+{
+    const float end = clock.seconds + seconds;
+    while (clock.seconds < end) {
+        clock.seconds += 0.013f;
+        clock.ms = static_cast<uint32_t>(clock.seconds * 1000.0f);
+        app.IdlePass();
+        Pump();
+    }
+}
+
+TEST_F(FrameTest, AStillPageIsRenderedRarelyAndNotPresentedAgainYetAChangeShows)
+{
+    Start();
+    app->SetLockedFps(80);
+    RunFrames(*app, clock, 1.0f);
+    EXPECT_GE(app->renders, 75); // the first second after the start renders every slot (76)
+    const int firstSecond = app->renders;
+    const int presents = PlatformNullPresentCount();
+    RunFrames(*app, clock, 3.0f);
+    // Still: one render per refresh, none presented.
+    const int still = app->renders - firstSecond;
+    EXPECT_GE(still, 3.0f / CKelvane2d::kQuietRefreshSeconds - 3);
+    EXPECT_LE(still, 3.0f / CKelvane2d::kQuietRefreshSeconds + 3);
+    EXPECT_EQ(app->FramesPresented(), 1u);
+    EXPECT_EQ(PlatformNullPresentCount(), presents);
+    EXPECT_GE(app->steps, 190); // the update steps go on all the same
+
+    // A change nothing announced shows at the next refresh.
+    app->colour = 0x00FF00;
+    RunFrames(*app, clock, CKelvane2d::kQuietRefreshSeconds + 0.02f);
+    EXPECT_EQ(app->FramesPresented(), 2u);
+    EXPECT_EQ(PlatformNullPresentCount(), presents + 1);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t>& shown = PlatformNullLastFrame(&w, &h);
+    ASSERT_EQ(w, 640);
+    EXPECT_EQ(shown[0] & 0xFFFFFF, 0x00FF00u);
+
+    // After the change every slot renders again, for a second.
+    const int before = app->renders;
+    RunFrames(*app, clock, 0.5f);
+    EXPECT_GE(app->renders - before, 37);
+}
+
+TEST_F(FrameTest, InputWakesRenderingAtTheNextSlot)
+{
+    Start();
+    app->SetLockedFps(80);
+    RunFrames(*app, clock, 2.0f);
+    for (const bool messageless : { false, true }) {
+        // Quiet: the slot right after the refresh renders nothing.
+        RunFrames(*app, clock, 0.02f);
+        const int before = app->renders;
+        if (messageless) {
+            PlatformJoystick pad;
+            pad.buttons[0] = 1;
+            PlatformInjectJoystick(0, &pad); // a controller brings no message
+        } else {
+            Key(KEY_SPACE, true);
+            Key(KEY_SPACE, false);
+        }
+        RunFrames(*app, clock, 0.013f);
+        EXPECT_EQ(app->renders, before + 1) << (messageless ? "controller" : "key");
+        RunFrames(*app, clock, 0.5f);
+        EXPECT_GE(app->renders, before + 37) << (messageless ? "controller" : "key");
+        RunFrames(*app, clock, 1.0f);
+    }
 }
 
 TEST_F(FrameTest, FpsChangesOnlyWhenASecondIsCrossed)

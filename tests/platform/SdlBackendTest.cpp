@@ -76,6 +76,41 @@ TEST_F(SdlBackendTest, PresentsThePageScaledWithBlackBars)
     PlatformCloseWindow();
 }
 
+TEST_F(SdlBackendTest, AFrameThatChangesAFewPixelsShowsThemAndKeepsTheRest)
+{
+    PlatformWindowSpec spec;
+    spec.title = "test";
+    ASSERT_TRUE(PlatformOpenWindow(spec));
+    std::vector<uint16_t> page = MakePage();
+    ASSERT_TRUE(PlatformPresenter()->Present(Pixels(page), false));
+    // Two changes far apart (two bands), one of them on the last column.
+    page[static_cast<size_t>(100) * 640 + 200] = 0x7C00;
+    page[static_cast<size_t>(400) * 640 + 639] = 0x7FFF;
+    ASSERT_TRUE(PlatformPresenter()->Present(Pixels(page), false));
+    std::vector<uint32_t> shown;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(Capture(&shown, &w, &h));
+    const int32_t scale = std::min(w / 640, h / 480);
+    ASSERT_GE(scale, 1);
+    const int32_t x0 = (w - 640 * scale) / 2, y0 = (h - 480 * scale) / 2;
+    auto at = [&](int32_t px, int32_t py, int32_t dx = 0, int32_t dy = 0) {
+        return shown[static_cast<size_t>(y0 + py * scale + dy) * w + x0 + px * scale + dx];
+    };
+    EXPECT_EQ(at(200, 100), 0xFF0000u);
+    EXPECT_EQ(at(200, 100, scale - 1, scale - 1), 0xFF0000u);
+    EXPECT_EQ(at(201, 100), 0x00FF00u);
+    EXPECT_EQ(at(200, 101), 0x00FF00u);
+    EXPECT_EQ(at(639, 400, scale - 1, scale - 1), 0xFFFFFFu);
+    EXPECT_EQ(at(0, 0), 0xFF0000u); // the first frame's pixels stay
+    EXPECT_EQ(at(639, 479), 0x0000FFu);
+    // The same page again changes nothing.
+    ASSERT_TRUE(PlatformPresenter()->Present(Pixels(page), false));
+    std::vector<uint32_t> again;
+    ASSERT_TRUE(Capture(&again, &w, &h));
+    EXPECT_EQ(again, shown);
+    PlatformCloseWindow();
+}
+
 TEST_F(SdlBackendTest, DummyAudioDeviceTakesVoices)
 {
     ASSERT_TRUE(PlatformAudioOpen());
