@@ -54,6 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZK_HOMEPAGE_URL}")
 # The libraries the executable links, as dpkg-shlibdeps finds them (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcurl is opened at run time, the first time the game goes online, so dpkg-shlibdeps cannot
+# see it (libcurl4t64 is its name from Debian 13 on).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 | libcurl4t64")
 # The start-up text is drawn with DejaVu Sans when it is there; the game's own fonts are built in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

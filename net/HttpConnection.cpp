@@ -2,12 +2,11 @@
 #include "net/HttpConnection.h"
 
 #include "base/Debug.h"
+#include "net/CurlApi.h"
 #include "net/HttpError.h"
 #include "net/HttpResponseReader.h"
 #include "net/ProxySettings.h"
 #include "net/WebText.h"
-
-#include <curl/curl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,13 +15,13 @@
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { Curl().multi_cleanup(multi); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
@@ -59,7 +58,7 @@ bool IsToken(const std::string& text)
 // Appends one header line to a curl list.
 bool AppendLine(HeaderList& list, const std::string& line)
 {
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    curl_slist* grown = Curl().slist_append(list.get(), line.c_str());
     if (grown == nullptr)
         return false;
     list.release();
@@ -126,73 +125,73 @@ struct HttpConnection::Transfer {
     void Configure(int connectMs, int totalMs, size_t maxBodyBytes)
     {
         CURL* handle = easy.get();
-        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(handle, CURLOPT_REQUEST_TARGET, target.c_str());
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(handle, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
+        Curl().easy_setopt(handle, CURLOPT_URL, url.c_str());
+        Curl().easy_setopt(handle, CURLOPT_REQUEST_TARGET, target.c_str());
+        Curl().easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+        Curl().easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        Curl().easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+        Curl().easy_setopt(handle, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
         if (proxyHeaders)
-            curl_easy_setopt(handle, CURLOPT_PROXYHEADER, proxyHeaders.get());
+            Curl().easy_setopt(handle, CURLOPT_PROXYHEADER, proxyHeaders.get());
         if (!body.empty()) {
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+            Curl().easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            Curl().easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
         }
         // The environment's proxy variables are read by ReadSystemProxy only; curl must not apply them itself.
-        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
-        curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
-        curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP_1_0));
-        curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
-        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
-        curl_easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        Curl().easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+        Curl().easy_setopt(handle, CURLOPT_NOPROXY, "");
+        Curl().easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP_1_0));
+        Curl().easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        Curl().easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+        Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+        Curl().easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
+        Curl().easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
+        Curl().easy_setopt(handle, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
         // The file joins the system's certificate folder, which stays in use.
         if (!caFile.empty())
-            curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-        curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &Transfer::OnDebug);
-        curl_easy_setopt(handle, CURLOPT_DEBUGDATA, this);
-        curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+            Curl().easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+        Curl().easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        Curl().easy_setopt(handle, CURLOPT_HEADERDATA, this);
+        Curl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        Curl().easy_setopt(handle, CURLOPT_WRITEDATA, this);
+        Curl().easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &Transfer::OnDebug);
+        Curl().easy_setopt(handle, CURLOPT_DEBUGDATA, this);
+        Curl().easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+        Curl().easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     }
 
     // Runs the transfer to its end or until cancelled; returns curl's result.
     CURLcode Perform()
     {
-        if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK)
+        if (Curl().multi_add_handle(multi.get(), easy.get()) != CURLM_OK)
             return CURLE_OUT_OF_MEMORY;
         CURLcode result = CURLE_ABORTED_BY_CALLBACK;
         while (!cancel.load()) {
             int running = 0;
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            if (Curl().multi_perform(multi.get(), &running) != CURLM_OK) {
                 result = CURLE_RECV_ERROR;
                 break;
             }
             if (running == 0) {
                 int left = 0;
                 result = CURLE_RECV_ERROR;
-                while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+                while (CURLMsg* message = Curl().multi_info_read(multi.get(), &left))
                     if (message->msg == CURLMSG_DONE && message->easy_handle == easy.get())
                         result = message->data.result;
                 break;
             }
             // curl shortens the wait to its own next timeout; Cancel wakes it at once.
-            if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            if (Curl().multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
                 result = CURLE_RECV_ERROR;
                 break;
             }
         }
-        curl_multi_remove_handle(multi.get(), easy.get());
+        Curl().multi_remove_handle(multi.get(), easy.get());
         return result;
     }
 
@@ -204,7 +203,7 @@ struct HttpConnection::Transfer {
         if (reader.Failed())
             return reader.Error();
         long connectCode = 0;
-        curl_easy_getinfo(easy.get(), CURLINFO_HTTP_CONNECTCODE, &connectCode);
+        Curl().easy_getinfo(easy.get(), CURLINFO_HTTP_CONNECTCODE, &connectCode);
         if (connectCode >= 300)
             return Format(HttpError::ProxyRefusedFormat, connectCode);
         switch (code) {
@@ -213,7 +212,7 @@ struct HttpConnection::Transfer {
             return HttpError::NotFound;
         case CURLE_COULDNT_CONNECT: {
             long osError = 0;
-            curl_easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osError);
+            Curl().easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osError);
             return Format(HttpError::ConnectFormat, osError);
         }
         case CURLE_OPERATION_TIMEDOUT:
@@ -245,7 +244,12 @@ struct HttpConnection::Transfer {
 HttpConnection::HttpConnection()
 {
     // curl counts its start-ups, so every connection may start and end it (thread-safe in this curl).
-    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::string why;
+    if (!LoadCurl(&why)) {
+        DebugPrint("%s\n", why.c_str());
+        return;
+    }
+    const CURLcode code = Curl().global_init(CURL_GLOBAL_DEFAULT);
     m_started = code == CURLE_OK;
     if (!m_started)
         DebugPrint("curl_global_init failed. Error: %d\n", static_cast<int>(code));
@@ -255,7 +259,7 @@ HttpConnection::~HttpConnection()
 {
     Cancel();
     if (m_started)
-        curl_global_cleanup();
+        Curl().global_cleanup();
 }
 
 void HttpConnection::SetProxy(
@@ -312,7 +316,7 @@ void HttpConnection::Cancel()
 {
     if (m_worker.joinable()) {
         m_transfer->cancel = true;
-        curl_multi_wakeup(m_transfer->multi.get());
+        Curl().multi_wakeup(m_transfer->multi.get());
         m_worker.join();
     }
     m_transfer.reset();
@@ -372,8 +376,8 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
     HttpResponseReader::Limits limits;
     limits.maxBodyBytes = m_maxBodyBytes;
     transfer->reader = HttpResponseReader(limits);
-    transfer->multi.reset(curl_multi_init());
-    transfer->easy.reset(curl_easy_init());
+    transfer->multi.reset(Curl().multi_init());
+    transfer->easy.reset(Curl().easy_init());
     if (!transfer->multi || !transfer->easy || !IsToken(sent.method))
         return Refuse(HttpError::BuildRequest);
     for (const HttpMessage::Header& header : sent.headers)
@@ -423,7 +427,7 @@ void HttpConnection::Run(Transfer* transfer)
         finished.response = transfer->reader.TakeResponse();
     } else {
         transfer->Log("request failed: " + failure + " (curl " + std::to_string(static_cast<int>(code)) + ": "
-            + (transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(code)) + ")");
+            + (transfer->errorText[0] ? transfer->errorText : Curl().easy_strerror(code)) + ")");
         finished.response.error = failure;
     }
     finished.log = std::move(transfer->log);

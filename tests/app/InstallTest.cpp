@@ -444,11 +444,11 @@ TEST(Package, DebianPackageHoldsTheGameAndNamesItsLibraries)
     for (const char* field : { "Package: zonderik\n", "Version: " ZK_VERSION "\n", "Section: games\n",
              "Recommends: fonts-dejavu-core\n", "Description: puzzle game with a bouncing ball\n  Steer a ball" })
         EXPECT_NE(info.find(field), std::string::npos) << field << "\n" << info;
-    // The dependencies come from the libraries the executable links.
+    // The dependencies come from the libraries the executable links, and libcurl, which it opens.
     const size_t depends = info.find(" Depends: ");
     ASSERT_NE(depends, std::string::npos) << info;
     const std::string dependsLine = info.substr(depends, info.find('\n', depends) - depends);
-    for (const char* library : { "libc6", "libsdl2-2.0-0", "libfreetype6", "libpng16-16", "libstdc++6" })
+    for (const char* library : { "libc6", "libsdl2-2.0-0", "libfreetype6", "libpng16-16", "libstdc++6", "libcurl4" })
         EXPECT_NE(dependsLine.find(library), std::string::npos) << library << " in" << dependsLine;
 
     std::string contents;
