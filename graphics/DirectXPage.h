@@ -13,7 +13,7 @@
 // access with BeginAccess/EndAccess; depths 8, 24, 32 keep modeFlags 0.
 // The memory is the page's own and stays valid, but callers keep the lock protocol:
 // GFXBegin before drawing, Unlock, then GFXUpdate.
-class CDirectXPage : public CGfxPage {
+class CDirectXPage final : public CGfxPage {
 public:
     CDirectXPage();
     ~CDirectXPage(); // leaves full screen when created

@@ -9,7 +9,7 @@
 
 // Asked for 15 or 16 bits the page is a 5-5-5 page of depth 15 (modeFlags PAGE_RGB555).
 // Depths 1, 4 and 8 carry a 2^depth-entry palette (all black at creation).
-class CWinGPage : public CGfxPage {
+class CWinGPage final : public CGfxPage {
 public:
     CWinGPage();
     ~CWinGPage();

@@ -124,7 +124,6 @@ public:
     // component (a hot tip) notice a deletion it was not told about.
     std::weak_ptr<const bool> LifeToken() const { return m_life; }
     // The stored client rectangle in window coordinates.
-    GuiRect GetClientArea() const { return { m_clientLeft, m_clientTop, m_clientRight, m_clientBottom }; }
 
 protected:
     // Copies every setting; the copy has no children, listeners, owner or parent.

@@ -66,6 +66,7 @@ public:
     size_t ClosedCount() const { return m_closed.size(); }
     // Sets the client rectangle directly (the manager's equals the page).
     void SetClientArea(const GuiRect& rect);
+    GuiRect GetClientArea() const { return { m_clientLeft, m_clientTop, m_clientRight, m_clientBottom }; }
     // Deletes the closed children of this container and, recursively, of every descendant.
     void PurgeClosedTree();
     // The Tab order and the arrow-key neighbour among this container's children.

@@ -130,6 +130,7 @@ public:
     void DeleteAllChildren();
 
     void SetPage(CGfxPage* page) { m_page = page; }
+    // The page of the frame being drawn (BeginFrame); it may be gone between frames.
     CGfxPage* GetPage() const { return m_page; }
     void SetDefaultFont(CBitmapFont* font) { m_defaultFont = font; }
     // The font of the hot tips the manager makes itself (the default font when none is set).

@@ -69,8 +69,13 @@ std::string Hottip::ShownText() const
 int32_t Hottip::MaxTextWidth() const
 {
     int32_t screenWidth = 640;
-    if (auto* manager = dynamic_cast<GuiManager*>(const_cast<Hottip*>(this)->GetRoot()); manager && manager->GetPage())
-        screenWidth = manager->GetPage()->Width();
+    // The manager's client area is the page's size as of the last frame. Its page pointer is
+    // only good during a frame: tips are fitted when attached, when the pages may be rebuilt.
+    if (auto* manager = dynamic_cast<GuiManager*>(const_cast<Hottip*>(this)->GetRoot())) {
+        const GuiRect area = manager->GetClientArea();
+        if (area.Width() > 0)
+            screenWidth = area.Width();
+    }
     return std::max<int32_t>(16, screenWidth - 2 * kScreenMargin - 4);
 }
 
