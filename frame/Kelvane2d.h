@@ -48,7 +48,7 @@ public:
     // page equal to the one shown is not presented again.
     void IdlePass();
     static constexpr float kStillSeconds = 1.0f;
-    static constexpr float kQuietRefreshSeconds = 0.1f;
+    static constexpr float kQuietRefreshSeconds = 0.25f;
     // Frames rendered and frames presented (rendered and different from the page shown).
     uint32_t FramesRendered() const { return m_framesRendered; }
     uint32_t FramesPresented() const { return m_framesPresented; }
