@@ -1,8 +1,8 @@
 // VariableStore: the integer rule, float text, and the length-prefixed file form.
 #include "base/VariableStore.h"
 
+#include "base/ByteReader.h"
 #include "base/HostPath.h"
-
 #include "base/PlainFile.h"
 #include "base/Stream.h"
 
@@ -142,48 +142,40 @@ bool VariableStore::ParseWhole(const std::string& bytes, Map& values, std::strin
 {
     constexpr uint32_t kMaxKey = 256;
     constexpr uint32_t kMaxValue = 64 * 1024;
-    size_t pos = 0;
-    auto u32 = [&bytes, &pos](uint32_t& out) {
-        if (bytes.size() - pos < 4)
-            return false;
-        out = 0;
-        for (int i = 0; i < 4; ++i)
-            out |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + i])) << (8 * i);
-        pos += 4;
-        return true;
-    };
+    ByteReader in(bytes);
     auto fail = [why](const std::string& text) {
         if (why)
             *why = text;
         return false;
     };
     uint32_t count = 0;
-    if (!u32(count))
+    if (!in.U32(count))
         return fail(bytes.empty() ? "the file is empty" : "the entry count is cut short");
     if (count > 0x7FFFFFFFu)
         return fail("the entry count is negative");
     for (uint32_t i = 0; i < count; ++i) {
         const std::string where = " in entry " + std::to_string(i + 1);
         uint32_t keyLength = 0;
-        if (!u32(keyLength) || keyLength > bytes.size() - pos)
+        std::string_view key;
+        if (!in.U32(keyLength) || keyLength > in.Left())
             return fail("the file ends" + where);
         if (keyLength == 0 || keyLength > kMaxKey)
             return fail("a key of " + std::to_string(keyLength) + " bytes" + where);
-        std::string key = bytes.substr(pos, keyLength);
-        pos += keyLength;
+        in.Take(keyLength, key);
         for (char c : key)
             if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F)
                 return fail("a control byte in a key" + where);
         uint32_t valueLength = 0;
-        if (!u32(valueLength) || valueLength > bytes.size() - pos)
+        std::string_view value;
+        if (!in.U32(valueLength) || valueLength > in.Left())
             return fail("the file ends" + where);
         if (valueLength > kMaxValue)
             return fail("a value of " + std::to_string(valueLength) + " bytes" + where);
-        values[std::move(key)] = bytes.substr(pos, valueLength);
-        pos += valueLength;
+        in.Take(valueLength, value);
+        values[std::string(key)] = std::string(value);
     }
-    if (pos != bytes.size())
-        return fail(std::to_string(bytes.size() - pos) + " bytes after the last entry");
+    if (!in.AtEnd())
+        return fail(std::to_string(in.Left()) + " bytes after the last entry");
     return true;
 }
 

@@ -1,6 +1,7 @@
 // TextTable lookups and the text-table file reader and writer.
 #include "files/TextTable.h"
 
+#include "base/ByteReader.h"
 #include "base/Stream.h"
 
 #include <algorithm>
@@ -115,23 +116,9 @@ bool TextTableStore::Load(Stream& stream, bool keepAlternatives)
 
 bool TextTableStore::CheckWhole(const std::string& bytes, std::string* why, uint32_t* tables)
 {
-    size_t pos = 0;
-    auto u32 = [&bytes, &pos](uint32_t& out) {
-        if (bytes.size() - pos < 4)
-            return false;
-        out = 0;
-        for (int i = 0; i < 4; ++i)
-            out |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + i])) << (8 * i);
-        pos += 4;
-        return true;
-    };
+    ByteReader in(bytes);
     // A string's length is checked against what is left before anything is skipped.
-    auto text = [&bytes, &pos, &u32](uint32_t& length) {
-        if (!u32(length) || length > bytes.size() - pos)
-            return false;
-        pos += length;
-        return true;
-    };
+    auto text = [&in](uint32_t& length) { return in.U32(length) && in.Skip(length); };
     auto fail = [why](const std::string& reason) {
         if (why)
             *why = reason;
@@ -140,11 +127,11 @@ bool TextTableStore::CheckWhole(const std::string& bytes, std::string* why, uint
     if (bytes.empty())
         return fail("the file is empty");
     uint32_t magic = 0, version = 0, count = 0;
-    if (!u32(magic) || magic != kMagic)
+    if (!in.U32(magic) || magic != kMagic)
         return fail("it is not a text table file");
-    if (!u32(version) || version != kVersion)
+    if (!in.U32(version) || version != kVersion)
         return fail("an unknown version");
-    if (!u32(count))
+    if (!in.U32(count))
         return fail("the file ends before the table count");
     if (count == 0 || count > 0x7FFFFFFFu)
         return fail("a table count of " + std::to_string(static_cast<int32_t>(count)));
@@ -155,14 +142,14 @@ bool TextTableStore::CheckWhole(const std::string& bytes, std::string* why, uint
             return fail("the file ends" + where);
         if (length == 0)
             return fail("a table without a name" + where);
-        if (!u32(entries))
+        if (!in.U32(entries))
             return fail("the file ends" + where);
         for (uint32_t e = 0; e < entries; ++e)
             if (!text(length) || !text(length))
                 return fail("the file ends" + where + " at entry " + std::to_string(e + 1));
     }
-    if (pos != bytes.size())
-        return fail(std::to_string(bytes.size() - pos) + " bytes after the last table");
+    if (!in.AtEnd())
+        return fail(std::to_string(in.Left()) + " bytes after the last table");
     if (tables)
         *tables = count;
     return true;

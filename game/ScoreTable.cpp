@@ -1,6 +1,7 @@
 // ScoreTable: ranking operations and the score file.
 #include "game/ScoreTable.h"
 
+#include "base/ByteReader.h"
 #include "base/Stream.h"
 #include "game/GameFiles.h"
 
@@ -83,16 +84,7 @@ bool ScoreTable::ParseTable(const std::string& bytes, std::string* why)
             *why = text;
         return false;
     };
-    size_t pos = 0;
-    auto u32 = [&bytes, &pos](uint32_t& out) {
-        if (bytes.size() - pos < 4)
-            return false;
-        out = 0;
-        for (int i = 0; i < 4; ++i)
-            out |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + i])) << (8 * i);
-        pos += 4;
-        return true;
-    };
+    ByteReader in(bytes);
     if (bytes.empty())
         return fail("the file is empty");
     std::vector<Entry> entries(m_capacity);
@@ -100,27 +92,25 @@ bool ScoreTable::ParseTable(const std::string& bytes, std::string* why)
         const std::string where = " at place " + std::to_string(n + 1);
         uint32_t score = 0;
         uint32_t length = 0;
-        if (!u32(score) || !u32(length))
+        if (!in.U32(score) || !in.U32(length))
             return fail("the file ends" + where);
         if (score > 0x7FFFFFFFu)
             return fail("a negative score" + where);
         if (length > kMaxScoreNameBytes)
             return fail("a name of " + std::to_string(length) + " bytes" + where);
-        if (length > bytes.size() - pos || m_extraSize > bytes.size() - pos - length)
+        std::string_view name, extra;
+        if (!in.Take(length, name) || !in.Take(m_extraSize, extra))
             return fail("the file ends" + where);
         Entry& entry = entries[n];
         entry.score = static_cast<int32_t>(score);
-        entry.name = bytes.substr(pos, length);
-        pos += length;
+        entry.name = std::string(name);
         for (char c : entry.name)
             if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F)
                 return fail("a control byte in a name" + where);
-        entry.extra.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-            bytes.begin() + static_cast<std::ptrdiff_t>(pos + m_extraSize));
-        pos += m_extraSize;
+        entry.extra.assign(extra.begin(), extra.end());
     }
-    if (pos != bytes.size())
-        return fail(std::to_string(bytes.size() - pos) + " bytes after the last place");
+    if (!in.AtEnd())
+        return fail(std::to_string(in.Left()) + " bytes after the last place");
     m_entries = std::move(entries);
     return true;
 }
