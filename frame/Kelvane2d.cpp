@@ -226,6 +226,9 @@ int CKelvane2d::Run()
         return 0;
     }
     int exitCode = 0;
+    // A library that calls exit() in the middle of the loop (Xlib, when the display goes away)
+    // must not run the destructors of a game that is still going.
+    PlatformExitAtOnce(true);
     for (;;) {
         WindowMessage message;
         if (PlatformGetMessage(&message)) {
@@ -244,6 +247,7 @@ int CKelvane2d::Run()
             PlatformAdvanceClock(1);
         IdlePass();
     }
+    PlatformExitAtOnce(false);
     Shutdown();
     Exit();
     return exitCode;

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -141,6 +144,29 @@ bool PlatformSelect(const std::string& name)
 const PlatformBackend& PlatformCurrent()
 {
     return *S().backend;
+}
+
+namespace {
+
+std::atomic<bool> g_exitAtOnce { false };
+
+void LeaveAtOnce(int status, void*)
+{
+    if (!g_exitAtOnce.load())
+        return;
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+} // namespace
+
+void PlatformExitAtOnce(bool on)
+{
+    // on_exit, not atexit: the handler needs the status exit() was given.
+    static std::once_flag registered;
+    if (on)
+        std::call_once(registered, [] { ::on_exit(LeaveAtOnce, nullptr); });
+    g_exitAtOnce.store(on);
 }
 
 bool PlatformInit()

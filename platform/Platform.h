@@ -84,6 +84,11 @@ const PlatformBackend& PlatformCurrent();
 bool PlatformInit(); // true when already initialised
 void PlatformQuit();
 bool PlatformInitialised();
+// While on, an exit() from anywhere - a library that gives up, as Xlib does when the display
+// goes away - ends the process at once with its status, after flushing the standard streams:
+// the static objects of a game caught mid-run are not torn down half-way into each other.
+// The frame's loop turns it on while it runs and off before its orderly shutdown.
+void PlatformExitAtOnce(bool on);
 
 // Window.
 // Opening posts WMSG_ACTIVATE (1): the new window is shown in front. The creation and

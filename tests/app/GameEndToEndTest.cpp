@@ -24,7 +24,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -183,6 +182,51 @@ TEST(GameEndToEnd, UnderXvfbAWindowAppearsAndShowsTheMainMenu)
     EXPECT_TRUE(window) << "no window titled Zonderik appeared";
     ASSERT_EQ(status, 0) << folder.Log();
     ExpectReference(folder, "main-menu.png");
+}
+
+// The display going away under a running game: Xlib ends the program through exit(). The game's
+// static objects, torn down then in the middle of a run, used to abort or crash it; now it ends
+// with Xlib's status and no signal.
+TEST(GameEndToEnd, UnderXvfbTheDisplayGoingAwayEndsTheGameWithoutACrash)
+{
+    if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xwininfo"))
+        GTEST_SKIP() << "Xvfb or xwininfo is not installed";
+    GameFolder folder;
+    const std::string display = ":" + std::to_string(500 + ::getpid() % 400);
+    const pid_t server = Spawn({ "/usr/bin/Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp" }, {});
+    ASSERT_GT(server, 0);
+    auto waitFor = [](const std::string& command) {
+        for (int i = 0; i < 100; ++i) {
+            if (std::system(command.c_str()) == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    if (!waitFor("DISPLAY=" + display + " /usr/bin/xwininfo -root > /dev/null 2>&1")) {
+        Stop(server);
+        FAIL() << "Xvfb did not start on " << display;
+    }
+    const pid_t game = Spawn({ folder.dir / "zonderik" },
+        { "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ZONDERIK_PLATFORM=sdl",
+            "ZONDERIK_HOME=" + folder.dir.Path() });
+    ASSERT_GT(game, 0);
+    const bool window
+        = waitFor("DISPLAY=" + display + " /usr/bin/xwininfo -root -tree 2>/dev/null | grep -q '\"Zonderik\"'");
+    Stop(server);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && ended == 0; ++i) {
+        ended = ::waitpid(game, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (ended == 0)
+        Stop(game, SIGKILL);
+    ASSERT_TRUE(window) << "no window titled Zonderik appeared";
+    ASSERT_EQ(ended, game) << "the game went on for 10 s without its display";
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
 }
 
 } // namespace
