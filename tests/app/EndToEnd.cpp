@@ -168,7 +168,7 @@ std::string ChooseFirstLevel(int setRow)
         + "\n30 mouse click left\n45 mouse move 90 425\n50 mouse click left\n";
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int fd3)
 {
     // The given variables replace inherited ones of the same name (the test scripts export
     // SDL_VIDEODRIVER=dummy, and the first entry of a name is the one a program sees).
@@ -194,6 +194,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (fd3 >= 0)
+        posix_spawn_file_actions_adddup2(&actions, fd3, 3);
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);

@@ -58,8 +58,9 @@ bool SameShots(
 std::string ChooseFirstLevel(int setRow);
 
 // Starts a program by path with its arguments, output to /dev/null; the child's id, or -1.
-// The given variables replace inherited ones of the same name.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv);
+// The given variables replace inherited ones of the same name. fd3, when not -1, becomes the
+// child's descriptor 3 (Xvfb -displayfd 3 writes its display number there).
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int fd3 = -1);
 
 // The X11 path of SDL pulls in system libraries (D-Bus) that keep memory until exit; in a
 // sanitizer build their leaks are not the game's.

@@ -1,10 +1,10 @@
 // End-to-end runs of presses shorter than an update step: scripted one-step clicks and taps, and xdotool under Xvfb.
+#include "EndToEnd.h"
 #include "ScratchDir.h"
 #include "game/LevelRecord.h"
 #include "game/LevelText.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <chrono>
 #include <csignal>
@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -59,19 +58,12 @@ struct Picture {
 
 bool ReadPng(const std::string& path, Picture* picture)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    std::vector<uint8_t> rgb;
+    uint32_t width = 0, height = 0;
+    if (!::ReadPng(path, rgb, width, height))
         return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
+    picture->width = static_cast<int>(width);
+    picture->height = static_cast<int>(height);
     picture->pixels.resize(rgb.size() / 3);
     for (size_t i = 0; i < picture->pixels.size(); ++i)
         picture->pixels[i] = static_cast<uint32_t>(rgb[3 * i]) << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
@@ -89,10 +81,11 @@ double DifferingShare(const Picture& a, const Picture& b)
     return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
 }
 
-// A program folder of its own: a copy of the executable with the generated data linked in.
-class GameFolder {
+// A program folder of its own: a copy of the executable with the generated data linked in,
+// and shots named by run and step.
+class PressFolder {
 public:
-    GameFolder()
+    PressFolder()
     {
         fs::copy_file(ZK_GAME_EXE, dir / "zonderik");
         const fs::path game = fs::path(ZK_GAME_EXE).parent_path();
@@ -152,7 +145,7 @@ std::string ToTheFirstLevel(const std::string& playClick)
 
 TEST(GameShortPress, OneStepClickOpensTheLevelSelectionAndOneStepTapSteers)
 {
-    GameFolder folder;
+    PressFolder folder;
     folder.AddSet("tutorial", kOpenLevel);
     const std::vector<uint32_t> shots = { 4, 40, 170 };
     // Press and release within one step, against the same presses held for one step.
@@ -168,50 +161,6 @@ TEST(GameShortPress, OneStepClickOpensTheLevelSelectionAndOneStepTapSteers)
     EXPECT_EQ(DifferingShare(folder.Shot("tapped", 170), folder.Shot("held", 170)), 0.0);
     // Without the Left key the ball stays in its column: the tap moved it.
     EXPECT_GT(DifferingShare(folder.Shot("tapped", 170), folder.Shot("still", 170)), 0.0);
-}
-
-// Starts a program with extra environment variables, fd3 (when not -1) as its descriptor 3;
-// the child's id, or -1. Its output is dropped.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int fd3 = -1)
-{
-    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    std::vector<std::string> env = extraEnv;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& extra : extraEnv)
-            replaced = replaced || nameOf(extra) == nameOf(entry);
-        if (!replaced)
-            env.push_back(entry);
-    }
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (fd3 >= 0)
-        posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Ends a child started here and waits for it.
-void Stop(pid_t pid, int signal = SIGTERM)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
 }
 
 // Starts Xvfb on a display number it picks itself (no clash with other servers on the
@@ -339,7 +288,7 @@ TEST(GameShortPress, UnderXvfbXdotoolClickAndKeyTapAnswer)
 {
     if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    GameFolder folder;
+    PressFolder folder;
     // What the two screens look like, from scripted runs with the pointer on "Play".
     ASSERT_TRUE(folder.Run("menu", "5 mouse move 90 375\n", { 40 }, 45));
     ASSERT_TRUE(folder.Run("selection", "5 mouse move 90 375\n10 mouse click left\n", { 40 }, 45));
