@@ -1,11 +1,9 @@
 // CommandLine: the option table, the reading of the arguments and the usage texts.
 #include "app/CommandLine.h"
 
-#include <cstring>
+#include "base/ProgramVersion.h"
 
-#ifndef ZK_VERSION
-#define ZK_VERSION "0"
-#endif
+#include <cstring>
 
 namespace {
 
@@ -111,7 +109,8 @@ std::string HelpText()
 
 std::string VersionText()
 {
-    return std::string("zonderik ") + ZK_VERSION + "\nA puzzle game with a bouncing ball, on the Kelvane framework.\n";
+    return std::string("zonderik ") + ProgramVersion()
+        + "\nA puzzle game with a bouncing ball, on the Kelvane framework.\n";
 }
 
 std::string ShortUsage()

@@ -2,6 +2,7 @@
 #include "app/GameApp.h"
 
 #include "app/DataCheck.h"
+#include "app/NoticeText.h"
 #include "base/Debug.h"
 #include "base/HostPath.h"
 #include "base/UserNotice.h"
@@ -24,6 +25,7 @@
 #include "sound/SoundManager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -96,23 +98,8 @@ bool CGameApp::Init()
         ShowErrorBox("Zonderik cannot start", "Zonderik cannot start: " + m_startError);
         return false;
     }
-    // 4. Settings and high scores. What the game writes lives in the user's data folder;
-    // without one it plays on unsaved, and that one line stands for every save that fails.
-    // Every other file problem from here on is told once, on standard error and on screen
-    // (TakeNotices in Render).
-    if (std::string error; !EnsureUserFolder(&error)) {
-        PostNotice("user folder", "cannot create the user folder (" + error + "); nothing will be saved");
-    } else {
-        RemoveLeftoverTemporaries();
-        EnableSaveNotices(true);
-    }
-    GameSettings settings;
-    settings.Load(Variables, UserFolder() + "config.dat");
-    if (!Variables.Damage().empty())
-        PostNotice("damaged:config.dat", Variables.Damage());
-    FollowVolume();
-    if (std::string damage; !LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage) && !damage.empty())
-        PostNotice("damaged:scores.dat", damage);
+    // 4. Settings and high scores.
+    LoadPlayerFiles();
     // 15. Shadow variants from the chosen background.
     int32_t back = Variables.GetInt("BackImage");
     if (back < 0 || back >= kBackgroundTileCount) {
@@ -143,6 +130,42 @@ bool CGameApp::Init()
 }
 
 // ---- Exit ----
+
+// The user folder, the settings and the high scores; each problem with them told once.
+void CGameApp::LoadPlayerFiles()
+{
+    // What the game writes lives in the user's data folder;
+    // without one it plays on unsaved, and that one line stands for every save that fails.
+    // Every other file problem from here on is told once, on standard error and on screen
+    // (TakeNotices in Render).
+    bool userFolderExists = false;
+    if (std::string error; !EnsureUserFolder(&error, &userFolderExists)) {
+        const std::string folder = HostPath(UserFolder());
+        if (userFolderExists)
+            PostNotice("user folder",
+                { NoticeKind::FolderNotWritable, { folder },
+                    "cannot write to the user folder (" + error + "); nothing will be saved" });
+        else
+            PostNotice("user folder",
+                { NoticeKind::FolderNotCreated, { folder },
+                    "cannot create the user folder (" + error + "); nothing will be saved" });
+    } else {
+        RemoveLeftoverTemporaries();
+        EnableSaveNotices(true);
+    }
+    GameSettings settings;
+    settings.Load(Variables, UserFolder() + "config.dat");
+    if (const std::string& settingsKept = Variables.DamageKeptAs(); !Variables.Damage().empty())
+        PostNotice("damaged:config.dat",
+            { settingsKept.empty() ? NoticeKind::SettingsLost : NoticeKind::SettingsKept, { settingsKept },
+                Variables.Damage() });
+    FollowVolume();
+    std::string damage;
+    std::string kept;
+    if (!LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage, &kept) && !damage.empty())
+        PostNotice(
+            "damaged:scores.dat", { kept.empty() ? NoticeKind::ScoresLost : NoticeKind::ScoresKept, { kept }, damage });
+}
 
 void CGameApp::Exit()
 {
@@ -185,9 +208,13 @@ void CGameApp::Render(CGfxPage* page)
     GuiManager& gui = GuiManager::Instance();
     gui.BeginFrame(page);
     gui.Paint();
-    for (const std::string& notice : TakeNotices()) {
-        m_notices.Add(notice);
-        Print("%s", notice.c_str());
+    for (const UserNotice& notice : TakeNotices()) {
+        const char* home = std::getenv("HOME");
+        const std::string text
+            = NoticeText(notice, TextTableStore::Instance().Find("Notices"), HostPath(UserFolder()), home ? home : "");
+        m_notices.Add(text);
+        Print("%s", text.c_str());
+        DebugPrint("Notice on screen: %s\n", text.c_str());
     }
     m_notices.Draw(page, m_resources.SmallFont());
 }

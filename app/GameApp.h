@@ -118,6 +118,7 @@ public:
     const std::string& StartError() const { return m_startError; }
 
 private:
+    void LoadPlayerFiles();
     void FreeResources();
     // Gives the sound system the "Volume" of the variables when it changed (the console's set).
     void FollowVolume();

@@ -12,7 +12,7 @@ namespace {
 struct Notices {
     std::mutex lock;
     std::set<std::string> standing;
-    std::vector<std::string> queue;
+    std::vector<UserNotice> queue;
     std::vector<std::string> posted;
     std::atomic<bool> saveNotices { false };
 };
@@ -25,16 +25,16 @@ Notices& N()
 
 } // namespace
 
-void PostNotice(const std::string& key, const std::string& text)
+void PostNotice(const std::string& key, const UserNotice& notice)
 {
     Notices& n = N();
     std::lock_guard<std::mutex> guard(n.lock);
     if (!n.standing.insert(key).second)
         return;
-    std::fprintf(stderr, "zonderik: %s\n", text.c_str());
+    std::fprintf(stderr, "zonderik: %s\n", notice.log.c_str());
     std::fflush(stderr);
-    n.queue.push_back(text);
-    n.posted.push_back(text);
+    n.queue.push_back(notice);
+    n.posted.push_back(notice.log);
 }
 
 void ForgetNotice(const std::string& key)
@@ -44,11 +44,11 @@ void ForgetNotice(const std::string& key)
     n.standing.erase(key);
 }
 
-std::vector<std::string> TakeNotices()
+std::vector<UserNotice> TakeNotices()
 {
     Notices& n = N();
     std::lock_guard<std::mutex> guard(n.lock);
-    std::vector<std::string> taken;
+    std::vector<UserNotice> taken;
     taken.swap(n.queue);
     return taken;
 }
@@ -83,5 +83,7 @@ void NoticeSaveFailed(const std::string& path, const std::string& reason)
 {
     if (!N().saveNotices)
         return;
-    PostNotice("save:" + path, "cannot save " + path + " (" + reason + "); the game plays on with what it holds");
+    PostNotice("save:" + path,
+        { NoticeKind::SaveFailed, { path, reason },
+            "cannot save " + path + " (" + reason + "); the game plays on with what it holds" });
 }

@@ -183,6 +183,7 @@ bool VariableStore::Load(const std::string& path)
 {
     m_values.clear();
     m_damage.clear();
+    m_damageKeptAs.clear();
     FileStream stream;
     if (!stream.Open(path, SM_READ))
         return false;
@@ -201,6 +202,8 @@ bool VariableStore::Load(const std::string& path)
     const std::string host = HostPath(path);
     const std::string kept = host + ".bad";
     const bool moved = std::rename(host.c_str(), kept.c_str()) == 0;
+    if (moved)
+        m_damageKeptAs = kept;
     m_damage = host + " is damaged (" + why + "); " + std::to_string(m_values.size()) + " whole entries kept, "
         + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
     return true;

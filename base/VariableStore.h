@@ -42,6 +42,9 @@ public:
     // Empty after a whole file; else one line naming the file, what was wrong and where
     // the file was kept.
     const std::string& Damage() const { return m_damage; }
+    // Where the damaged file was kept ("<path>.bad" as a host path); empty when it could
+    // not be renamed, or after a whole file.
+    const std::string& DamageKeptAs() const { return m_damageKeptAs; }
     // Strict reading of the file form: every entry whole, keys 1..256 bytes without control
     // bytes, values at most 64 KiB, nothing after the last entry. The whole entries before
     // the first fault go to values; false with *why set when the bytes do not parse whole.
@@ -63,4 +66,5 @@ public:
 private:
     Map m_values;
     std::string m_damage;
+    std::string m_damageKeptAs;
 };

@@ -90,8 +90,10 @@ void SetUserFolder(const std::string& folder)
     g_override = folder.empty() ? std::string() : Backslashed(folder);
 }
 
-bool EnsureUserFolder(std::string* error)
+bool EnsureUserFolder(std::string* error, bool* exists)
 {
+    if (exists)
+        *exists = false;
     std::string host = HostPath(UserFolder());
     while (host.size() > 1 && host.back() == '/')
         host.pop_back();
@@ -100,6 +102,8 @@ bool EnsureUserFolder(std::string* error)
     // Files are written under a temporary name in their folder and renamed: without write
     // access to the folder nothing can be saved, which the player should hear at the start.
     if (::access(host.c_str(), W_OK | X_OK) != 0) {
+        if (exists)
+            *exists = true;
         if (error)
             *error = host + ": " + std::strerror(errno);
         return false;

@@ -17,8 +17,9 @@ void SetUserFolder(const std::string& folder);
 
 // Creates the user folder with its parents when missing. False (and *error says why, when
 // given) when it cannot be made, is not a folder or cannot be written to; the game then runs
-// on without saving.
-bool EnsureUserFolder(std::string* error = nullptr);
+// on without saving. *exists (when given) tells the last case from the others: the folder is
+// there but cannot be written to (read-only, or someone else's).
+bool EnsureUserFolder(std::string* error = nullptr, bool* exists = nullptr);
 
 // A file the game writes: the user folder followed by name ("tutorial\kim.profile"). The
 // folders inside the user folder that name passes through are created when missing, so the

@@ -97,7 +97,7 @@ void FillDefaultScores(ScoreTable& table)
         table.SetEntry(n + 1, defaults[n].score, defaults[n].name);
 }
 
-bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::string* damage)
+bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::string* damage, std::string* keptAs)
 {
     // A score file is a few hundred bytes; anything past this is damage of its own.
     constexpr uint32_t kMaxScoreFile = 64 * 1024;
@@ -114,6 +114,8 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::strin
         if (damage)
             *damage = host + " is damaged (" + why + "); the default table takes its place, "
                 + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
+        if (keptAs)
+            *keptAs = moved ? kept : std::string();
     }
     FillDefaultScores(table);
     table.SaveTable(path);
@@ -277,7 +279,10 @@ bool GameProgress::LoadProgress(const std::string& profile, std::string* damage)
     const bool moved = std::rename(host.c_str(), kept.c_str()) == 0;
     const std::string line = host + " is damaged (" + why + "); the progress of profile " + profile + " in " + set
         + " starts afresh, " + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
-    PostNotice("damaged:" + path, line);
+    if (moved)
+        PostNotice("damaged:" + path, { NoticeKind::ProgressKept, { profile, set, kept }, line });
+    else
+        PostNotice("damaged:" + path, { NoticeKind::ProgressLost, { profile, set }, line });
     if (damage)
         *damage = line;
     return false;

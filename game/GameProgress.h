@@ -46,9 +46,11 @@ bool SaveSettings(VariableStore& variables, const std::string& path);
 void FillDefaultScores(ScoreTable& table);
 // Loads the table strictly (ScoreTable::ParseTable). When the file is missing the defaults
 // are filled and written. When it does not parse whole it is renamed to "<path>.bad"
-// (replacing an older one), the defaults take its place and *damage (when given) gets one
-// line saying so. Returns true when the file was read whole.
-bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::string* damage = nullptr);
+// (replacing an older one), the defaults take its place, *damage (when given) gets one
+// line saying so and *keptAs (when given) where the file went ("" when it could not be
+// renamed). Returns true when the file was read whole.
+bool LoadScoresOrDefaults(
+    ScoreTable& table, const std::string& path, std::string* damage = nullptr, std::string* keptAs = nullptr);
 
 // With "ProfileCount" 0: one profile named after the user's login name (the platform's;
 // "Player" when it is empty), which becomes "LastProfile".

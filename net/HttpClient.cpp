@@ -36,10 +36,11 @@ void HttpClient::Deliver(HttpMessage& message)
     Notify(&message);
 }
 
-void HttpClient::Fail(const std::string& text)
+void HttpClient::Fail(HttpFailure kind, const std::string& text)
 {
     HttpMessage failure;
     failure.error = text;
+    failure.failure = kind;
     Deliver(failure);
 }
 
@@ -56,11 +57,11 @@ bool HttpClient::HandleMessage(Message* message)
     const std::string location = response->GetHeader("Location");
     DebugPrint("HTTPRedirect to %s\n", location.c_str());
     if (location.empty()) {
-        Fail(HttpError::NoLocation);
+        Fail(HttpFailure::Redirect, HttpError::NoLocation);
         return true;
     }
     if (++m_redirects > MaxRedirects) {
-        Fail(HttpError::TooManyRedirects);
+        Fail(HttpFailure::Redirect, HttpError::TooManyRedirects);
         return true;
     }
     // A reference without scheme ("//host/path") or without host ("/path") is relative to the current address.
@@ -73,6 +74,6 @@ bool HttpClient::HandleMessage(Message* message)
     HttpMessage request;
     request.method = "GET";
     if (!m_connection.Send(request, next, 80))
-        Fail(m_connection.LastError());
+        Fail(m_connection.LastFailure(), m_connection.LastError());
     return true;
 }

@@ -56,7 +56,7 @@ public:
 
 private:
     void Deliver(HttpMessage& message);
-    void Fail(const std::string& text);
+    void Fail(HttpFailure kind, const std::string& text);
 
     HttpConnection m_connection;
     int m_redirects = 0;

@@ -8,6 +8,7 @@
 #include "net/ProxySettings.h"
 #include "net/WebText.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -195,48 +196,56 @@ struct HttpConnection::Transfer {
         return result;
     }
 
-    // The failure text for curl's result; empty when the response arrived whole.
-    std::string FailureText(CURLcode code)
+    struct Failure {
+        HttpFailure kind = HttpFailure::None;
+        std::string text;
+    };
+
+    // The failure for curl's result; kind None when the response arrived whole.
+    Failure FailureOf(CURLcode code)
     {
-        if (code == CURLE_OK)
-            return reader.Finish() ? std::string() : reader.Error();
+        if (code == CURLE_OK && reader.Finish())
+            return {};
         if (reader.Failed())
-            return reader.Error();
+            return { reader.Response().failure, reader.Error() };
         long connectCode = 0;
         Curl().easy_getinfo(easy.get(), CURLINFO_HTTP_CONNECTCODE, &connectCode);
         if (connectCode >= 300)
-            return Format(HttpError::ProxyRefusedFormat, connectCode);
+            return { HttpFailure::ProxyRefused, Format(HttpError::ProxyRefusedFormat, connectCode) };
         switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
+            return { HttpFailure::ServerNotFound, HttpError::NotFound };
         case CURLE_COULDNT_RESOLVE_PROXY:
-            return HttpError::NotFound;
+            return { HttpFailure::ProxyNotFound, HttpError::NotFound };
         case CURLE_COULDNT_CONNECT: {
             long osError = 0;
             Curl().easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osError);
-            return Format(HttpError::ConnectFormat, osError);
+            return { osError == ECONNREFUSED ? HttpFailure::Refused : HttpFailure::Unreachable,
+                Format(HttpError::ConnectFormat, osError) };
         }
         case CURLE_OPERATION_TIMEDOUT:
-            return HttpError::Timeout;
+            return { HttpFailure::Timeout, HttpError::Timeout };
         case CURLE_SEND_ERROR:
-            return HttpError::SendRequest;
+            return { HttpFailure::BrokenOff, HttpError::SendRequest };
         case CURLE_FILESIZE_EXCEEDED:
-            return HttpError::TooLarge;
+            return { HttpFailure::TooLarge, HttpError::TooLarge };
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_WEIRD_SERVER_REPLY:
-            return HttpError::Invalid;
-        case CURLE_PEER_FAILED_VERIFICATION:
+            return { HttpFailure::BadAnswer, HttpError::Invalid };
+        case CURLE_PEER_FAILED_VERIFICATION: // the certificate's chain or name
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return { HttpFailure::Untrusted, HttpError::Secure };
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
         case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS:
         case CURLE_SSL_ENGINE_INITFAILED:
         case CURLE_USE_SSL_FAILED:
-            return HttpError::Secure;
+            return { HttpFailure::SecureFailed, HttpError::Secure };
         default:
-            return HttpError::Receive;
+            return { HttpFailure::BrokenOff, HttpError::Receive };
         }
     }
 };
@@ -299,15 +308,22 @@ std::string HttpConnection::LastError() const
     return m_lastError;
 }
 
-void HttpConnection::SetError(const std::string& text)
+HttpFailure HttpConnection::LastFailure() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastFailure;
+}
+
+void HttpConnection::SetError(HttpFailure kind, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastFailure = kind;
     m_lastError = text;
 }
 
-bool HttpConnection::Refuse(const std::string& text)
+bool HttpConnection::Refuse(HttpFailure kind, const std::string& text)
 {
-    SetError(text);
+    SetError(kind, text);
     m_state = Error;
     return false;
 }
@@ -331,18 +347,18 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
 {
     Cancel();
     if (!m_started)
-        return Refuse(HttpError::NoStartup);
+        return Refuse(HttpFailure::NoNetwork, HttpError::NoStartup);
 
     switch (SplitHttpAddress(url, port, m_address)) {
     case AddressFault::None:
         break;
     case AddressFault::BadHost:
-        return Refuse(HttpError::NotFound);
+        return Refuse(HttpFailure::BadAddress, HttpError::NotFound);
     case AddressFault::ControlCharacter:
-        return Refuse(HttpError::BuildRequest);
+        return Refuse(HttpFailure::BadAddress, HttpError::BuildRequest);
     case AddressFault::UnsupportedScheme:
     case AddressFault::BadPort:
-        return Refuse(HttpError::Unsupported);
+        return Refuse(HttpFailure::BadAddress, HttpError::Unsupported);
     }
     const bool viaProxy = ProxyInUse() && !NoProxyMatches(m_noProxy, m_address.host);
 
@@ -379,18 +395,18 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
     transfer->multi.reset(Curl().multi_init());
     transfer->easy.reset(Curl().easy_init());
     if (!transfer->multi || !transfer->easy || !IsToken(sent.method))
-        return Refuse(HttpError::BuildRequest);
+        return Refuse(HttpFailure::BadAddress, HttpError::BuildRequest);
     for (const HttpMessage::Header& header : sent.headers)
         if (!IsToken(header.first) || HasControl(header.second)
             || !Append(transfer->headers, header.first, header.second))
-            return Refuse(HttpError::BuildRequest);
+            return Refuse(HttpFailure::BadAddress, HttpError::BuildRequest);
     // Headers curl would add on its own that this request form does not have ("Name:" removes one).
     if (!AppendLine(transfer->headers, "Accept:") || !AppendLine(transfer->headers, "Expect:")
         || (!sent.body.empty() && !AppendLine(transfer->headers, "Content-Type:")))
-        return Refuse(HttpError::BuildRequest);
+        return Refuse(HttpFailure::BadAddress, HttpError::BuildRequest);
     for (const HttpMessage::Header& header : forProxy.headers)
         if (!Append(transfer->proxyHeaders, header.first, header.second))
-            return Refuse(HttpError::BuildRequest);
+            return Refuse(HttpFailure::BadAddress, HttpError::BuildRequest);
 
     transfer->url = m_address.Scheme() + m_address.host + ":" + std::to_string(m_address.port) + "/";
     transfer->target = sent.target;
@@ -402,7 +418,7 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
 
     transfer->Configure(m_connectTimeoutMs, m_totalTimeoutMs, m_maxBodyBytes);
 
-    SetError("");
+    SetError(HttpFailure::None, "");
     m_state = Receiving;
     m_transfer = std::move(transfer);
     Transfer* running = m_transfer.get();
@@ -410,7 +426,7 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
         m_worker = std::thread([this, running] { Run(running); });
     } catch (const std::system_error&) {
         m_transfer.reset();
-        return Refuse(HttpError::NoThread);
+        return Refuse(HttpFailure::NoNetwork, HttpError::NoThread);
     }
     return true;
 }
@@ -422,21 +438,23 @@ void HttpConnection::Run(Transfer* transfer)
         return;
     Finished finished;
     finished.generation = transfer->generation;
-    const std::string failure = transfer->FailureText(code);
-    if (failure.empty()) {
+    const Transfer::Failure failure = transfer->FailureOf(code);
+    if (failure.kind == HttpFailure::None) {
         finished.response = transfer->reader.TakeResponse();
     } else {
-        transfer->Log("request failed: " + failure + " (curl " + std::to_string(static_cast<int>(code)) + ": "
+        transfer->Log("request failed: " + failure.text + " (curl " + std::to_string(static_cast<int>(code)) + ": "
             + (transfer->errorText[0] ? transfer->errorText : Curl().easy_strerror(code)) + ")");
-        finished.response.error = failure;
+        finished.response.error = failure.text;
+        finished.response.failure = failure.kind;
     }
     finished.log = std::move(transfer->log);
 
     std::lock_guard<std::mutex> lock(m_mutex);
     if (transfer->cancel.load())
         return;
-    m_lastError = failure;
-    m_state = failure.empty() ? Complete : Error;
+    m_lastError = failure.text;
+    m_lastFailure = failure.kind;
+    m_state = failure.kind == HttpFailure::None ? Complete : Error;
     m_finished.push_back(std::move(finished));
     m_finishedChanged.notify_all();
 }

@@ -3,6 +3,7 @@
 
 #include "base/MessageSource.h"
 #include "net/HttpAddress.h"
+#include "net/HttpError.h"
 #include "net/HttpMessage.h"
 
 #include <atomic>
@@ -86,6 +87,8 @@ public:
 
     State GetState() const { return static_cast<State>(m_state.load()); }
     std::string LastError() const;
+    // The kind of the last failure (None after a request that worked or is still running).
+    HttpFailure LastFailure() const;
     // The last request as sent (with the added headers) and the address it went to.
     const HttpMessage& LastRequest() const { return m_lastRequest; }
     const HttpAddress& Address() const { return m_address; }
@@ -98,9 +101,9 @@ private:
         std::vector<std::string> log;
     };
 
-    bool Refuse(const std::string& text);
+    bool Refuse(HttpFailure kind, const std::string& text);
     void Run(Transfer* transfer);
-    void SetError(const std::string& text);
+    void SetError(HttpFailure kind, const std::string& text);
 
     bool m_started = false;
     std::string m_proxyHost;
@@ -124,4 +127,5 @@ private:
     std::condition_variable m_finishedChanged;
     std::deque<Finished> m_finished;
     std::string m_lastError;
+    HttpFailure m_lastFailure = HttpFailure::None;
 };

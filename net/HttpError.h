@@ -1,5 +1,25 @@
-// HttpError: the failure texts of the HTTP client, shared by its reader, connection and client.
+// HttpError: the failure kinds and texts of the HTTP client, shared by its reader, connection and client.
 #pragma once
+
+// Why a request failed, in the terms a player can be told (the caller words each kind); the
+// texts below say the same in the client's own terms for the debug output.
+enum class HttpFailure : int {
+    None = 0,
+    NoNetwork, // the network library did not start, or no thread for the transfer
+    BadAddress, // the address has no host, an unsupported scheme or port, or control characters
+    ServerNotFound, // the server's name did not resolve
+    ProxyNotFound, // the proxy's name did not resolve
+    Refused, // nothing listens at the server's (or proxy's) port
+    Unreachable, // connecting failed otherwise
+    Timeout, // no answer within the time allowed
+    BrokenOff, // sending or receiving failed, or the peer closed before the answer was whole
+    BadAnswer, // the answer is not HTTP, or its header is too long
+    TooLarge, // the answer is larger than allowed
+    Untrusted, // the server's certificate is not trusted or does not name it
+    SecureFailed, // the secure connection failed otherwise
+    ProxyRefused, // the proxy refused to open the tunnel
+    Redirect, // a redirect without Location, or too many in a row
+};
 
 namespace HttpError {
 inline constexpr const char* NoStartup = "Network library did not start up correctly";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/MessageSource.h"
+#include "net/HttpError.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,7 @@ public:
     int32_t status = 0; // response status code; 0 until parsed and on failure
     std::string body; // raw bytes
     std::string error; // why the request failed; empty otherwise
+    HttpFailure failure = HttpFailure::None; // the kind of failure, set with error
 
     // Strips leading blanks (space, tab) from the value. Replaces the value of a header with exactly the
     // same name (case-sensitive) in place, otherwise appends the pair.

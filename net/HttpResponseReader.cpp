@@ -57,10 +57,12 @@ long long ParseLength(const std::string& text, long long ceiling)
 
 } // namespace
 
-bool HttpResponseReader::Fail(const char* text)
+bool HttpResponseReader::Fail(HttpFailure kind, const char* text)
 {
-    if (m_response.error.empty())
+    if (m_response.error.empty()) {
         m_response.error = text;
+        m_response.failure = kind;
+    }
     m_response.status = 0;
     m_response.body.clear();
     m_response.body.shrink_to_fit();
@@ -76,7 +78,7 @@ bool HttpResponseReader::Feed(std::string_view bytes)
     while (!m_headersDone && i < bytes.size()) {
         const char c = bytes[i++];
         if (++m_headerBytes > m_limits.maxHeaderBytes)
-            return Fail(HttpError::HeaderTooLong);
+            return Fail(HttpFailure::BadAnswer, HttpError::HeaderTooLong);
         if (c == '\r')
             continue;
         if (c == '\n') {
@@ -95,7 +97,7 @@ bool HttpResponseReader::Feed(std::string_view bytes)
         if (body.size() > missing)
             body = body.substr(0, missing);
     } else if (m_response.body.size() + body.size() > m_limits.maxBodyBytes) {
-        return Fail(HttpError::TooLarge);
+        return Fail(HttpFailure::TooLarge, HttpError::TooLarge);
     }
     m_response.body.append(body);
     if (m_contentLength >= 0 && m_response.body.size() == static_cast<size_t>(m_contentLength))
@@ -108,7 +110,7 @@ bool HttpResponseReader::EndLine()
     if (!m_statusSeen) {
         int32_t status = 0;
         if (!ParseStatusLine(m_line, status))
-            return Fail(HttpError::Invalid);
+            return Fail(HttpFailure::BadAnswer, HttpError::Invalid);
         m_response.method = m_line;
         m_response.status = status;
         m_statusSeen = true;
@@ -140,11 +142,11 @@ bool HttpResponseReader::EndHeaders()
             continue;
         const long long length = ParseLength(header.second, ceiling);
         if (length < 0 || (m_contentLength >= 0 && length != m_contentLength))
-            return Fail(HttpError::Invalid);
+            return Fail(HttpFailure::BadAnswer, HttpError::Invalid);
         m_contentLength = length;
     }
     if (m_contentLength > ceiling)
-        return Fail(HttpError::TooLarge);
+        return Fail(HttpFailure::TooLarge, HttpError::TooLarge);
     // These answers never carry a body, whatever they announce.
     if (m_response.status == 204 || m_response.status == 304)
         m_contentLength = 0;
@@ -161,7 +163,7 @@ bool HttpResponseReader::Finish()
     if (m_complete)
         return true;
     if (!m_headersDone || m_contentLength >= 0)
-        return Fail(HttpError::Receive);
+        return Fail(HttpFailure::BrokenOff, HttpError::Receive);
     m_complete = true;
     return true;
 }

@@ -55,7 +55,7 @@ public:
     static HttpMessage Parse(std::string_view bytes) { return Parse(bytes, Limits()); }
 
 private:
-    bool Fail(const char* text);
+    bool Fail(HttpFailure kind, const char* text);
     bool EndLine();
     bool EndHeaders();
 

@@ -1,4 +1,4 @@
-// OnlineAnswer: answer lines, the merge, the server addresses and the version comparison.
+// OnlineAnswer: answer lines, the merge and the server addresses.
 #include "screens/OnlineAnswer.h"
 
 #include "game/ScoreTable.h"
@@ -33,26 +33,6 @@ int32_t ReadScore(std::string_view text)
     if (negative)
         return static_cast<int32_t>(-value);
     return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value);
-}
-
-// The dotted number at the start of text; parts clamped so a long run of digits cannot overflow.
-std::vector<uint32_t> VersionParts(std::string_view text)
-{
-    std::vector<uint32_t> parts;
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    while (i < text.size() && IsDigit(text[i])) {
-        uint32_t part = 0;
-        for (; i < text.size() && IsDigit(text[i]); ++i)
-            part = part > 99999999u ? part : part * 10 + static_cast<uint32_t>(text[i] - '0');
-        parts.push_back(part);
-        if (i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1]))
-            ++i;
-        else
-            break;
-    }
-    return parts;
 }
 
 } // namespace
@@ -122,17 +102,4 @@ std::string ScoreUploadAddress(const std::string& base, const ScoreTable& table)
 std::string VersionQueryAddress(const std::string& base)
 {
     return base + "/version.php?show&Versionen&Zonderik";
-}
-
-bool IsNewerVersion(std::string_view offered, std::string_view own)
-{
-    const std::vector<uint32_t> a = VersionParts(offered);
-    const std::vector<uint32_t> b = VersionParts(own);
-    for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
-        const uint32_t x = i < a.size() ? a[i] : 0;
-        const uint32_t y = i < b.size() ? b[i] : 0;
-        if (x != y)
-            return x > y;
-    }
-    return false;
 }

@@ -54,8 +54,3 @@ std::string OnlineServerBase(std::string_view setting);
 std::string ScoreUploadAddress(const std::string& base, const ScoreTable& table);
 // base + "/version.php?show&Versionen&Zonderik".
 std::string VersionQueryAddress(const std::string& base);
-
-// True when the version at the start of offered ("2", "0.3", "1.2.7 beta") is above own ("0.1"):
-// dotted decimal numbers compared part by part, missing parts counting as 0; a text without a number
-// at its start counts as version 0.
-bool IsNewerVersion(std::string_view offered, std::string_view own);

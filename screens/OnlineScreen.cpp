@@ -2,6 +2,7 @@
 #include "screens/OnlineScreen.h"
 
 #include "base/Debug.h"
+#include "base/ProgramVersion.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
 #include "game/ScoreTable.h"
@@ -23,10 +24,6 @@
 
 #include <cstdio>
 #include <memory>
-
-#ifndef ZK_VERSION
-#error "ZK_VERSION must give the program's version"
-#endif
 
 namespace {
 
@@ -56,7 +53,47 @@ enum OnlineText : int {
     TXT_STATUS_CODE = 21,
     TXT_NOT_SAVED = 22,
     TXT_BAD_PROXY = 23,
+    // Why a request failed, in plain words (25 and 26 name the host).
+    TXT_NO_ANSWER = 24,
+    TXT_SERVER_NOT_FOUND = 25,
+    TXT_PROXY_NOT_FOUND = 26,
+    TXT_REFUSED = 27,
+    TXT_UNREACHABLE = 28,
+    TXT_UNTRUSTED = 29,
+    TXT_SECURE_FAILED = 30,
+    TXT_BROKEN_OFF = 31,
+    TXT_BAD_ANSWER = 32,
+    TXT_TOO_LARGE = 33,
+    TXT_PROXY_REFUSED = 34,
+    TXT_BAD_ADDRESS = 35,
+    TXT_REDIRECT = 36,
+    TXT_NO_NETWORK = 37,
+    TXT_PROXY_LOGIN = 38,
 };
+
+// The text entry for each kind of failure of the HTTP client.
+struct FailureWords {
+    HttpFailure kind;
+    OnlineText entry;
+};
+constexpr FailureWords kFailureWords[] = {
+    { HttpFailure::NoNetwork, TXT_NO_NETWORK },
+    { HttpFailure::BadAddress, TXT_BAD_ADDRESS },
+    { HttpFailure::ServerNotFound, TXT_SERVER_NOT_FOUND },
+    { HttpFailure::ProxyNotFound, TXT_PROXY_NOT_FOUND },
+    { HttpFailure::Refused, TXT_REFUSED },
+    { HttpFailure::Unreachable, TXT_UNREACHABLE },
+    { HttpFailure::Timeout, TXT_NO_ANSWER },
+    { HttpFailure::BrokenOff, TXT_BROKEN_OFF },
+    { HttpFailure::BadAnswer, TXT_BAD_ANSWER },
+    { HttpFailure::TooLarge, TXT_TOO_LARGE },
+    { HttpFailure::Untrusted, TXT_UNTRUSTED },
+    { HttpFailure::SecureFailed, TXT_SECURE_FAILED },
+    { HttpFailure::ProxyRefused, TXT_PROXY_REFUSED },
+    { HttpFailure::Redirect, TXT_REDIRECT },
+};
+// A proxy's answer that it wants a user name and password.
+constexpr int32_t kProxyAuthenticationRequired = 407;
 
 constexpr int kDefaultConnectMs = 10000;
 constexpr int kDefaultTotalMs = 30000;
@@ -93,11 +130,6 @@ OnlineScreen::~OnlineScreen()
 {
     m_client.Cancel();
     m_client.RemoveListener(this);
-}
-
-const char* OnlineScreen::ProgramVersion()
-{
-    return ZK_VERSION;
 }
 
 std::string OnlineScreen::Text(int entry) const
@@ -239,7 +271,7 @@ void OnlineScreen::Send()
     }
     ApplyTransferSettings();
     if (!m_client.Get(ScoreUploadAddress(m_base, m_app.Scores()), 80))
-        Fail(m_client.Connection().LastError());
+        FailRequest(m_client.Connection().LastFailure(), m_client.Connection().LastError());
 }
 
 void OnlineScreen::ApplyProxyFields(bool& ok)
@@ -284,12 +316,15 @@ bool OnlineScreen::HandleMessage(Message* message)
         return false;
     DebugPrint("HTTP Event received\n");
     if (response->Failed()) {
-        Fail(response->error);
+        FailRequest(response->failure, response->error);
         return true;
     }
     if (response->status != 200) {
         DebugPrint("update failed\n");
-        Fail(Text(TXT_STATUS_CODE) + " " + std::to_string(response->status));
+        if (response->status == kProxyAuthenticationRequired)
+            Fail(Text(TXT_PROXY_LOGIN));
+        else
+            Fail(Text(TXT_STATUS_CODE) + " " + std::to_string(response->status) + ".");
         return true;
     }
     HandleAnswer(*response);
@@ -318,10 +353,33 @@ void OnlineScreen::HandleAnswer(const HttpMessage& response)
     if (m_versionPending) {
         m_versionPending = false;
         if (!m_client.Get(VersionQueryAddress(m_base), 80))
-            Fail(m_client.Connection().LastError());
+            FailRequest(m_client.Connection().LastFailure(), m_client.Connection().LastError());
         return;
     }
     m_busy = false;
+}
+
+std::string OnlineScreen::FailureReason(HttpFailure kind) const
+{
+    int entry = TXT_BROKEN_OFF;
+    for (const FailureWords& words : kFailureWords)
+        if (words.kind == kind)
+            entry = words.entry;
+    std::string text = Text(entry);
+    // The host the player typed, so a typing error shows.
+    const size_t name = text.find("%s");
+    if (name != std::string::npos) {
+        const HttpConnection& connection = m_client.Connection();
+        text.replace(name, 2, kind == HttpFailure::ProxyNotFound ? connection.ProxyHost() : connection.Address().host);
+    }
+    return text;
+}
+
+void OnlineScreen::FailRequest(HttpFailure kind, const std::string& technical)
+{
+    // The client's own words stay in the debug output for whoever looks into it.
+    DebugPrint("Online request failed: %s\n", technical.c_str());
+    Fail(FailureReason(kind));
 }
 
 void OnlineScreen::Fail(const std::string& reason)

@@ -52,19 +52,22 @@ public:
     // The client's final responses and failures.
     bool HandleMessage(Message* message) override;
 
-    // The version this program compares the server's with (the project's version).
-    static const char* ProgramVersion();
-
     // For tests: the texts shown and the client.
     const std::string& StatusText() const { return m_status; }
     const std::string& DetailText() const { return m_detail; }
     bool Busy() const { return m_busy; }
     HttpClient& Client() { return m_client; }
+    // What the screen says under "Connection failed." for a failure of the client: a plain
+    // sentence of the text table, naming the server's (or proxy's) host where that helps.
+    std::string FailureReason(HttpFailure kind) const;
 
 private:
     void Send();
     void HandleAnswer(const HttpMessage& response);
     void Fail(const std::string& reason);
+    // A failure of the HTTP client: its kind in the player's words on screen, the client's
+    // text in the debug output.
+    void FailRequest(HttpFailure kind, const std::string& technical);
     void ShowStatus(const std::string& status, const std::string& detail);
     void EnableSend(bool on);
     std::string FieldText(int32_t id) const;

@@ -25,10 +25,10 @@ bool PauseScreen::Enter()
     m_app.CreateImageButton(240, 160, 160, 50, normal, hover, pressed, "RETRY", 17, panel);
     m_app.CreateImageButton(240, 220, 160, 50, normal, hover, pressed, "CONFIG", 23, panel);
     m_app.CreateImageButton(240, 280, 160, 50, normal, hover, pressed, "QUIT", 6, panel);
-    m_app.AttachHotTipById(3, "Continue Playing", panel);
-    m_app.AttachHotTipById(17, "Retry this Level (and loose a live)", panel);
-    m_app.AttachHotTipById(23, "Config", panel);
-    m_app.AttachHotTipById(6, "Back to Main Menu", panel);
+    m_app.AttachHotTipById(3, "Continue playing", panel);
+    m_app.AttachHotTipById(17, "Retry this level (and lose a life)", panel);
+    m_app.AttachHotTipById(23, "Change the options", panel);
+    m_app.AttachHotTipById(6, "Back to the main menu", panel);
     m_app.ShowCursor(true);
     return true;
 }

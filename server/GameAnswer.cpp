@@ -62,9 +62,9 @@ std::string FormatScoreLines(const std::vector<RankedScore>& best)
     return body;
 }
 
-std::string FormatVersionLine(int version)
+std::string FormatVersionLine(std::string_view version)
 {
-    return "Version " + std::to_string(version) + "<BR>";
+    return "Version " + std::string(version) + "<BR>";
 }
 
 std::string FormatErrorLine(std::string_view reason)

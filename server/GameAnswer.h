@@ -20,7 +20,7 @@ std::string EncodeAnswerName(std::string_view name);
 
 // "NAME+SCORE<BR>" for each entry, in the order given.
 std::string FormatScoreLines(const std::vector<RankedScore>& best);
-// "Version N<BR>".
-std::string FormatVersionLine(int version);
+// "Version V<BR>"; V is a version in dotted numbers (base/ProgramVersion.h).
+std::string FormatVersionLine(std::string_view version);
 // "Error REASON<BR>"; the reason is plain ASCII without the marker.
 std::string FormatErrorLine(std::string_view reason);

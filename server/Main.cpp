@@ -62,7 +62,7 @@ int main(int argc, char** argv)
 
     const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     WriteLogLine("zonderik-server: listening on " + host + ":" + std::to_string(front.Port()) + ", store "
-        + store->Describe() + ", version " + std::to_string(options.version));
+        + store->Describe() + ", version " + options.version);
     front.Run();
     // Run also ends when listening fails; the signal thread then still waits for a signal.
     pthread_kill(signals.native_handle(), SIGTERM);

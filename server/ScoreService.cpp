@@ -18,11 +18,11 @@ HttpReply ErrorReply(int status, std::string_view reason)
 
 } // namespace
 
-ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, int version)
+ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version)
     : m_store(store)
     , m_committer(committer)
     , m_limiter(limiter)
-    , m_version(version)
+    , m_version(std::move(version))
 {
 }
 

@@ -19,13 +19,13 @@ struct HttpReply {
 
 // Routes (see GameQuery): upload → 200 and the best entries, 400 and an "Error" line for
 // a malformed upload (nothing stored), 503 and an "Error" line when the store fails;
-// version → 200 "Version N<BR>"; "/" → the leaderboard page of the best 100; anything
+// version → 200 "Version V<BR>"; "/" → the leaderboard page of the best 100; anything
 // else 404. A client over its rate limit gets 429 before anything else happens. Only GET
 // and HEAD are served (405 otherwise); HEAD of an upload is refused too, as it would
 // store. Thread-safe: one instance serves every connection thread.
 class ScoreService {
 public:
-    ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, int version);
+    ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version);
 
     HttpReply Handle(std::string_view method, std::string_view target, const std::string& client);
 
@@ -35,5 +35,5 @@ private:
     ScoreStore& m_store;
     GroupCommitter& m_committer;
     RateLimiter& m_limiter;
-    const int m_version;
+    const std::string m_version;
 };

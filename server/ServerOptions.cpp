@@ -43,25 +43,28 @@ bool ParseListen(const std::string& text, std::string& host, int& port)
 
 std::string ServerUsage()
 {
-    return "Usage: zonderik-server [--db FILE|URI] [--listen ADDR:PORT] [--version N] [options]\n"
+    return "Usage: zonderik-server [--db FILE|URI] [--listen ADDR:PORT] [--version V] [options]\n"
            "Serves the Zonderik score upload, the version query and a leaderboard page.\n"
            "\n"
            "  --db FILE|URI          SQLite file (created on first start; default zonderik-scores.db),\n"
            "                         or PostgreSQL: postgresql://... or \"host=... dbname=...\"\n"
            "  --listen ADDR:PORT     address to listen on (default 127.0.0.1:8080; [::1]:8080 for\n"
            "                         IPv6; port 0 picks a free port)\n"
-           "  --version N            version number the version query answers (default 1)\n"
-           "  --top N                best entries sent back after an upload, 1..100 (default 10)\n"
-           "  --rate R               requests per second allowed per client address (default 5;\n"
-           "                         0 turns the limit off)\n"
-           "  --burst B              requests one address may send at once (default 30)\n"
-           "  --threads N            connection threads, one per open connection (default 64)\n"
-           "  --trusted-proxy ADDR   take the client address from X-Forwarded-For on requests\n"
-           "                         from this peer (a reverse proxy)\n"
-           "  --help                 this text\n"
-           "\n"
-           "One line per request goes to standard error. SIGINT or SIGTERM stop the server\n"
-           "after the requests in flight.\n";
+           "  --version V            version the query answers, dotted numbers like 0.2 (default\n"
+           "                         "
+        + std::string(ProgramVersion())
+        + ", this server's own); games below it offer the update\n"
+          "  --top N                best entries sent back after an upload, 1..100 (default 10)\n"
+          "  --rate R               requests per second allowed per client address (default 5;\n"
+          "                         0 turns the limit off)\n"
+          "  --burst B              requests one address may send at once (default 30)\n"
+          "  --threads N            connection threads, one per open connection (default 64)\n"
+          "  --trusted-proxy ADDR   take the client address from X-Forwarded-For on requests\n"
+          "                         from this peer (a reverse proxy)\n"
+          "  --help                 this text\n"
+          "\n"
+          "One line per request goes to standard error. SIGINT or SIGTERM stop the server\n"
+          "after the requests in flight.\n";
 }
 
 bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error)
@@ -84,7 +87,7 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         else if (arg == "--listen")
             ok = ParseListen(value, options.host, options.port);
         else if (arg == "--version")
-            ok = ParseInt(value, 0, 2147483647, number), options.version = static_cast<int>(number);
+            ok = ParseVersion(value).has_value(), options.version = value;
         else if (arg == "--top")
             ok = ParseInt(value, 1, 100, number), options.answerCount = static_cast<uint32_t>(number);
         else if (arg == "--rate")

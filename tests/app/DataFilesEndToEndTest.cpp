@@ -136,6 +136,33 @@ bool NoticeShown(const GameFolder& folder, const std::string& shot)
     return true;
 }
 
+// The desktop backend on dummy drivers, with the debug output that names each notice shown.
+const char* const kDebugEnvironment
+    = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZONDERIK_PLATFORM=sdl ZONDERIK_DEBUG=1";
+
+// Settings and scores that do not read whole at the start: each kept aside and told on screen
+// in one sentence naming the kept file; standard error has the whole path and the reason.
+TEST(DamagedPlayerFiles, AreKeptAsideAndToldInOneSentenceEach)
+{
+    GameFolder folder;
+    folder.dir.Write("config.dat", std::string("\2\0\0\0\4\0\0\0Volu", 12));
+    folder.dir.Write("scores.dat", "short");
+    ASSERT_EQ(folder.Run("", {}, 20, kDebugEnvironment), 0) << folder.Log();
+    const std::string log = folder.Log();
+    const char* const shown[] = {
+        "Notice on screen: Your settings file was damaged; it was kept as config.dat.bad and defaults fill in "
+        "what was lost.\n",
+        "Notice on screen: Your high-score file was damaged; it was kept as scores.dat.bad and the default "
+        "scores are used.\n",
+    };
+    for (const char* line : shown)
+        EXPECT_EQ(Count(log, line), 1u) << line << "\n" << log;
+    EXPECT_EQ(Count(log, "zonderik: " + folder.dir / "config.dat is damaged ("), 1u) << log;
+    EXPECT_EQ(Count(log, "zonderik: " + folder.dir / "scores.dat is damaged ("), 1u) << log;
+    EXPECT_TRUE(folder.dir.Exists("config.dat.bad"));
+    EXPECT_TRUE(folder.dir.Exists("scores.dat.bad"));
+}
+
 // Saves that cannot be made (the settings file and the screenshots folder replaced): each file
 // is told once on standard error and on screen, and the game plays on to its normal end.
 TEST(FailedSaves, AreToldOnceAndTheGamePlaysOn)
@@ -144,9 +171,13 @@ TEST(FailedSaves, AreToldOnceAndTheGamePlaysOn)
     fs::create_directory(folder.dir / "config.dat");
     folder.dir.Write("screenshots", "a file where the folder belongs");
     const std::string script = "10 key press F3\n30 key press F3\n50 key press F3\n";
-    ASSERT_EQ(folder.Run(script, { { 60, "after-f3.png" }, { 5, "before-f3.png" } }, 80), 0) << folder.Log();
+    ASSERT_EQ(folder.Run(script, { { 60, "after-f3.png" }, { 5, "before-f3.png" } }, 80, kDebugEnvironment), 0)
+        << folder.Log();
     const std::string log = folder.Log();
     EXPECT_EQ(Count(log, "zonderik: cannot save"), 2u) << log;
+    // On screen the folder is named inside the user folder, not by its whole path.
+    EXPECT_EQ(Count(log, "Notice on screen: Could not save screenshots ("), 1u) << log;
+    EXPECT_EQ(Count(log, "Notice on screen: Could not save " + folder.dir.Path()), 0u) << log;
     EXPECT_EQ(Count(log, "zonderik: cannot save " + folder.dir / "screenshots ("), 1u) << log;
     EXPECT_EQ(Count(log, "zonderik: cannot save " + folder.dir / "config.dat (a folder has its name)"), 1u) << log;
     EXPECT_TRUE(NoticeShown(folder, "after-f3.png"));
@@ -188,9 +219,21 @@ TEST(DamagedProfile, IsKeptAsideAndToldOnScreen)
             + StoreEntry("ProfileName0", "kim"));
     const std::string damaged("\1\0\1", 3);
     folder.dir.Write("tutorial/kim.profile", damaged);
-    ASSERT_EQ(folder.Run(ChooseFirstLevel(0), { { 40, "level-selection-notice.png" } }, 42), 0) << folder.Log();
+    ASSERT_EQ(folder.Run(ChooseFirstLevel(0), { { 40, "level-selection-notice.png" } }, 42, kDebugEnvironment), 0)
+        << folder.Log();
     const std::string log = folder.Log();
-    EXPECT_EQ(Count(log, "kim.profile is damaged (the file is cut short at 3 of 100 bytes)"), 1u) << log;
+    // Standard error has the whole path and the reason; the screen one sentence with the file
+    // named inside the user folder.
+    EXPECT_EQ(
+        Count(log,
+            "zonderik: " + folder.dir / "tutorial/kim.profile is damaged (the file is cut short at 3 of 100 bytes)"),
+        1u)
+        << log;
+    EXPECT_EQ(Count(log,
+                  "Notice on screen: The progress of kim in the set Tutorial was damaged; it was kept as "
+                  "tutorial/kim.profile.bad and starts afresh.\n"),
+        1u)
+        << log;
     EXPECT_EQ(folder.dir.Read("tutorial/kim.profile.bad"), damaged);
     EXPECT_TRUE(NoticeShown(folder, "level-selection-notice.png"));
 }

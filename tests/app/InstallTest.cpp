@@ -414,6 +414,8 @@ TEST(InstalledGame, AReadOnlyUserFolderKeepsItsFiles)
     // The player hears once, at the start, that nothing will be saved.
     EXPECT_EQ(CountOf("\n" + second.err, "\nzonderik: "), 1u) << second.err;
     EXPECT_NE(second.err.find("nothing will be saved"), std::string::npos) << second.err;
+    // The folder is there: it cannot be written to, which is not the same as not made.
+    EXPECT_NE(second.err.find("cannot write to the user folder"), std::string::npos) << second.err;
     EXPECT_NE(RankOf(user / "scores.dat", "Tester"), 0u);
 }
 

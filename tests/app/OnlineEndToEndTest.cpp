@@ -3,6 +3,7 @@
 #include "EndToEnd.h"
 
 #include "ScratchDir.h"
+#include "base/ProgramVersion.h"
 #include "base/VariableStore.h"
 #include "game/ScoreTable.h"
 #include "net/HttpClient.h"
@@ -167,14 +168,16 @@ bool Holds(const Entries& entries, const std::pair<std::string, int32_t>& entry)
 }
 
 // A real score server on a fresh SQLite file; --top 20 so that ServerEntries sees every entry of a test.
+// Without a version it answers its own default, the version it was built as.
 class ScoreServer {
 public:
-    ScoreServer(const ScratchDir& scratch, int version)
+    explicit ScoreServer(const ScratchDir& scratch, const std::string& version = "")
     {
+        std::vector<std::string> args = { "--db", scratch / "scores.db", "--top", "20", "--rate", "0" };
+        if (!version.empty())
+            args.insert(args.end(), { "--version", version });
         std::string error;
-        m_ok = m_process.Start(
-            { "--db", scratch / "scores.db", "--version", std::to_string(version), "--top", "20", "--rate", "0" },
-            scratch / "server.log", error);
+        m_ok = m_process.Start(args, scratch / "server.log", error);
         m_error = error;
     }
     bool Running() const { return m_ok; }
@@ -266,7 +269,7 @@ protected:
 
 TEST_F(OnlineEndToEnd, ExchangesWithTheRealServerDirectlyAndOverTlsWithATrustedCaOnly)
 {
-    ScoreServer server(scratch, 1);
+    ScoreServer server(scratch);
     ASSERT_TRUE(server.Running()) << server.Error();
     // Another player's entries: one ranks first, one ranks below every local place.
     ASSERT_NE(
@@ -306,19 +309,19 @@ TEST_F(OnlineEndToEnd, ExchangesWithTheRealServerDirectlyAndOverTlsWithATrustedC
     const std::vector<std::string> expected = {
         "No score server set. | Type its address above, or in the console (F11): set OnlineServer \"host:port\"",
         "Press Send to exchange high scores.",
-        "Sending scores ...",
-        "Scores exchanged. One moment ...",
-        "A newer version of the game exists.",
+        "Sending scores...",
+        "Scores exchanged. One moment...",
+        "Your game is up to date.", // the server's default is the version it was built as
         // Over TLS.
         "Press Send to exchange high scores.",
         "Press Send to exchange high scores.",
-        "Sending scores ...",
-        "Scores exchanged. One moment ...",
-        "A newer version of the game exists.",
+        "Sending scores...",
+        "Scores exchanged. One moment...",
+        "Your game is up to date.",
         // Without the CA.
         "Press Send to exchange high scores.",
-        "Sending scores ...",
-        "Connection failed. | Secure connection failed",
+        "Sending scores...",
+        "Connection failed. | The secure connection failed: the server's certificate is not trusted.",
     };
     EXPECT_EQ(Join(StatusLines(folder.Log())), Join(expected)) << folder.Log();
     EXPECT_EQ(relayed.load(), 2); // the upload and the version query; the refused run reached nobody
@@ -334,7 +337,7 @@ TEST_F(OnlineEndToEnd, ExchangesWithTheRealServerDirectlyAndOverTlsWithATrustedC
 
 TEST_F(OnlineEndToEnd, ThroughTinyproxyTypedIntoTheFieldsAndFromHttpProxyWithBasicAuthorisation)
 {
-    ScoreServer server(scratch, 0);
+    ScoreServer server(scratch, "0");
     ASSERT_TRUE(server.Running()) << server.Error();
     TinyProxy proxy(scratch, "alice", "s3cret");
     ASSERT_TRUE(proxy.Running()) << proxy.Log();
@@ -356,10 +359,10 @@ TEST_F(OnlineEndToEnd, ThroughTinyproxyTypedIntoTheFieldsAndFromHttpProxyWithBas
     ASSERT_EQ(folder.Run(typed.Text(), {}, 70, GameEnvironment()), 0) << folder.Log();
     const std::vector<std::string> typedExpected = {
         "Press Send to exchange high scores.",
-        "Sending scores ...",
-        "Connection failed. | The server answered with status 407",
-        "Sending scores ...",
-        "Scores exchanged. One moment ...",
+        "Sending scores...",
+        "Connection failed. | The proxy asks for a login: type user:password@ before the proxy host.",
+        "Sending scores...",
+        "Scores exchanged. One moment...",
         "Your game is up to date.",
     };
     EXPECT_EQ(Join(StatusLines(folder.Log())), Join(typedExpected)) << folder.Log() << proxy.Log();
@@ -372,8 +375,8 @@ TEST_F(OnlineEndToEnd, ThroughTinyproxyTypedIntoTheFieldsAndFromHttpProxyWithBas
         << folder.Log();
     const std::vector<std::string> environmentExpected = {
         "Press Send to exchange high scores.",
-        "Sending scores ...",
-        "Scores exchanged. One moment ...",
+        "Sending scores...",
+        "Scores exchanged. One moment...",
         "Your game is up to date.",
     };
     EXPECT_EQ(Join(StatusLines(folder.Log())), Join(environmentExpected)) << folder.Log() << proxy.Log();
@@ -396,6 +399,33 @@ TEST_F(OnlineEndToEnd, ThroughTinyproxyTypedIntoTheFieldsAndFromHttpProxyWithBas
     EXPECT_EQ(ReadScores(folder.dir / "scores.dat"), kLocal);
 }
 
+TEST_F(OnlineEndToEnd, AServerAnsweringAHigherVersionOffersTheUpdate)
+{
+    // The game's own version with its last part one higher: "0.1" gives "0.2", a numeric step
+    // on the same form, so only the part-by-part rule tells it apart.
+    std::vector<uint32_t> parts = LeadingVersion(ProgramVersion());
+    ASSERT_FALSE(parts.empty()) << ProgramVersion();
+    ++parts.back();
+    std::string higher;
+    for (uint32_t part : parts)
+        higher += (higher.empty() ? "" : ".") + std::to_string(part);
+    ScoreServer server(scratch, higher);
+    ASSERT_TRUE(server.Running()) << server.Error();
+    WriteConfig(folder,
+        { { "OnlineServer", server.Address() }, { "OnlineConnectTimeout", "2000" }, { "OnlineTimeout", "4000" } });
+    Script script;
+    script.Click(5, kClickOnline).Click(10, kClickSend);
+    ASSERT_EQ(folder.Run(script.Text(), {}, 30, GameEnvironment()), 0) << folder.Log();
+    const std::vector<std::string> expected = {
+        "Press Send to exchange high scores.",
+        "Sending scores...",
+        "Scores exchanged. One moment...",
+        "A newer version of the game exists.",
+    };
+    EXPECT_EQ(Join(StatusLines(folder.Log())), Join(expected)) << folder.Log() << server.Log();
+    EXPECT_NE(server.Log().find("version " + higher), std::string::npos) << server.Log();
+}
+
 TEST_F(OnlineEndToEnd, FailuresShowOnTheScreenWithinTheTimeoutAndLeaveScoresDatWhole)
 {
     std::atomic<int> requests { 0 };
@@ -414,31 +444,31 @@ TEST_F(OnlineEndToEnd, FailuresShowOnTheScreenWithinTheTimeoutAndLeaveScoresDatW
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ExpectReference(folder, "online-failed.png", { kServerField });
 
-    std::vector<std::string> lines = StatusLines(folder.Log());
-    ASSERT_GE(lines.size(), 3u) << folder.Log();
-    // The refused connection names the system's error number, which differs between systems.
-    EXPECT_EQ(lines[2].rfind("Connection failed. | Could not connect to server (", 0), 0u) << lines[2];
-    lines[2] = "Connection failed. | Could not connect to server";
+    // Plain words on screen; the client's own terms (with the system's error number) only in
+    // the debug output.
+    const std::vector<std::string> lines = StatusLines(folder.Log());
     const std::vector<std::string> expected = {
         "Press Send to exchange high scores.",
-        "Sending scores ...",
-        "Connection failed. | Could not connect to server",
+        "Sending scores...",
+        "Connection failed. | The connection was refused.",
         "Press Send to exchange high scores.",
-        "Sending scores ...",
-        "Connection failed. | The server answered with status 404",
-        "Sending scores ...",
-        "Connection failed. | The server answered with status 502",
-        "Sending scores ...",
-        "Connection failed. | Server did not answer in time",
-        "Sending scores ...",
-        "Connection failed. | Invalid server response",
-        "Sending scores ...",
-        "Connection failed. | Response too large",
-        "Sending scores ...",
-        "Scores exchanged. One moment ...",
+        "Sending scores...",
+        "Connection failed. | The server answered with status 404.",
+        "Sending scores...",
+        "Connection failed. | The server answered with status 502.",
+        "Sending scores...",
+        "Connection failed. | The server did not answer.",
+        "Sending scores...",
+        "Connection failed. | The server's answer could not be read.",
+        "Sending scores...",
+        "Connection failed. | The server's answer was too long.",
+        "Sending scores...",
+        "Scores exchanged. One moment...",
         "Your game is up to date.",
     };
     EXPECT_EQ(Join(lines), Join(expected)) << folder.Log();
+    EXPECT_NE(folder.Log().find("Online request failed: Could not connect to server ("), std::string::npos)
+        << folder.Log();
     EXPECT_EQ(requests.load(), 7);
     // The silent server cost the total timeout once, not the whole default.
     EXPECT_LT(seconds, 15.0);

@@ -20,20 +20,34 @@ protected:
     ScratchDir dir;
 };
 
+// The log lines of notices, in order.
+std::vector<std::string> Logs(const std::vector<UserNotice>& notices)
+{
+    std::vector<std::string> logs;
+    for (const UserNotice& notice : notices)
+        logs.push_back(notice.log);
+    return logs;
+}
+
+UserNotice Saying(const std::string& log)
+{
+    return { NoticeKind::SaveFailed, { "/x" }, log };
+}
+
 TEST_F(Notices, OneFileIsToldOnceUntilItIsForgotten)
 {
     ::testing::internal::CaptureStderr();
-    PostNotice("a", "first about a");
-    PostNotice("a", "again about a");
-    PostNotice("b", "about b");
+    PostNotice("a", Saying("first about a"));
+    PostNotice("a", Saying("again about a"));
+    PostNotice("b", Saying("about b"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zonderik: first about a\nzonderik: about b\n");
-    EXPECT_EQ(TakeNotices(), (std::vector<std::string> { "first about a", "about b" }));
+    EXPECT_EQ(Logs(TakeNotices()), (std::vector<std::string> { "first about a", "about b" }));
     EXPECT_TRUE(TakeNotices().empty());
     ForgetNotice("a");
     ::testing::internal::CaptureStderr();
-    PostNotice("a", "a once more");
+    PostNotice("a", Saying("a once more"));
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(TakeNotices(), (std::vector<std::string> { "a once more" }));
+    EXPECT_EQ(Logs(TakeNotices()), (std::vector<std::string> { "a once more" }));
 }
 
 // Writes the bytes as a replacing write; the result of Close.
@@ -74,6 +88,11 @@ TEST_P(FailedSave, IsToldOnceWithTheFileAndTheReason)
     EXPECT_EQ(err, "zonderik: " + notice + "\n");
     EXPECT_NE(notice.find("cannot save " + path), std::string::npos) << notice;
     EXPECT_NE(notice.find(GetParam().reason), std::string::npos) << notice;
+    // On screen: the file and the reason, for the player's words.
+    const std::vector<UserNotice> taken = TakeNotices();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].kind, NoticeKind::SaveFailed);
+    EXPECT_EQ(taken[0].args, (std::vector<std::string> { path, GetParam().reason }));
     // Nothing of the failed writes is left behind.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();

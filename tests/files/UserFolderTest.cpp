@@ -1,6 +1,7 @@
 // Tests of the user's data folder: the environment's rule, created folders, reads that prefer the user's copy.
 #include "files/UserFolder.h"
 
+#include "base/HostPath.h"
 #include "files/ProgramPath.h"
 
 #include "ParamName.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,8 +91,26 @@ TEST_F(UserFolderFiles, AFolderThatCannotBeMadeIsReportedWithItsName)
 {
     user.Write("deep", "a file where a folder belongs");
     std::string error;
-    EXPECT_FALSE(EnsureUserFolder(&error));
+    bool exists = true;
+    EXPECT_FALSE(EnsureUserFolder(&error, &exists));
     EXPECT_NE(error.find("deep"), std::string::npos) << error;
+    EXPECT_FALSE(exists);
+}
+
+TEST_F(UserFolderFiles, AFolderThatCannotBeWrittenIsToldApartFromOneThatCannotBeMade)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes to read-only folders";
+    ASSERT_TRUE(EnsureUserFolder());
+    const std::string host = HostPath(UserFolder());
+    ASSERT_EQ(::chmod(host.c_str(), 0555), 0);
+    std::string error;
+    bool exists = false;
+    const bool ok = EnsureUserFolder(&error, &exists);
+    ::chmod(host.c_str(), 0755);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(exists);
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
 }
 
 } // namespace

@@ -114,6 +114,7 @@ TEST_F(HttpClientTest, HttpsThroughAProxyAsksForATunnel)
     client.SetProxy("127.0.0.1", proxy.Port(), "user", "pass");
     const HttpMessage& r = Fetch("https://secure.invalid/scores");
     EXPECT_EQ(r.error, "Proxy refused the connection (403)");
+    EXPECT_EQ(r.failure, HttpFailure::ProxyRefused);
     ASSERT_EQ(proxy.Requests().size(), 1u);
     EXPECT_EQ(proxy.Requests()[0],
         "CONNECT secure.invalid:443 HTTP/1.0\r\nHost: secure.invalid:443\r\n"
@@ -238,6 +239,7 @@ TEST_F(HttpClientTest, RedirectWithoutLocationFails)
     const HttpMessage& r = Fetch(server.Url());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.error, HttpError::NoLocation);
+    EXPECT_EQ(r.failure, HttpFailure::Redirect);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -266,28 +268,31 @@ TEST_F(HttpClientTest, FailuresReachTheListenerWithTheirText)
         const char* name;
         TestServer::Handler handler;
         std::string error;
+        HttpFailure kind;
     };
     const Case cases[] = {
-        { "garbage", Answer("SSH-2.0-OpenSSH\r\n\r\n"), HttpError::Invalid },
-        { "closed before answering", [](Peer&) {}, HttpError::Receive },
-        { "closed within the headers", Answer("HTTP/1.0 200 OK\r\nContent-"), HttpError::Receive },
-        { "closed within the body", Answer("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"), HttpError::Receive },
-        { "announced body too large", Answer("HTTP/1.0 200 OK\r\nContent-Length: 5000000\r\n\r\n"),
-            HttpError::TooLarge },
+        { "garbage", Answer("SSH-2.0-OpenSSH\r\n\r\n"), HttpError::Invalid, HttpFailure::BadAnswer },
+        { "closed before answering", [](Peer&) {}, HttpError::Receive, HttpFailure::BrokenOff },
+        { "closed within the headers", Answer("HTTP/1.0 200 OK\r\nContent-"), HttpError::Receive,
+            HttpFailure::BrokenOff },
+        { "closed within the body", Answer("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"), HttpError::Receive,
+            HttpFailure::BrokenOff },
+        { "announced body too large", Answer("HTTP/1.0 200 OK\r\nContent-Length: 5000000\r\n\r\n"), HttpError::TooLarge,
+            HttpFailure::TooLarge },
         { "body too large",
             [](Peer& p) {
                 p.Send("HTTP/1.0 200 OK\r\n\r\n");
                 const std::string block(64 * 1024, 'x');
                 for (int i = 0; i < 40 && p.Send(block); ++i) { }
             },
-            HttpError::TooLarge },
+            HttpError::TooLarge, HttpFailure::TooLarge },
         { "header too long",
             [](Peer& p) {
                 p.Send("HTTP/1.0 200 OK\r\n");
                 const std::string block = "X-Filler: " + std::string(1000, 'f') + "\r\n";
                 for (int i = 0; i < 200 && p.Send(block); ++i) { }
             },
-            HttpError::HeaderTooLong },
+            HttpError::HeaderTooLong, HttpFailure::BadAnswer },
     };
     for (const Case& c : cases) {
         TestServer server(c.handler);
@@ -295,9 +300,11 @@ TEST_F(HttpClientTest, FailuresReachTheListenerWithTheirText)
         const HttpMessage& r = Fetch(server.Url("x"));
         EXPECT_EQ(r.status, 0) << c.name;
         EXPECT_EQ(r.error, c.error) << c.name;
+        EXPECT_EQ(r.failure, c.kind) << c.name;
         EXPECT_EQ(r.body, "") << c.name;
         EXPECT_EQ(client.Connection().GetState(), HttpConnection::Error) << c.name;
         EXPECT_EQ(client.Connection().LastError(), c.error) << c.name;
+        EXPECT_EQ(client.Connection().LastFailure(), c.kind) << c.name;
     }
 }
 
@@ -308,6 +315,7 @@ TEST_F(HttpClientTest, SilentServerFailsWithinTheTimeout)
     const auto start = Clock::now();
     const HttpMessage& r = Fetch(server.Url());
     EXPECT_EQ(r.error, HttpError::Timeout);
+    EXPECT_EQ(r.failure, HttpFailure::Timeout);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
 }
 
@@ -315,6 +323,7 @@ TEST_F(HttpClientTest, ServerDownFailsWithTheConnectError)
 {
     const HttpMessage& r = Fetch("http://127.0.0.1/", UnusedPort());
     EXPECT_EQ(r.error, "Could not connect to server (0000006F)"); // ECONNREFUSED
+    EXPECT_EQ(r.failure, HttpFailure::Refused);
 }
 
 TEST_F(HttpClientTest, UnusableAddressFailsAtOnceWithoutMessage)
@@ -328,6 +337,7 @@ TEST_F(HttpClientTest, UnusableAddressFailsAtOnceWithoutMessage)
         EXPECT_FALSE(client.Get(address, 80)) << address;
         EXPECT_EQ(client.Connection().GetState(), HttpConnection::Error) << address;
         EXPECT_EQ(client.Connection().LastError(), error) << address;
+        EXPECT_EQ(client.Connection().LastFailure(), HttpFailure::BadAddress) << address;
     }
     EXPECT_FALSE(client.Wait(50));
     client.Poll();

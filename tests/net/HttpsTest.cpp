@@ -79,6 +79,7 @@ TEST_F(HttpsTest, UntrustedServerIsRefused)
     const HttpMessage& r = Fetch(server.Url("scores"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.error, HttpError::Secure);
+    EXPECT_EQ(r.failure, HttpFailure::Untrusted);
     EXPECT_TRUE(server.Requests().empty());
 }
 
@@ -88,7 +89,9 @@ TEST_F(HttpsTest, CertificateForAnotherNameIsRefused)
     tls.address = "127.0.0.2";
     TestServer server(Secret(), tls);
     client.Connection().SetCaFile(certificates.caFile);
-    EXPECT_EQ(Fetch(server.Url("x")).error, HttpError::Secure);
+    const HttpMessage& r = Fetch(server.Url("x"));
+    EXPECT_EQ(r.error, HttpError::Secure);
+    EXPECT_EQ(r.failure, HttpFailure::Untrusted);
     EXPECT_TRUE(server.Requests().empty());
 }
 
@@ -97,6 +100,8 @@ TEST_F(HttpsTest, ProtocolsBeforeTls12AreRefused)
     tls.maxTlsVersion = TLS1_1_VERSION;
     TestServer server(Secret(), tls);
     client.Connection().SetCaFile(certificates.caFile);
-    EXPECT_EQ(Fetch(server.Url("x")).error, HttpError::Secure);
+    const HttpMessage& r = Fetch(server.Url("x"));
+    EXPECT_EQ(r.error, HttpError::Secure);
+    EXPECT_EQ(r.failure, HttpFailure::SecureFailed);
     EXPECT_TRUE(server.Requests().empty());
 }

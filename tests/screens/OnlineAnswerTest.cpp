@@ -116,28 +116,4 @@ TEST(OnlineAnswer, ServerSettingForms)
         EXPECT_EQ(OnlineServerBase(setting), base) << setting;
 }
 
-TEST(OnlineAnswer, VersionOrder)
-{
-    struct Case {
-        const char* offered;
-        const char* own;
-        bool newer;
-    };
-    const Case cases[] = {
-        { "1", "0.1", true },
-        { "0", "0.1", false },
-        { "0.1", "0.1", false },
-        { "0.1.0", "0.1", false },
-        { "0.1.1", "0.1", true },
-        { "0.10", "0.9", true },
-        { "2 beta", "1", true },
-        { "1", "2", false },
-        { "", "0.1", false },
-        { "banana", "0.1", false },
-        { "99999999999999999999", "0.1", true },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsNewerVersion(c.offered, c.own), c.newer) << c.offered << " vs " << c.own;
-}
-
 } // namespace

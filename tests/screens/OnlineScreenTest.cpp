@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -213,11 +214,14 @@ TEST_F(OnlineScreenTest, FailuresBeforeAndAfterSendingShowTheirReasonAndEnableSe
         bool merged; // the score answer arrived before the failure
     };
     const Case cases[] = {
-        { "ftp://" + good, "", "Unsupported address", false },
+        { "ftp://" + good, "", OnlineText(35), false },
         { good, "not a host", OnlineText(23), false },
         { good, "127.0.0.1:99999", OnlineText(23), false },
+        // Nothing listens: the refusal in plain words, not the system's error number.
+        { "127.0.0.1:" + std::to_string(UnusedPort()), "", OnlineText(27), false },
+        { good, "127.0.0.1:" + std::to_string(UnusedPort()), OnlineText(27), false },
         // The version query fails after the scores were merged and saved.
-        { good, "", OnlineText(21) + " 404", true },
+        { good, "", OnlineText(21) + " 404.", true },
     };
     for (const Case& c : cases) {
         host.scores.SetEntry(1, 1000, "Name One");
@@ -235,6 +239,34 @@ TEST_F(OnlineScreenTest, FailuresBeforeAndAfterSendingShowTheirReasonAndEnableSe
         host.screens.PopAll();
         host.screens.Collect();
     }
+}
+
+// Every kind of failure has a sentence of its own in the text table, without codes or the
+// client's terms; those naming a host name the one the player typed.
+TEST_F(OnlineScreenTest, EveryFailureKindHasPlainWordsOfItsOwn)
+{
+    OnlineScreen& screen = Open();
+    // The names come from the last request and the proxy setting; nothing needs to resolve.
+    ASSERT_TRUE(screen.Client().Get("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/x", 80));
+    screen.Client().Cancel();
+    screen.Client().SetProxy("proxy.example.invalid", 3128, "", "");
+    const HttpFailure kinds[] = { HttpFailure::NoNetwork, HttpFailure::BadAddress, HttpFailure::ServerNotFound,
+        HttpFailure::ProxyNotFound, HttpFailure::Refused, HttpFailure::Unreachable, HttpFailure::Timeout,
+        HttpFailure::BrokenOff, HttpFailure::BadAnswer, HttpFailure::TooLarge, HttpFailure::Untrusted,
+        HttpFailure::SecureFailed, HttpFailure::ProxyRefused, HttpFailure::Redirect };
+    std::set<std::string> seen;
+    for (const HttpFailure kind : kinds) {
+        const std::string text = screen.FailureReason(kind);
+        const int k = static_cast<int>(kind);
+        EXPECT_TRUE(seen.insert(text).second) << k << ": " << text;
+        EXPECT_EQ(text.find("Invalid Index"), std::string::npos) << k;
+        EXPECT_EQ(text.find('%'), std::string::npos) << k << ": " << text;
+        EXPECT_EQ(text.back(), '.') << k << ": " << text;
+        for (const char* jargon : { "(0", "curl", "Request Block", "URL", "Host/Proxy", "Winsock" })
+            EXPECT_EQ(text.find(jargon), std::string::npos) << k << ": " << text;
+    }
+    EXPECT_NE(screen.FailureReason(HttpFailure::ServerNotFound).find(" 127.0.0.1."), std::string::npos);
+    EXPECT_NE(screen.FailureReason(HttpFailure::ProxyNotFound).find(" proxy.example.invalid."), std::string::npos);
 }
 
 TEST_F(OnlineScreenTest, ATableThatCannotBeSavedIsAFailure)

@@ -127,9 +127,9 @@ TEST(GameAnswer, EveryNameComesBackThroughTheGamesReading)
 
 TEST(GameAnswer, VersionAndErrorLines)
 {
-    const GameReading version = ReadLikeGame(FormatVersionLine(12));
+    const GameReading version = ReadLikeGame(FormatVersionLine("0.12"));
     EXPECT_TRUE(version.hasVersion);
-    EXPECT_EQ(version.version, "12");
+    EXPECT_EQ(version.version, "0.12");
     EXPECT_EQ(FormatErrorLine("bad <BR> reason\n"), "Error bad ?BR> reason?<BR>");
     EXPECT_TRUE(ReadLikeGame(FormatErrorLine("a+b")).entries.empty());
 }

@@ -13,6 +13,7 @@ TEST(ServerOptions, DefaultsAndValues)
     EXPECT_EQ(options.host, "127.0.0.1");
     EXPECT_EQ(options.port, 8080);
     EXPECT_EQ(options.answerCount, 10u);
+    EXPECT_EQ(options.version, ProgramVersion());
 
     ASSERT_TRUE(ParseServerOptions({ "--db", "x.db", "--listen", "[::1]:0", "--version", "3", "--top", "100", "--rate",
                                        "0.5", "--burst", "2", "--threads", "8", "--trusted-proxy", "127.0.0.1" },
@@ -20,7 +21,9 @@ TEST(ServerOptions, DefaultsAndValues)
         << error;
     EXPECT_EQ(options.host, "::1");
     EXPECT_EQ(options.port, 0);
-    EXPECT_EQ(options.version, 3);
+    EXPECT_EQ(options.version, "3");
+    ASSERT_TRUE(ParseServerOptions({ "--version", "0.10.2" }, options, error)) << error;
+    EXPECT_EQ(options.version, "0.10.2");
     EXPECT_EQ(options.answerCount, 100u);
     EXPECT_DOUBLE_EQ(options.rate, 0.5);
     EXPECT_EQ(options.threads, 8);
@@ -37,6 +40,9 @@ TEST(ServerOptions, BadValuesAreRefused)
         { "--listen", "::1:80" },
         { "--listen", "h:8x" },
         { "--version", "-1" },
+        { "--version", "1." },
+        { "--version", "1 beta" },
+        { "--version", "" },
         { "--top", "0" },
         { "--top", "101" },
         { "--rate", "-1" },
