@@ -73,6 +73,8 @@ public:
         events.push_back(*e);
         return consumeEvents;
     }
+    std::vector<std::pair<bool, std::string>> screenshots; // what ScreenshotTaken was told
+    void ScreenshotTaken(bool saved, const std::string& reason) override { screenshots.emplace_back(saved, reason); }
     void RegisterOwnEvents() { m_listeners.AddListener(&m_ownEvents); }
     void SetLastStep(double ms) { m_lastStep = ms; }
     double LastStep() const { return m_lastStep; }
@@ -333,7 +335,18 @@ TEST_F(FrameTest, AltEnterTogglesFullScreenAndAnnouncesTheNewPage)
             return false;
         }
     } listener;
+    // Stands for the GUI: whoever listens to the input system must not see the Enter.
+    struct Recorder : MessageListener {
+        int enterDowns = 0;
+        bool HandleMessage(Message* m) override
+        {
+            const auto* r = dynamic_cast<InputRecord*>(m);
+            enterDowns += r && r->type == IR_KEY_DOWN && r->value1 == KEY_ENTER ? 1 : 0;
+            return false;
+        }
+    } recorder;
     Start();
+    GetInputSystem().AddListener(&recorder);
     app->Listeners().AddListener(&listener);
     clock.ms = 100;
     Key(KEY_LALT, true);
@@ -341,6 +354,7 @@ TEST_F(FrameTest, AltEnterTogglesFullScreenAndAnnouncesTheNewPage)
     app->IdlePass();
     app->IdlePass();
     EXPECT_TRUE(app->IsFullscreen());
+    EXPECT_FALSE(GetInputSystem().IsDown(KEY_ENTER));
     EXPECT_TRUE(PlatformIsFullscreen());
     ASSERT_EQ(listener.depths.size(), 1u);
     EXPECT_EQ(listener.depths[0], 15);
@@ -355,6 +369,19 @@ TEST_F(FrameTest, AltEnterTogglesFullScreenAndAnnouncesTheNewPage)
     EXPECT_FALSE(PlatformIsFullscreen());
     ASSERT_NE(app->GetPage(), nullptr);
     EXPECT_EQ(app->GetPage()->Width(), 640);
+    EXPECT_EQ(recorder.enterDowns, 0);
+    // Enter alone is an ordinary key again.
+    Key(KEY_ENTER, false);
+    Key(KEY_LALT, false);
+    clock.ms = 400;
+    app->IdlePass();
+    Key(KEY_ENTER, true);
+    clock.ms = 500;
+    app->IdlePass();
+    app->IdlePass();
+    EXPECT_EQ(recorder.enterDowns, 1);
+    EXPECT_FALSE(app->IsFullscreen());
+    GetInputSystem().RemoveListener(&recorder);
     app->Listeners().RemoveListener(&listener);
 }
 
@@ -410,9 +437,23 @@ TEST_F(FrameTest, F3SavesTheScreenshotAsImageAndADatedPng)
     uint8_t red = 0;
     EXPECT_TRUE(ValidPagePng(scratch / ("screenshots/" + pngs[0]), &red));
     EXPECT_GE(red, 0xF0);
-    // The console says where it went.
+    // The console says where it went, and the application hears it was saved.
     ASSERT_FALSE(app->Lines().empty());
     EXPECT_EQ(app->Lines().back(), "Screenshot saved as " + scratch / ("screenshots/" + pngs[0]));
+    EXPECT_EQ(app->screenshots, (std::vector<std::pair<bool, std::string>> { { true, "" } }));
+}
+
+TEST_F(FrameTest, AScreenshotThatCannotBeSavedIsToldWithTheReasonEveryTime)
+{
+    scratch.Write("screenshots", "a file where the folder belongs");
+    Start();
+    for (int press = 0; press < 2; ++press) {
+        EXPECT_FALSE(app->SaveScreenshot(scratch / "shot.igf"));
+        ASSERT_EQ(app->screenshots.size(), static_cast<size_t>(press + 1));
+        EXPECT_FALSE(app->screenshots.back().first);
+        EXPECT_EQ(app->screenshots.back().second, "Not a directory");
+    }
+    EXPECT_EQ(app->Lines().back(), "Screenshot not saved: Not a directory");
 }
 
 TEST(ScreenshotName, DateAndTimeWithLeadingZeros)
@@ -618,15 +659,43 @@ TEST_F(FrameTest, SetIncDecAndEraseChangeVariables)
     EXPECT_FALSE(app->Variables.Has("score"));
 }
 
-TEST_F(FrameTest, HelpPrintsTwentyLines)
+// Help lists every command the console knows and nothing else, in plain ASCII, and every
+// command it lists is one the console runs.
+TEST_F(FrameTest, HelpListsExactlyTheCommandsThatExist)
 {
     Start();
     const size_t before = app->Lines().size();
     app->ExecuteLine("help");
-    ASSERT_EQ(app->Lines().size(), before + 20);
-    EXPECT_EQ(app->Lines()[before], "set");
-    EXPECT_EQ(app->Lines()[before + 5], " -Variable l\xF6schen");
-    EXPECT_EQ(app->Lines().back(), " -beendet das Programm");
+    std::vector<std::string> listed;
+    for (size_t i = before + 1; i < app->Lines().size(); ++i) {
+        const std::string& line = app->Lines()[i];
+        for (const char c : line)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+        ASSERT_EQ(line.substr(0, 2), "  ") << line;
+        listed.push_back(line.substr(2, line.find_first_of(" ", 2) - 2));
+    }
+    std::vector<std::string> expected = { "set", "inc", "dec", "erase", "toggle", "quit", "help", "sound", "play",
+        "stop", "loop", "info", "clear", "images" };
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listed, app->CommandNames());
+    for (const std::string& name : listed) {
+        if (name == "quit" || name == "toggle")
+            continue; // they act on the window; their own tests cover them
+        app->Print("%s", "before");
+        app->ExecuteLine(name.c_str());
+        for (const std::string& line : app->Lines()) // clear leaves none
+            EXPECT_EQ(line.find("Unknown command"), std::string::npos) << name;
+    }
+}
+
+TEST_F(FrameTest, ClearEmptiesTheConsole)
+{
+    Start();
+    app->ExecuteLine("help");
+    app->ExecuteLine("clear");
+    EXPECT_TRUE(app->Lines().empty());
+    app->Print("after");
+    EXPECT_EQ(app->Lines().size(), 1u);
 }
 
 TEST_F(FrameTest, UnknownCommandGoesOutAsEvent)
@@ -634,6 +703,7 @@ TEST_F(FrameTest, UnknownCommandGoesOutAsEvent)
     Start();
     app->RegisterOwnEvents();
     app->ExecuteLine("warp 7");
+    EXPECT_EQ(app->Lines().back(), "Unknown command: warp. Type help for the list.");
     app->Listeners().TickAll();
     bool found = false;
     for (const FrameEvent& e : app->events)
@@ -650,14 +720,55 @@ TEST_F(FrameTest, QuitCommandClosesTheWindow)
     EXPECT_EQ(app->exits, 1);
 }
 
-TEST(Console, KeepsTheLast49Lines)
+TEST(Console, KeepsTheNewestLines)
 {
     CommandInterpreter console;
-    for (int i = 1; i <= 60; ++i)
-        console.Print("%d", i);
-    ASSERT_EQ(console.Lines().size(), 49u);
-    EXPECT_EQ(console.Lines().front(), "12");
-    EXPECT_EQ(console.Lines().back(), "60");
+    const size_t extra = 11;
+    for (size_t i = 1; i <= CommandInterpreter::kMaxLines + extra; ++i)
+        console.Print("%zu", i);
+    ASSERT_EQ(console.Lines().size(), CommandInterpreter::kMaxLines);
+    EXPECT_EQ(console.Lines().front(), std::to_string(extra + 1));
+    EXPECT_EQ(console.Lines().back(), std::to_string(CommandInterpreter::kMaxLines + extra));
+}
+
+// The open console's keys arrive as the desktop's messages: Up recalls, Tab completes, Page
+// Up and the wheel scroll back, Enter returns to the newest lines.
+TEST_F(FrameTest, ConsoleKeysRecallCompleteAndScroll)
+{
+    Start();
+    app->ToggleConsole();
+    auto type = [](const std::string& text) {
+        for (const char c : text)
+            PlatformDispatchMessage({ WMSG_CHAR, static_cast<uint8_t>(c), 0 });
+    };
+    auto key = [](uint32_t virtualKey) { PlatformDispatchMessage({ WMSG_KEYDOWN, virtualKey, 0 }); };
+    constexpr uint32_t kTab = 9, kEnter = 13, kPageUp = 0x21, kPageDown = 0x22, kUp = 0x26;
+    type("he");
+    PlatformDispatchMessage({ WMSG_CHAR, kTab, 0 });
+    EXPECT_EQ(app->ConsoleInput(), "help ");
+    PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
+    PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 }); // empty: nothing
+    type("help");
+    PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
+    key(kUp);
+    EXPECT_EQ(app->ConsoleInput(), "help");
+    key(kUp);
+    EXPECT_EQ(app->ConsoleInput(), "help ");
+    for (int i = 0; i < 100; ++i)
+        app->Print("output %d", i);
+    EXPECT_EQ(app->Console().ScrolledBack(), 0u);
+    key(kPageUp);
+    EXPECT_EQ(app->Console().ScrolledBack(), app->ConsoleRowCount() - 2);
+    key(kPageDown);
+    EXPECT_EQ(app->Console().ScrolledBack(), 0u);
+    PlatformDispatchMessage({ WMSG_MOUSEWHEEL, static_cast<uint32_t>(120) << 16, 0 });
+    EXPECT_EQ(app->Console().ScrolledBack(), 3u);
+    PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
+    EXPECT_EQ(app->Console().ScrolledBack(), 0u);
+    // Several candidates are listed as a console line.
+    type("s");
+    PlatformDispatchMessage({ WMSG_CHAR, kTab, 0 });
+    EXPECT_EQ(app->Lines().back(), "set  sound  stop");
 }
 
 TEST_F(FrameTest, OwnEventListenerStopsAtTheFirstHandledEvent)
