@@ -10,20 +10,23 @@
 
 namespace {
 
+// Types the text into the open console as the desktop's character messages.
+void Type(const std::string& text)
+{
+    for (const char c : text)
+        PlatformDispatchMessage({ WMSG_CHAR, static_cast<uint8_t>(c), 0 });
+}
+
 TEST_F(FrameTest, ConsoleInputLineEditing)
 {
     Start();
     app->ToggleConsole();
-    auto type = [](const std::string& text) {
-        for (const char c : text)
-            PlatformDispatchMessage({ WMSG_CHAR, static_cast<uint8_t>(c), 0 });
-    };
     PlatformDispatchMessage({ WMSG_CHAR, 8, 0 }); // backspace on an empty line
     PlatformDispatchMessage({ WMSG_CHAR, 13, 0 }); // Enter on an empty line
     const size_t lines = app->Lines().size();
-    type("set score 15");
+    Type("set score 15");
     PlatformDispatchMessage({ WMSG_CHAR, 8, 0 });
-    type("6");
+    Type("6");
     PlatformDispatchMessage({ WMSG_CHAR, 13, 0 });
     EXPECT_EQ(app->Variables.GetString("score"), "16");
     ASSERT_EQ(app->Lines().size(), lines + 1);
@@ -31,7 +34,7 @@ TEST_F(FrameTest, ConsoleInputLineEditing)
     EXPECT_EQ(app->ConsoleInput(), "");
     PlatformDispatchMessage({ WMSG_KEYDOWN, 0x72, 0 }); // F3
     EXPECT_EQ(app->ConsoleInput(), "set score 16");
-    type(std::string(300, 'x'));
+    Type(std::string(300, 'x'));
     EXPECT_EQ(app->ConsoleInput().size(), 200u);
 }
 
@@ -170,18 +173,14 @@ TEST_F(FrameTest, ConsoleKeysRecallCompleteAndScroll)
 {
     Start();
     app->ToggleConsole();
-    auto type = [](const std::string& text) {
-        for (const char c : text)
-            PlatformDispatchMessage({ WMSG_CHAR, static_cast<uint8_t>(c), 0 });
-    };
     auto key = [](uint32_t virtualKey) { PlatformDispatchMessage({ WMSG_KEYDOWN, virtualKey, 0 }); };
     constexpr uint32_t kTab = 9, kEnter = 13, kPageUp = 0x21, kPageDown = 0x22, kUp = 0x26;
-    type("he");
+    Type("he");
     PlatformDispatchMessage({ WMSG_CHAR, kTab, 0 });
     EXPECT_EQ(app->ConsoleInput(), "help ");
     PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
     PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 }); // empty: nothing
-    type("help");
+    Type("help");
     PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
     key(kUp);
     EXPECT_EQ(app->ConsoleInput(), "help");
@@ -199,7 +198,7 @@ TEST_F(FrameTest, ConsoleKeysRecallCompleteAndScroll)
     PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
     EXPECT_EQ(app->Console().ScrolledBack(), 0u);
     // Several candidates are listed as a console line.
-    type("s");
+    Type("s");
     PlatformDispatchMessage({ WMSG_CHAR, kTab, 0 });
     EXPECT_EQ(app->Lines().back(), "set  sound  stop");
 }
