@@ -379,6 +379,7 @@ void CAppFrame::CompleteConsoleWord()
 
 bool CAppFrame::ConsoleKey(uint32_t virtualKey)
 {
+    m_console.Follow(PrintedCount());
     switch (virtualKey) {
     case kVkF3: // the last command again
         m_console.SetInput(m_lastCommand);
@@ -447,6 +448,7 @@ int64_t CAppFrame::WindowProc(PagePresenter*, uint32_t message, uint32_t wParam,
         break;
     case WMSG_MOUSEWHEEL:
         if (ConsoleOpen()) {
+            m_console.Follow(PrintedCount());
             const long notches = static_cast<int16_t>(wParam >> 16) / kWheelNotch;
             m_console.ScrollBy(notches * kLinesPerNotch, m_lines.size(), ConsoleRowCount());
         }

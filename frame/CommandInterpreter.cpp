@@ -72,6 +72,7 @@ void CommandInterpreter::Print(const char* format, ...)
     }
     va_end(copy);
     m_lines.emplace_back(needed < 0 ? "" : buffer.data());
+    ++m_printed;
     while (m_lines.size() > kMaxLines)
         m_lines.pop_front();
 }

@@ -44,9 +44,12 @@ public:
     // The help text: a heading, then one line per registered command, in registration order.
     std::vector<std::string> HelpLines() const;
     const std::deque<std::string>& Lines() const { return m_lines; }
+    // Lines printed since the start, those dropped or cleared included.
+    uint64_t PrintedCount() const { return m_printed; }
 
 protected:
     std::deque<std::string> m_lines;
+    uint64_t m_printed = 0;
     Tokenizer m_tokenizer;
     std::vector<ConsoleCommand> m_commands;
     // Keyword ids of the frame's commands, registered in this order.

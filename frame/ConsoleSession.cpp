@@ -163,6 +163,13 @@ void ConsoleSession::PageDown(size_t lineCount, size_t rows)
     ScrollBy(-static_cast<long>(std::max<size_t>(rows, 3) - 2), lineCount, rows);
 }
 
+void ConsoleSession::Follow(uint64_t printed)
+{
+    if (m_scrolledBack > 0 && printed > m_printedSeen)
+        m_scrolledBack += static_cast<size_t>(printed - m_printedSeen);
+    m_printedSeen = printed;
+}
+
 size_t ConsoleSession::ShownCount(size_t lineCount, size_t rows) const
 {
     const size_t back = std::min(m_scrolledBack, MostBack(lineCount, rows));

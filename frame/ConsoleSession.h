@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     void PageDown(size_t lineCount, size_t rows);
     void ScrollBy(long lines, size_t lineCount, size_t rows); // positive: back to older lines
     void ScrollToNewest() { m_scrolledBack = 0; }
+    // Told how many lines were ever printed: while scrolled back, lines printed since keep the
+    // view on what the player is reading instead of pushing it along.
+    void Follow(uint64_t printed);
     // The first line shown and how many, for lineCount lines and rows rows on the screen. While
     // scrolled back the last row tells how many newer lines wait below, so one row less shows
     // lines then.
@@ -58,4 +62,5 @@ private:
     size_t m_browse = 0; // index into the history; m_history.size() when not browsing
     std::string m_draft; // the line typed before browsing began
     size_t m_scrolledBack = 0;
+    uint64_t m_printedSeen = 0;
 };

@@ -463,6 +463,7 @@ void CKelvane2d::DrawConsole()
     const int32_t resy = EngineVariables.GetInt("resy");
     const size_t rowCount = ConsoleRowCount();
     const std::vector<int32_t> rows = ConsoleRows(rowCount, resy);
+    m_console.Follow(PrintedCount());
     const size_t count = m_lines.size();
     const size_t first = m_console.FirstShown(count, rowCount);
     const size_t shown = std::min(m_console.ShownCount(count, rowCount), rows.size());

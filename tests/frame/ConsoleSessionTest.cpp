@@ -167,4 +167,23 @@ TEST(ConsoleScrollBack, RunningALineReturnsToTheNewestAndFewerLinesClampTheView)
     EXPECT_EQ(session.ScrolledBack(), 3u);
 }
 
+// Lines printed while the player reads older ones keep the view where it was; at the newest
+// lines the view follows them.
+TEST(ConsoleScrollBack, NewLinesKeepAScrolledBackViewInPlace)
+{
+    ConsoleSession session;
+    session.Follow(100);
+    session.Follow(120); // not scrolled back: nothing to keep
+    EXPECT_EQ(session.ScrolledBack(), 0u);
+    session.PageUp(120, 30);
+    const size_t back = session.ScrolledBack();
+    ASSERT_GT(back, 0u);
+    const size_t first = session.FirstShown(120, 30);
+    session.Follow(125);
+    EXPECT_EQ(session.ScrolledBack(), back + 5);
+    EXPECT_EQ(session.FirstShown(125, 30), first);
+    session.Follow(125);
+    EXPECT_EQ(session.ScrolledBack(), back + 5);
+}
+
 } // namespace
