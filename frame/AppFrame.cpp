@@ -377,27 +377,27 @@ void CAppFrame::CompleteConsoleWord()
     m_console.ScrollToNewest();
 }
 
-bool CAppFrame::ConsoleKey(uint32_t virtualKey)
+void CAppFrame::ConsoleKey(uint32_t virtualKey)
 {
     m_console.Follow(PrintedCount());
     switch (virtualKey) {
     case kVkF3: // the last command again
         m_console.SetInput(m_lastCommand);
-        return true;
+        break;
     case kVkUp:
         m_console.HistoryBack();
-        return true;
+        break;
     case kVkDown:
         m_console.HistoryForward();
-        return true;
+        break;
     case kVkPageUp:
         m_console.PageUp(m_lines.size(), ConsoleRowCount());
-        return true;
+        break;
     case kVkPageDown:
         m_console.PageDown(m_lines.size(), ConsoleRowCount());
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 

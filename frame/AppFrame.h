@@ -147,8 +147,8 @@ protected:
     int64_t DefaultWindowProc(uint32_t message, uint32_t wParam, int32_t lParam);
     void DestroyWindow();
     void ConsoleCharacter(uint32_t ch);
-    // A key of the open console that types nothing (history, scroll-back, F3); true when used.
-    bool ConsoleKey(uint32_t virtualKey);
+    // A key of the open console that types nothing: history, scroll-back, F3.
+    void ConsoleKey(uint32_t virtualKey);
     void CompleteConsoleWord();
 
     OwnEventListener m_ownEvents { *this };

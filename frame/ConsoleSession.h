@@ -23,7 +23,7 @@ public:
     // Enter: the line to run (empty for an empty line, which runs nothing). A non-empty line
     // goes into the history (not twice in a row), the input empties, and the view returns to
     // the newest lines so the command's output shows.
-    std::string Submit();
+    [[nodiscard]] std::string Submit();
 
     // Up and Down: older and newer lines of the history. Going past the newest brings back
     // what was typed before the browsing began.
@@ -37,7 +37,7 @@ public:
     // and adds a blank; several extend it to what they share. When they share no more than
     // what is typed, they are returned (sorted, once each) for the console to list; otherwise
     // the result is empty.
-    std::vector<std::string> Complete(const std::vector<std::string>& commands,
+    [[nodiscard]] std::vector<std::string> Complete(const std::vector<std::string>& commands,
         const std::vector<std::string>& valueCommands, const std::vector<std::string>& variables);
 
     // Scroll-back over lineCount output lines of which rows fit on the screen: Page Up and
