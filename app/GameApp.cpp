@@ -250,6 +250,13 @@ void CGameApp::ToggleConsole()
         GuiManager::Instance().ListenTo(ConsoleOpen() ? nullptr : &GetInputSystem());
 }
 
+void CGameApp::ScreenshotTaken(bool saved, const std::string& reason)
+{
+    // F3 leaves no other trace on screen: the player is told either way.
+    const TextTable& texts = TextTableStore::Instance().Find("Screenshot");
+    m_notices.Add(saved ? texts.Get(0) : texts.Get(1) + " " + reason, kScreenshotNoticeSeconds);
+}
+
 // ---- sounds and settings ----
 
 void CGameApp::FollowVolume()

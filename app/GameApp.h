@@ -40,6 +40,9 @@ public:
     void Step() override;
     bool OnEvent(FrameEvent* event) override;
     void ToggleConsole() override;
+    void ScreenshotTaken(bool saved, const std::string& reason) override;
+    // How long the screenshot's acknowledgement stands.
+    static constexpr float kScreenshotNoticeSeconds = 3.0f;
 
     // RulesInput. The rules' Escape (pause) is also any controller's east button.
     bool IsDown(int code) const override;

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-void NoticeBanner::Add(const std::string& text)
+void NoticeBanner::Add(const std::string& text, float seconds)
 {
-    m_notices.push_back({ text, 0.0f });
+    m_notices.push_back({ text, 0.0f, seconds });
 }
 
 void NoticeBanner::Advance(float seconds)
@@ -17,7 +17,7 @@ void NoticeBanner::Advance(float seconds)
     for (Notice& notice : m_notices)
         notice.age += seconds;
     m_notices.erase(std::remove_if(m_notices.begin(), m_notices.end(),
-                        [](const Notice& notice) { return notice.age >= kShowSeconds; }),
+                        [](const Notice& notice) { return notice.age >= notice.lifetime; }),
         m_notices.end());
 }
 

@@ -1,4 +1,4 @@
-// NoticeBanner: the notices about the player's files (damaged files, failed saves), shown a while over the screen.
+// NoticeBanner: notices shown a while over the screen - problems with the player's files, a screenshot taken or not.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,15 @@
 class CBitmapFont;
 class CGfxPage;
 
-// Each notice stands for kShowSeconds of frame time in a dark box at the top of the page,
-// newest last, wrapped to the page width; it takes no input, so the game plays on beneath it.
+// Each notice stands for its time (kShowSeconds unless told otherwise) of frame time in a dark box at the top of the
+// page, newest last, wrapped to the page width; it takes no input, so the game plays on beneath it.
 class NoticeBanner {
 public:
     static constexpr float kShowSeconds = 8.0f;
     static constexpr size_t kMaxShown = 3;
 
-    void Add(const std::string& text);
+    // A notice shown for seconds (a short acknowledgement needs less than a problem).
+    void Add(const std::string& text, float seconds = kShowSeconds);
     // Ages the notices by the frame time and drops those shown long enough.
     void Advance(float seconds);
     bool Empty() const { return m_notices.empty(); }
@@ -30,6 +31,7 @@ private:
     struct Notice {
         std::string text;
         float age = 0.0f;
+        float lifetime = kShowSeconds;
     };
     std::vector<Notice> m_notices;
 };

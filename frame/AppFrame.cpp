@@ -9,6 +9,23 @@
 
 CAppFrame* CAppFrame::s_instance = nullptr;
 
+namespace {
+
+// The virtual keys and typed characters the open console reads.
+constexpr uint32_t kVkPageUp = 0x21;
+constexpr uint32_t kVkPageDown = 0x22;
+constexpr uint32_t kVkUp = 0x26;
+constexpr uint32_t kVkDown = 0x28;
+constexpr uint32_t kVkF3 = 0x72;
+constexpr uint32_t kCharBackspace = 8;
+constexpr uint32_t kCharTab = 9;
+constexpr uint32_t kCharEnter = 13;
+constexpr int32_t kWheelNotch = 120;
+// Lines one wheel notch scrolls the console.
+constexpr long kLinesPerNotch = 3;
+
+} // namespace
+
 FrameClock FrameClock::System()
 {
     FrameClock c;
@@ -88,6 +105,11 @@ int CAppFrame::Shutdown()
         m_soundInitialised = false;
     }
     return 1;
+}
+
+std::vector<FrameChord> CAppFrame::FrameChords()
+{
+    return { { KEY_F11, false }, { KEY_F3, false }, { KEY_ENTER, true }, { KEY_NUMPADENTER, true } };
 }
 
 void CAppFrame::RequestQuit()
@@ -279,6 +301,7 @@ bool CAppFrame::CreateDisplay(int32_t width, int32_t height, int, uint32_t flags
         if (!GetInputSystem().InitInput(GetInstance(), GetWindow(), (flags & AF_MESSAGE_INPUT) == 0, false))
             return false;
         GetInputSystem().AddListener(&m_inputListener);
+        GetInputSystem().SetFrameChords(FrameChords());
         m_inputRegistered = true;
     }
     PlatformShowText("loading...");
@@ -316,18 +339,84 @@ int64_t CAppFrame::DefaultWindowProc(uint32_t message, uint32_t, int32_t)
 void CAppFrame::ConsoleCharacter(uint32_t ch)
 {
     if (ch > 31) {
-        if (m_consoleInput.size() < 200)
-            m_consoleInput += static_cast<char>(ch);
-    } else if (ch == 8) {
-        if (!m_consoleInput.empty())
-            m_consoleInput.pop_back();
-    } else if (ch == 13 && !m_consoleInput.empty()) {
-        const std::string line = m_consoleInput;
+        m_console.Type(static_cast<char>(ch));
+    } else if (ch == kCharBackspace) {
+        m_console.Backspace();
+    } else if (ch == kCharTab) {
+        CompleteConsoleWord();
+    } else if (ch == kCharEnter) {
+        const std::string line = m_console.Submit();
+        if (line.empty())
+            return;
         Print(">%s", line.c_str());
         ExecuteLine(line.c_str());
         m_lastCommand = line;
-        m_consoleInput.clear();
     }
+}
+
+void CAppFrame::CompleteConsoleWord()
+{
+    std::vector<std::string> variables;
+    for (const auto& [name, value] : Variables)
+        variables.push_back(name);
+    static const std::vector<std::string> kValueCommands = { "set", "inc", "dec", "erase" };
+    const std::vector<std::string> choices = m_console.Complete(CommandNames(), kValueCommands, variables);
+    if (choices.empty())
+        return;
+    // Several fit: they are listed, as many to a line as read well.
+    constexpr size_t kLineLength = 72;
+    std::string line;
+    for (const std::string& choice : choices) {
+        if (!line.empty() && line.size() + 2 + choice.size() > kLineLength) {
+            Print("%s", line.c_str());
+            line.clear();
+        }
+        line += (line.empty() ? "" : "  ") + choice;
+    }
+    Print("%s", line.c_str());
+    m_console.ScrollToNewest();
+}
+
+void CAppFrame::ConsoleKey(uint32_t virtualKey)
+{
+    m_console.Follow(PrintedCount());
+    switch (virtualKey) {
+    case kVkF3: // the last command again
+        m_console.SetInput(m_lastCommand);
+        break;
+    case kVkUp:
+        m_console.HistoryBack();
+        break;
+    case kVkDown:
+        m_console.HistoryForward();
+        break;
+    case kVkPageUp:
+        m_console.PageUp(m_lines.size(), ConsoleRowCount());
+        break;
+    case kVkPageDown:
+        m_console.PageDown(m_lines.size(), ConsoleRowCount());
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<int32_t> CAppFrame::ConsoleRows(size_t lineCount, int32_t resy)
+{
+    std::vector<int32_t> rows;
+    int32_t y = 4;
+    for (size_t i = 0; i < lineCount; ++i) {
+        rows.push_back(y);
+        y += 15;
+        if (y >= resy - 30)
+            break;
+    }
+    return rows;
+}
+
+size_t CAppFrame::ConsoleRowCount() const
+{
+    return ConsoleRows(kMaxLines, EngineVariables.GetInt("resy")).size();
 }
 
 int64_t CAppFrame::WindowProc(PagePresenter*, uint32_t message, uint32_t wParam, int32_t lParam)
@@ -354,8 +443,15 @@ int64_t CAppFrame::WindowProc(PagePresenter*, uint32_t message, uint32_t wParam,
         Shutdown();
         break;
     case WMSG_KEYDOWN:
-        if (ConsoleOpen() && wParam == 0x72) // F3: the last command again
-            m_consoleInput = m_lastCommand;
+        if (ConsoleOpen())
+            ConsoleKey(wParam);
+        break;
+    case WMSG_MOUSEWHEEL:
+        if (ConsoleOpen()) {
+            m_console.Follow(PrintedCount());
+            const long notches = static_cast<int16_t>(wParam >> 16) / kWheelNotch;
+            m_console.ScrollBy(notches * kLinesPerNotch, m_lines.size(), ConsoleRowCount());
+        }
         break;
     case WMSG_CHAR:
         if (ConsoleOpen())
@@ -407,32 +503,11 @@ void CAppFrame::HandleCommand(TokenList& tokens, const char* text)
             Print("%s removed.", t2->text.c_str());
         }
     } else if (k1 == m_kwHelp) {
-        static const char* const kHelp[] = {
-            "set",
-            " -gesetzte Variablen anzeigen",
-            "set [Variable] [Wert]",
-            " -Variable setzen",
-            "erase [Variable]",
-            " -Variable l\xF6schen",
-            "images",
-            " -dumpt alle (\xFC"
-            "ber den Frame) geladenen Bilder",
-            "sounds",
-            " -dumpt alle (\xFC"
-            "ber den Frame) geladenen Sounds",
-            "play [Nummer]",
-            " -spielt Sound Nr. Nummer",
-            "loop [Nummer]",
-            " -loop Sound Nr. Nummer",
-            "stop [Nummer]",
-            " -spielt Sound Nr. Nummer, ohne Nummer werden alle Sounds gestoppt",
-            "toggle",
-            " -schaltet zwischen Windowed/Fullscreen um",
-            "quit",
-            " -beendet das Programm",
-        };
-        for (const char* line : kHelp)
-            Print("%s", line);
+        for (const std::string& line : HelpLines())
+            Print("%s", line.c_str());
+    } else if (k1 == m_kwClear) {
+        ClearLines();
+        m_console.ScrollToNewest();
     } else if (k1 == m_kwInfo) {
         Print("Info available on IMAGES, SOUND.");
     } else if (k1 == m_kwSound) {
@@ -455,6 +530,8 @@ void CAppFrame::HandleCommand(TokenList& tokens, const char* text)
     } else if (k1 == TOKEN_ERROR) {
         Print("Syntax error.");
     } else {
+        // The application may still act on it; the console says it knows no such command.
+        Print("Unknown command: %s. Type help for the list.", t1 ? t1->text.c_str() : "");
         PostEvent(text ? text : "", FrameEvent::UnhandledCommand);
     }
 }

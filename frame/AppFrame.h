@@ -1,9 +1,11 @@
 // CAppFrame: the application frame - window, variable stores, listeners, console input and the frame's commands.
 #pragma once
 
-#include "frame/CommandInterpreter.h"
 #include "base/MessageSource.h"
 #include "base/VariableStore.h"
+#include "frame/CommandInterpreter.h"
+#include "frame/ConsoleSession.h"
+#include "input/InputSystem.h"
 #include "platform/WindowMessage.h"
 
 #include <cstdint>
@@ -118,11 +120,20 @@ public:
     bool QuitRequested() const { return m_quit; }
     bool ConsoleOpen() const { return (m_flags & AF_CONSOLE) != 0; }
     bool Paused() const { return (m_flags & AF_PAUSED) != 0; }
-    const std::string& ConsoleInput() const { return m_consoleInput; }
+    const std::string& ConsoleInput() const { return m_console.Input(); }
+    const ConsoleSession& Console() const { return m_console; }
+    // The rows the console's output lines are drawn at on a page resy high, oldest line first,
+    // for at most lineCount lines; ConsoleRowCount is how many fit on the current page.
+    static std::vector<int32_t> ConsoleRows(size_t lineCount, int32_t resy);
+    size_t ConsoleRowCount() const;
     const std::string& LastCommand() const { return m_lastCommand; }
     float FramesPerSecond() const { return m_fps; }
     int32_t MouseX() const { return m_mouseX; }
     int32_t MouseY() const { return m_mouseY; }
+
+    // The keys the frame takes for itself: F11 (console), F3 (screenshot), Alt+Enter and
+    // Alt+keypad Enter (full screen). Registered with the input system with the window.
+    static std::vector<FrameChord> FrameChords();
 
     // The message procedure the platform calls: broadcasts 0x80000100, then WindowProc.
     static int64_t StaticWindowProc(const WindowMessage& message);
@@ -136,6 +147,9 @@ protected:
     int64_t DefaultWindowProc(uint32_t message, uint32_t wParam, int32_t lParam);
     void DestroyWindow();
     void ConsoleCharacter(uint32_t ch);
+    // A key of the open console that types nothing: history, scroll-back, F3.
+    void ConsoleKey(uint32_t virtualKey);
+    void CompleteConsoleWord();
 
     OwnEventListener m_ownEvents { *this };
     MessageSource m_listeners;
@@ -144,7 +158,7 @@ protected:
     std::string m_baseDirectory;
     std::string m_title = "Kelvane";
     std::string m_lastCommand;
-    std::string m_consoleInput;
+    ConsoleSession m_console;
     bool m_quit = false;
     bool m_lockFps = false;
     bool m_hasWindow = false;

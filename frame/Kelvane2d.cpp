@@ -7,6 +7,7 @@
 #include "files/UserFolder.h"
 #include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
+#include "graphics/ContextDescriptor.h"
 #include "graphics/DirectXPage.h"
 #include "graphics/Image.h"
 #include "graphics/Palette.h"
@@ -26,7 +27,7 @@
 
 CKelvane2d::CKelvane2d()
 {
-    m_kwImages = RegisterKeyword("images");
+    m_kwImages = RegisterCommand("images", "images", "list the loaded images");
 }
 
 CKelvane2d::~CKelvane2d() = default;
@@ -182,6 +183,7 @@ int CKelvane2d::ToggleFullscreen()
     const int result = BuildPages();
     ApplyPalette();
     CGfxPage* page = GetPage();
+    DebugPrint("Frame: %s", m_fullscreen ? "full screen" : "window");
     SendEvent(kSender, FrameEvent::DisplayModeChanged, page ? page->Depth() : 0);
     return result;
 }
@@ -260,14 +262,17 @@ void CKelvane2d::IdlePass()
     // work both ways (F11 closes the console it opened).
     if (Paused())
         input.RefreshKeys();
-    if (input.WasPressed(KEY_F11))
+    // The frame's keys are its own (see FrameChords): a widget, the rules or a screen never
+    // sees these presses.
+    if (input.TakeFramePress(KEY_F11))
         ToggleConsole();
-    if (input.WasPressed(KEY_F3)) {
+    if (input.TakeFramePress(KEY_F3)) {
         m_screenshotPending = true;
         m_screenshotName = UserWritePath("shot.igf");
     }
-    if ((input.IsDown(KEY_LALT) || input.IsDown(KEY_RALT))
-        && (input.WasPressed(KEY_ENTER) || input.WasPressed(KEY_NUMPADENTER)))
+    // Both asked, so a press of each is taken, and toggles once.
+    const bool enter = input.TakeFramePress(KEY_ENTER);
+    if (input.TakeFramePress(KEY_NUMPADENTER) || enter)
         ToggleFullscreen();
 
     if (Paused()) {
@@ -442,32 +447,41 @@ void CKelvane2d::PassDriverSlots()
     m_lastStep += stepLength;
 }
 
-std::vector<int32_t> CKelvane2d::ConsoleRows(size_t lineCount, int32_t resy)
-{
-    std::vector<int32_t> rows;
-    int32_t y = 4;
-    for (size_t i = 0; i < lineCount; ++i) {
-        rows.push_back(y);
-        y += 15;
-        if (y >= resy - 30)
-            break;
-    }
-    return rows;
-}
-
 void CKelvane2d::DrawConsole()
 {
     CGfxPage* page = GetPage();
     if (!m_consoleFont || !page)
         return;
+    // Over the whole page, whatever the screens left of clip and origin.
+    page->SetClip(0, 0, page->Width() - 1, page->Height() - 1);
+    page->SetOrigin(0, 0);
+    // The game stays in view beneath, dimmed enough for white text to read over any of it.
+    constexpr uint32_t kBackdropAlpha = 190;
+    CContextDescriptor context(page, page->PagePalette());
+    context.FillAreaAlpha(0, 0, page->Width(), page->Height(), 0x000000, kBackdropAlpha);
+    constexpr int32_t kLeft = 4;
     const int32_t resy = EngineVariables.GetInt("resy");
-    const std::vector<int32_t> rows = ConsoleRows(m_lines.size(), resy);
-    for (size_t i = 0; i < rows.size(); ++i)
-        m_consoleFont->DrawText(page, 4, rows[i], m_lines[i].c_str(), PI_AUTO);
-    std::string input = ">" + m_consoleInput;
-    if ((m_clock.ticks() & 1023) > 512)
-        input += "_";
-    m_consoleFont->DrawText(page, 4, resy - 15, input.c_str(), PI_TRANSPARENT);
+    const size_t rowCount = ConsoleRowCount();
+    const std::vector<int32_t> rows = ConsoleRows(rowCount, resy);
+    m_console.Follow(PrintedCount());
+    const size_t count = m_lines.size();
+    const size_t first = m_console.FirstShown(count, rowCount);
+    const size_t shown = std::min(m_console.ShownCount(count, rowCount), rows.size());
+    for (size_t i = 0; i < shown; ++i)
+        m_consoleFont->DrawText(page, kLeft, rows[i], m_lines[first + i].c_str(), PI_AUTO);
+    const size_t newer = count - first - shown;
+    if (newer > 0 && shown < rows.size()) {
+        const std::string below
+            = "--- " + std::to_string(newer) + " newer line" + (newer == 1 ? "" : "s") + " below: Page Down ---";
+        m_consoleFont->DrawText(page, kLeft, rows[shown], below.c_str(), PI_AUTO);
+    }
+    // The end of a long input line stays in view: that is where typing goes on.
+    std::string input = m_console.Input();
+    const std::string cursor = (m_clock.ticks() & 1023) > 512 ? "_" : "";
+    const int32_t room = page->Width() - 2 * kLeft;
+    while (!input.empty() && m_consoleFont->TextWidth((">" + input + "_").c_str()) > room)
+        input.erase(0, 1);
+    m_consoleFont->DrawText(page, kLeft, resy - 15, (">" + input + cursor).c_str(), PI_TRANSPARENT);
 }
 
 std::string CKelvane2d::ScreenshotStem(const std::tm& when)
@@ -510,6 +524,7 @@ bool CKelvane2d::SaveScreenshot(const std::string& igfPath)
         // Told once for the folder, not once per shot: every later name would be new.
         NoticeSaveFailed(HostPath(UserFolder() + "screenshots"), error);
     }
+    ScreenshotTaken(png, error);
     return igf && png;
 }
 

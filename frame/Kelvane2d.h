@@ -62,14 +62,17 @@ public:
     void FreeImage(const std::string& name);
     size_t ImageCount() const { return m_images.size(); }
 
+    // The console over the page: a dark translucent backdrop, the newest lines (or those
+    // scrolled back to) and the input line.
     void DrawConsole();
-    // The rows the console lines are drawn at, oldest line first.
-    static std::vector<int32_t> ConsoleRows(size_t lineCount, int32_t resy);
     // Saves the current page as the image file name, and as a new PNG in the user folder's
     // "screenshots" folder named ScreenshotStem(local time) + ".png" ("-2.png", "-3.png" ...
     // when that name is taken: an earlier shot is never replaced). The console says where
     // the PNG went; a failed PNG is reported once as a failed save. True when both were written.
     bool SaveScreenshot(const std::string& igfPath);
+    // Told after every screenshot whether the PNG was saved, and if not, why; the
+    // application shows it to the player.
+    virtual void ScreenshotTaken(bool /*saved*/, const std::string& /*reason*/) { }
     // "zonderik-YYYY-MM-DD_HH-MM-SS" for the time.
     static std::string ScreenshotStem(const std::tm& when);
 

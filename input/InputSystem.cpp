@@ -455,8 +455,33 @@ void InputSystem::Send(int32_t type, int32_t value1, int32_t value2)
     Notify(&record);
 }
 
+bool InputSystem::FrameTransition(int code, bool isDown)
+{
+    KeyState& k = m_keys[code];
+    if (k.frameOwned) {
+        if (!isDown) {
+            k.down = false;
+            k.frameOwned = false;
+            k.releaseLatch = true;
+        }
+        return true;
+    }
+    if (!isDown || k.down)
+        return false;
+    for (const FrameChord& chord : m_frameChords)
+        if (chord.key == code && (!chord.withAlt || m_altHeld)) {
+            k.down = true;
+            k.frameOwned = true;
+            k.framePress = true;
+            return true;
+        }
+    return false;
+}
+
 void InputSystem::Transition(int code, bool isDown, uint32_t now)
 {
+    if (FrameTransition(code, isDown))
+        return;
     KeyState& k = m_keys[code];
     if (isDown) {
         if (!k.down) {
@@ -509,6 +534,8 @@ void InputSystem::Poll()
     if (m_deviceMode) {
         uint8_t keys[256];
         PlatformReadKeyboard(keys);
+        // From the new state: Alt and Enter pressed together arrive in one read, Enter first.
+        m_altHeld = (keys[KEY_LALT] & 0x80) != 0 || (keys[KEY_RALT] & 0x80) != 0;
         for (int code = 0; code <= 211; ++code)
             Transition(code, (keys[code] & 0x80) != 0, now);
         // An empty slot reads as a centred stick with no button held, so a controller
@@ -559,9 +586,12 @@ void InputSystem::RefreshKeys()
     uint8_t keys[256];
     PlatformReadKeyboard(keys);
     const uint32_t now = PlatformTicks();
+    m_altHeld = (keys[KEY_LALT] & 0x80) != 0 || (keys[KEY_RALT] & 0x80) != 0;
     for (int code = 0; code <= 211; ++code) {
         KeyState& k = m_keys[code];
         const bool down = (keys[code] & 0x80) != 0;
+        if (FrameTransition(code, down))
+            continue;
         if (down && !k.down) {
             k.down = true;
             k.lastRepeat = now;
@@ -577,7 +607,15 @@ bool InputSystem::IsDown(int code) const
 {
     if (!m_initialised || code < 0 || code >= KEY_CODE_COUNT)
         return false;
-    return m_keys[code].down;
+    return m_keys[code].down && !m_keys[code].frameOwned;
+}
+
+bool InputSystem::TakeFramePress(int code)
+{
+    if (code < 0 || code >= KEY_CODE_COUNT || !m_keys[code].framePress)
+        return false;
+    m_keys[code].framePress = false;
+    return true;
 }
 
 bool InputSystem::WasPressed(int code)
@@ -666,6 +704,7 @@ void InputSystem::KeyMessage(const WindowMessage& m, bool down)
         code = NavigationToKeypad(code);
     }
     m_lastWasNewLeftControl = down && code == 29 && !m_keys[29].down;
+    m_altHeld = m_keys[KEY_LALT].down || m_keys[KEY_RALT].down;
     Transition(code, down, now);
 }
 

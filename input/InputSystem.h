@@ -7,6 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A key combination the frame keeps for itself (F11, F3, Alt+Enter): the key, and whether an
+// Alt key must be held when it goes down.
+struct FrameChord {
+    int key = 0;
+    bool withAlt = false;
+};
 
 // Every listener gets each record through Notify (HandleMessage). Codes are described in
 // input/InputRecord.h. Two modes: device mode (the keyboard, mouse and up to 16 controllers
@@ -33,6 +41,13 @@ public:
     // Reads the keyboard state without records and without repeats: the frame uses it while
     // paused so its own keys (F11, Alt+Enter) still change state.
     void RefreshKeys();
+
+    // A press of a frame chord belongs to the frame alone until the key is released: no record
+    // reaches the listeners (so no widget acts on it), IsDown and WasPressed answer false (so
+    // neither the rules nor a screen's key polling see it), and TakeFramePress reports it once.
+    // No chords until the frame sets them.
+    void SetFrameChords(std::vector<FrameChord> chords) { m_frameChords = std::move(chords); }
+    [[nodiscard]] bool TakeFramePress(int code);
 
     bool IsDown(int code) const;
     bool WasPressed(int code);
@@ -65,6 +80,9 @@ public:
 private:
     void Reset();
     void Transition(int code, bool isDown, uint32_t now);
+    // The frame's share of a transition: true when the key is (or just became) the frame's,
+    // which leaves nothing for the listeners.
+    bool FrameTransition(int code, bool isDown);
     void Send(int32_t type, int32_t value1, int32_t value2);
     void ReadJoystickCodes(int firstCode, const PlatformJoystick* state, int buttons);
     void KeyMessage(const WindowMessage& message, bool down);
@@ -74,6 +92,8 @@ private:
         bool releaseLatch = true;
         bool firstRepeatPending = false;
         uint32_t lastRepeat = 0;
+        bool frameOwned = false; // went down as a frame chord; the frame's until released
+        bool framePress = false; // a frame chord press TakeFramePress has not reported yet
     };
     KeyState m_keys[KEY_CODE_COUNT];
     bool m_initialised = false;
@@ -92,6 +112,8 @@ private:
     WindowProcedure m_previousProc;
     bool m_procInstalled = false;
     bool m_lastWasNewLeftControl = false; // message mode: for Alt Gr
+    std::vector<FrameChord> m_frameChords;
+    bool m_altHeld = false; // an Alt key is down in the state being applied
 };
 
 // The process-wide input system, made on first use.

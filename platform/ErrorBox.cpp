@@ -2,18 +2,16 @@
 #include "platform/ErrorBox.h"
 
 #include "platform/Platform.h"
+#include "platform/VideoDriver.h"
 
 #include <SDL.h>
-
-#include <cstring>
 
 bool ShowErrorBox(const std::string& title, const std::string& text)
 {
     // A scripted run must never wait for a click nobody gives.
     if (PlatformVirtualClockOn() || SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
+    if (IsWindowlessVideoDriver(SDL_GetCurrentVideoDriver()))
         return false;
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }

@@ -10,12 +10,14 @@
 #include "platform/Scaling.h"
 #include "platform/SdlState.h"
 #include "platform/TextRenderer.h"
+#include "platform/VideoDriver.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -261,6 +263,11 @@ bool Init()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return false;
+    if (!AcceptVideoDriver(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"), PlatformVirtualClockOn())) {
+        DebugPrint("Platform: SDL found no display, only its \"%s\" driver", SDL_GetCurrentVideoDriver());
+        SDL_Quit();
+        return false;
+    }
     // Controllers are optional: without the subsystem the slots simply stay empty.
     D().controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (D().controllersReady)

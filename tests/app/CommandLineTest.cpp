@@ -188,4 +188,22 @@ TEST(GameCommandLine, WithoutADisplayItSaysSoAndFails)
     EXPECT_NE(run.err.find("zonderik: cannot open the game's window"), std::string::npos) << run.err;
 }
 
+// Started from a terminal without any display, SDL would fall back to a driver that shows
+// nothing and the game would run unseen until killed: it must stop at once instead. A scripted
+// run needs no window and still plays.
+TEST(GameCommandLine, WithNoDisplayAtAllItStopsInsteadOfRunningUnseen)
+{
+    ScratchDir home;
+    // No DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER; a runtime folder without a Wayland socket.
+    const std::vector<std::string> env = { "ZONDERIK_HOME=" + home.Path(), "XDG_RUNTIME_DIR=" + home.Path(),
+        "PATH=/usr/bin:/bin", "SDL_AUDIODRIVER=dummy", kNoSystemLeaks };
+    constexpr int kLimitSeconds = 5;
+    const Outcome plain = RunProgram({ ZK_GAME_EXE }, env, home.Path(), false, kLimitSeconds);
+    EXPECT_EQ(plain.status, 1) << "-1: still running after " << kLimitSeconds << " s\n" << plain.err;
+    EXPECT_NE(plain.err.find("zonderik: cannot open the game's window (is a display available?)\n"), std::string::npos)
+        << plain.err;
+    const Outcome scripted = RunProgram({ ZK_GAME_EXE, "--quit-after", "3" }, env, home.Path(), false, kLimitSeconds);
+    EXPECT_EQ(scripted.status, 0) << scripted.err;
+}
+
 } // namespace

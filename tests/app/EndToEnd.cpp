@@ -168,6 +168,30 @@ std::string ChooseFirstLevel(int setRow)
         + "\n30 mouse click left\n45 mouse move 90 425\n50 mouse click left\n";
 }
 
+const char* const kCorridor = R"(colour red
+grid
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## Br .. .. .. .. .. @@ .. .. .. .. .. .. .. ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+)";
+
+std::string PlayFirstLevelByKeys(uint32_t first)
+{
+    std::string script;
+    const char* keys[] = { "Enter", "Left", "Enter", "Down", "Enter" };
+    for (int i = 0; i < 5; ++i)
+        script += std::to_string(first + 5 * i) + " key press " + keys[i] + "\n";
+    return script;
+}
+
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int fd3)
 {
     // The given variables replace inherited ones of the same name (the test scripts export

@@ -57,6 +57,15 @@ bool SameShots(
 // Main menu button "Play", the tree's first set and its first level, then "Play".
 std::string ChooseFirstLevel(int setRow);
 
+// The ball bounces in a corridor one cell high; steered left it breaks the only block, which
+// completes the level (and with it the set). Left alone it stays where it is.
+extern const char* const kCorridor;
+
+// From the main menu (Play has the focus) to the first level of the first set, keys only:
+// Play, left from the back button to the tree (its first set is selected on arrival),
+// Enter opens the set, Down selects its first level, Enter plays it. Starts at step first.
+std::string PlayFirstLevelByKeys(uint32_t first);
+
 // Starts a program by path with its arguments, output to /dev/null; the child's id, or -1.
 // The given variables replace inherited ones of the same name. fd3, when not -1, becomes the
 // child's descriptor 3 (Xvfb -displayfd 3 writes its display number there).

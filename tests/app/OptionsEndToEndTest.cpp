@@ -15,35 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The ball bounces in a corridor one cell high; steered left it breaks the only block, which
-// completes the level (and with it the set). Left alone it stays where it is.
-const char* const kCorridor = R"(colour red
-grid
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## Br .. .. .. .. .. @@ .. .. .. .. .. .. .. ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-)";
-
-// From the main menu (Play has the focus) to the first level of the first set, keys only:
-// Play, left from the back button to the tree (its first set is selected on arrival),
-// Enter opens the set, Down selects its first level, Enter plays it. Starts at step first.
-std::string PlayFirstLevelByKeys(uint32_t first)
-{
-    std::string script;
-    const char* keys[] = { "Enter", "Left", "Enter", "Down", "Enter" };
-    for (int i = 0; i < 5; ++i)
-        script += std::to_string(first + 5 * i) + " key press " + keys[i] + "\n";
-    return script;
-}
-
 VariableStore Config(const GameFolder& folder)
 {
     VariableStore config;

@@ -44,7 +44,8 @@ TEST_P(ScreenTextTest, EveryEntryTheScreenUsesExists)
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenTextTest,
     testing::Values(TableUse { "MainMenu", 14 }, TableUse { "ChooseLevel", 24 }, TableUse { "Edit", 12 },
         TableUse { "Game", 4 }, TableUse { "GameOver", 3 }, TableUse { "Mastered", 3 }, TableUse { "Info", 31 },
-        TableUse { "Online", 17 }, TableUse { "Options", 25 }, TableUse { "Profiles", 14 }),
+        TableUse { "Online", 17 }, TableUse { "Options", 25 }, TableUse { "Profiles", 14 },
+        TableUse { "Screenshot", 2 }),
     [](const testing::TestParamInfo<TableUse>& info) { return std::string(info.param.table); });
 
 // Conversions in a text that is used as a format: each must be one the caller supplies.

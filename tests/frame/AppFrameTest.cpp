@@ -1,5 +1,5 @@
-// Tests of the application frame on the headless backend: loop timing, limiter, FPS, frame keys, console, images.
-#include "frame/Kelvane2d.h"
+// Tests of the application frame on the headless backend: loop timing, limiter, FPS, frame keys, screenshots, images.
+#include "FrameFixture.h"
 
 #include "ParamName.h"
 #include "ScratchDir.h"
@@ -26,111 +26,6 @@
 #include <sstream>
 
 namespace {
-
-// A clock the test sets by hand; sleeping only records the wish.
-struct FakeClock {
-    uint32_t ms = 0;
-    float seconds = 0.0f;
-    std::vector<uint32_t> sleeps;
-    FrameClock Clock()
-    {
-        FrameClock c;
-        c.ticks = [this] { return ms; };
-        c.seconds = [this] { return seconds; };
-        c.sleep = [this](uint32_t n) { sleeps.push_back(n); };
-        return c;
-    }
-};
-
-class TestApp : public CKelvane2d {
-public:
-    int steps = 0;
-    int renders = 0;
-    int exits = 0;
-    std::vector<float> frameTimes;
-    std::vector<FrameEvent> events;
-    bool consumeEvents = false;
-    uint32_t flags = AF_CAPTION;
-
-    bool Init() override
-    {
-        if (!CreateDisplay(640, 480, 16, flags))
-            return false;
-        SetFrameTime(20.0f);
-        return true;
-    }
-    void Exit() override { ++exits; }
-    void OnFrameTime(float s) override { frameTimes.push_back(s); }
-    void Render(CGfxPage* page) override
-    {
-        ++renders;
-        page->FillRect(0, 0, 9, 9, page->ToNative(colour));
-    }
-    uint32_t colour = 0xFF0000;
-    void Step() override { ++steps; }
-    bool OnEvent(FrameEvent* e) override
-    {
-        events.push_back(*e);
-        return consumeEvents;
-    }
-    void RegisterOwnEvents() { m_listeners.AddListener(&m_ownEvents); }
-    void SetLastStep(double ms) { m_lastStep = ms; }
-    double LastStep() const { return m_lastStep; }
-    void SetLastFrame(float s) { m_lastFrameTime = s; }
-    void SetFpsAccumulator(float s) { m_fpsAccumulator = s; }
-};
-
-// Drains the message queue through the window procedures; true when the quit message came.
-bool Pump()
-{
-    WindowMessage m;
-    bool quit = false;
-    while (PlatformGetMessage(&m)) {
-        if (m.message == WMSG_QUIT)
-            quit = true;
-        else
-            PlatformDispatchMessage(m);
-    }
-    return quit;
-}
-
-class FrameTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        PlatformSelect("null");
-        PlatformResetInjection();
-        PlatformUseVirtualClock(true, 0);
-        SetProgramFolder(scratch.Path());
-        SetUserFolder(scratch.Path());
-        app = std::make_unique<TestApp>();
-        app->SetClock(clock.Clock());
-    }
-    void TearDown() override
-    {
-        if (app) {
-            app->Shutdown();
-            app.reset();
-        }
-        Pump();
-        PlatformSetWindowProcedure(nullptr);
-        PlatformQuit();
-        PlatformUseVirtualClock(false);
-        SetProgramFolder("");
-        SetUserFolder("");
-    }
-    void Start()
-    {
-        ASSERT_TRUE(app->Init());
-        Pump(); // activation
-    }
-    // Presses or releases a key and lets the input system see it the way the loop does.
-    void Key(int code, bool down) { PlatformInjectKey(code, down); }
-
-    ScratchDir scratch;
-    FakeClock clock;
-    std::unique_ptr<TestApp> app;
-};
 
 struct StepCase {
     double lastStep;
@@ -333,7 +228,18 @@ TEST_F(FrameTest, AltEnterTogglesFullScreenAndAnnouncesTheNewPage)
             return false;
         }
     } listener;
+    // Stands for the GUI: whoever listens to the input system must not see the Enter.
+    struct Recorder : MessageListener {
+        int enterDowns = 0;
+        bool HandleMessage(Message* m) override
+        {
+            const auto* r = dynamic_cast<InputRecord*>(m);
+            enterDowns += r && r->type == IR_KEY_DOWN && r->value1 == KEY_ENTER ? 1 : 0;
+            return false;
+        }
+    } recorder;
     Start();
+    GetInputSystem().AddListener(&recorder);
     app->Listeners().AddListener(&listener);
     clock.ms = 100;
     Key(KEY_LALT, true);
@@ -341,6 +247,7 @@ TEST_F(FrameTest, AltEnterTogglesFullScreenAndAnnouncesTheNewPage)
     app->IdlePass();
     app->IdlePass();
     EXPECT_TRUE(app->IsFullscreen());
+    EXPECT_FALSE(GetInputSystem().IsDown(KEY_ENTER));
     EXPECT_TRUE(PlatformIsFullscreen());
     ASSERT_EQ(listener.depths.size(), 1u);
     EXPECT_EQ(listener.depths[0], 15);
@@ -355,6 +262,19 @@ TEST_F(FrameTest, AltEnterTogglesFullScreenAndAnnouncesTheNewPage)
     EXPECT_FALSE(PlatformIsFullscreen());
     ASSERT_NE(app->GetPage(), nullptr);
     EXPECT_EQ(app->GetPage()->Width(), 640);
+    EXPECT_EQ(recorder.enterDowns, 0);
+    // Enter alone is an ordinary key again.
+    Key(KEY_ENTER, false);
+    Key(KEY_LALT, false);
+    clock.ms = 400;
+    app->IdlePass();
+    Key(KEY_ENTER, true);
+    clock.ms = 500;
+    app->IdlePass();
+    app->IdlePass();
+    EXPECT_EQ(recorder.enterDowns, 1);
+    EXPECT_FALSE(app->IsFullscreen());
+    GetInputSystem().RemoveListener(&recorder);
     app->Listeners().RemoveListener(&listener);
 }
 
@@ -410,9 +330,23 @@ TEST_F(FrameTest, F3SavesTheScreenshotAsImageAndADatedPng)
     uint8_t red = 0;
     EXPECT_TRUE(ValidPagePng(scratch / ("screenshots/" + pngs[0]), &red));
     EXPECT_GE(red, 0xF0);
-    // The console says where it went.
+    // The console says where it went, and the application hears it was saved.
     ASSERT_FALSE(app->Lines().empty());
     EXPECT_EQ(app->Lines().back(), "Screenshot saved as " + scratch / ("screenshots/" + pngs[0]));
+    EXPECT_EQ(app->screenshots, (std::vector<std::pair<bool, std::string>> { { true, "" } }));
+}
+
+TEST_F(FrameTest, AScreenshotThatCannotBeSavedIsToldWithTheReasonEveryTime)
+{
+    scratch.Write("screenshots", "a file where the folder belongs");
+    Start();
+    for (int press = 0; press < 2; ++press) {
+        EXPECT_FALSE(app->SaveScreenshot(scratch / "shot.igf"));
+        ASSERT_EQ(app->screenshots.size(), static_cast<size_t>(press + 1));
+        EXPECT_FALSE(app->screenshots.back().first);
+        EXPECT_EQ(app->screenshots.back().second, "Not a directory");
+    }
+    EXPECT_EQ(app->Lines().back(), "Screenshot not saved: Not a directory");
 }
 
 TEST(ScreenshotName, DateAndTimeWithLeadingZeros)
@@ -471,31 +405,6 @@ TEST_F(FrameTest, TwoShotsInOneSecondKeepEveryPicture)
     EXPECT_EQ(fresh, 2u);
 }
 
-TEST_F(FrameTest, ConsoleInputLineEditing)
-{
-    Start();
-    app->ToggleConsole();
-    auto type = [](const std::string& text) {
-        for (const char c : text)
-            PlatformDispatchMessage({ WMSG_CHAR, static_cast<uint8_t>(c), 0 });
-    };
-    PlatformDispatchMessage({ WMSG_CHAR, 8, 0 }); // backspace on an empty line
-    PlatformDispatchMessage({ WMSG_CHAR, 13, 0 }); // Enter on an empty line
-    const size_t lines = app->Lines().size();
-    type("set score 15");
-    PlatformDispatchMessage({ WMSG_CHAR, 8, 0 });
-    type("6");
-    PlatformDispatchMessage({ WMSG_CHAR, 13, 0 });
-    EXPECT_EQ(app->Variables.GetString("score"), "16");
-    ASSERT_EQ(app->Lines().size(), lines + 1);
-    EXPECT_EQ(app->Lines().back(), ">set score 16");
-    EXPECT_EQ(app->ConsoleInput(), "");
-    PlatformDispatchMessage({ WMSG_KEYDOWN, 0x72, 0 }); // F3
-    EXPECT_EQ(app->ConsoleInput(), "set score 16");
-    type(std::string(300, 'x'));
-    EXPECT_EQ(app->ConsoleInput().size(), 200u);
-}
-
 TEST_F(FrameTest, QuitEndsRunThroughTheClosePath)
 {
     TestDriver driver;
@@ -536,15 +445,6 @@ TEST_F(FrameTest, ConsoleFontHasGlyphsWithBlackKey)
     EXPECT_NE(font->GetGlyph(0xE4), nullptr); // a-umlaut
 }
 
-TEST(ConsoleRows, ThirtyOfThirtyFiveLinesFitAt480)
-{
-    const std::vector<int32_t> rows = CKelvane2d::ConsoleRows(35, 480);
-    ASSERT_EQ(rows.size(), 30u);
-    EXPECT_EQ(rows.front(), 4);
-    EXPECT_EQ(rows.back(), 439);
-    EXPECT_EQ(CKelvane2d::ConsoleRows(3, 480).size(), 3u);
-}
-
 TEST(CommandLine, SplitsLikeTheDesktop)
 {
     EXPECT_EQ(CAppFrame::SplitCommandLine("game.exe  -f"), (std::vector<std::string> { "game.exe", "-f" }));
@@ -568,96 +468,6 @@ TEST_F(FrameTest, SwitchFStartsInFullScreenButCapitalFDoesNot)
     Start();
     EXPECT_TRUE(app->IsFullscreen());
     EXPECT_EQ(app->GetPage()->Depth(), 15);
-}
-
-struct CommandCase {
-    const char* line;
-    std::vector<std::string> printed; // the lines the command adds
-};
-
-void PrintTo(const CommandCase& c, std::ostream* os)
-{
-    *os << testname::Quoted(c.line) << " prints " << testing::PrintToString(c.printed);
-}
-
-class CommandTest : public FrameTest, public ::testing::WithParamInterface<CommandCase> { };
-
-TEST_P(CommandTest, PrintsItsLines)
-{
-    Start();
-    app->Variables.SetString("alpha", "1");
-    app->Variables.SetString("beta", "two");
-    const size_t before = app->Lines().size();
-    app->ExecuteLine(GetParam().line);
-    const std::vector<std::string> added(app->Lines().begin() + static_cast<ptrdiff_t>(before), app->Lines().end());
-    EXPECT_EQ(added, GetParam().printed);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CommandTest,
-    ::testing::Values(CommandCase { "set", { "alpha = 1", "beta = two" } }, CommandCase { "set beta", { "beta=two" } },
-        CommandCase { "set missing", { "missing=" } }, CommandCase { "set 5", {} },
-        CommandCase { "erase nothing", { "nothing removed." } }, CommandCase { "erase", {} },
-        CommandCase { "info", { "Info available on IMAGES, SOUND." } },
-        CommandCase { "info images", { "Page Depth 15" } }, CommandCase { "sound", { "0 sounds loaded" } },
-        CommandCase { "images", { "0 images loaded" } }, CommandCase { "$", { "Syntax error." } },
-        CommandCase { "play x", {} }, CommandCase { "stop", {} }, CommandCase { "inc", {} }),
-    [](const testing::TestParamInfo<CommandCase>& info) { return testname::Spelled(info.param.line); });
-
-TEST_F(FrameTest, SetIncDecAndEraseChangeVariables)
-{
-    Start();
-    app->ExecuteLine("set score 15");
-    EXPECT_EQ(app->Variables.GetString("score"), "15");
-    app->ExecuteLine("set name \"Anna Lena\"");
-    EXPECT_EQ(app->Variables.GetString("name"), "Anna Lena");
-    app->ExecuteLine("inc score");
-    app->ExecuteLine("inc score");
-    app->ExecuteLine("dec score");
-    EXPECT_EQ(app->Variables.GetInt("score"), 16);
-    app->ExecuteLine("erase score");
-    EXPECT_FALSE(app->Variables.Has("score"));
-}
-
-TEST_F(FrameTest, HelpPrintsTwentyLines)
-{
-    Start();
-    const size_t before = app->Lines().size();
-    app->ExecuteLine("help");
-    ASSERT_EQ(app->Lines().size(), before + 20);
-    EXPECT_EQ(app->Lines()[before], "set");
-    EXPECT_EQ(app->Lines()[before + 5], " -Variable l\xF6schen");
-    EXPECT_EQ(app->Lines().back(), " -beendet das Programm");
-}
-
-TEST_F(FrameTest, UnknownCommandGoesOutAsEvent)
-{
-    Start();
-    app->RegisterOwnEvents();
-    app->ExecuteLine("warp 7");
-    app->Listeners().TickAll();
-    bool found = false;
-    for (const FrameEvent& e : app->events)
-        found |= e.type == FrameEvent::UnhandledCommand && e.sender == "warp 7";
-    EXPECT_TRUE(found);
-}
-
-TEST_F(FrameTest, QuitCommandClosesTheWindow)
-{
-    Start();
-    app->ExecuteLine("quit");
-    EXPECT_TRUE(Pump());
-    EXPECT_FALSE(PlatformWindowExists());
-    EXPECT_EQ(app->exits, 1);
-}
-
-TEST(Console, KeepsTheLast49Lines)
-{
-    CommandInterpreter console;
-    for (int i = 1; i <= 60; ++i)
-        console.Print("%d", i);
-    ASSERT_EQ(console.Lines().size(), 49u);
-    EXPECT_EQ(console.Lines().front(), "12");
-    EXPECT_EQ(console.Lines().back(), "60");
 }
 
 TEST_F(FrameTest, OwnEventListenerStopsAtTheFirstHandledEvent)

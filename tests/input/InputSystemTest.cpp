@@ -278,6 +278,105 @@ TEST_F(InputTest, WindowProcedurePassesMessagesOnAndIsRemovedOnRelease)
     PlatformSetWindowProcedure(nullptr);
 }
 
+// The frame's key combinations, as the frame registers them.
+const std::vector<FrameChord> kChords
+    = { { KEY_F11, false }, { KEY_F3, false }, { KEY_ENTER, true }, { KEY_NUMPADENTER, true } };
+
+struct ChordCase {
+    const char* name;
+    std::vector<int> heldBefore; // down and polled before
+    std::vector<int> pressed; // go down together in the next poll
+    int key; // the key looked at
+    bool taken; // the frame's press, not the listeners'
+};
+
+void PrintTo(const ChordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FrameChordTest : public InputTest, public ::testing::WithParamInterface<ChordCase> { };
+
+// A press the frame takes reaches nobody else, however long it is held; a press it does not
+// take is an ordinary one.
+TEST_P(FrameChordTest, TakenPressesReachOnlyTheFrame)
+{
+    const ChordCase& c = GetParam();
+    Start();
+    system.SetFrameChords(kChords);
+    for (const int code : c.heldBefore)
+        PlatformInjectKey(code, true);
+    PollAt(1000);
+    recorder.records.clear();
+    for (const int code : c.pressed)
+        PlatformInjectKey(code, true);
+    PollAt(1020);
+    PollAt(3000); // long enough for auto-repeat
+    const int downs = recorder.Count(IR_KEY_DOWN, c.key);
+    if (!c.taken) {
+        EXPECT_GE(downs, 1);
+        EXPECT_TRUE(system.IsDown(c.key));
+        EXPECT_FALSE(system.TakeFramePress(c.key));
+        return;
+    }
+    EXPECT_EQ(downs, 0);
+    EXPECT_FALSE(system.IsDown(c.key));
+    EXPECT_FALSE(system.WasPressed(c.key));
+    EXPECT_NE(system.FirstKeyDown(), c.key);
+    EXPECT_TRUE(system.TakeFramePress(c.key));
+    EXPECT_FALSE(system.TakeFramePress(c.key)); // once per press
+    PlatformInjectKey(c.key, false);
+    PollAt(3020);
+    EXPECT_EQ(recorder.Count(IR_KEY_UP, c.key), 0);
+    PlatformInjectKey(c.key, true);
+    PollAt(3040);
+    EXPECT_TRUE(system.TakeFramePress(c.key)); // the next press is the frame's again
+    EXPECT_EQ(recorder.Count(IR_KEY_DOWN, c.key), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrameChordTest,
+    ::testing::Values(ChordCase { "F11", {}, { KEY_F11 }, KEY_F11, true },
+        ChordCase { "F3", {}, { KEY_F3 }, KEY_F3, true },
+        ChordCase { "LAltHeldThenEnter", { KEY_LALT }, { KEY_ENTER }, KEY_ENTER, true },
+        ChordCase { "RAltHeldThenKeypadEnter", { KEY_RALT }, { KEY_NUMPADENTER }, KEY_NUMPADENTER, true },
+        // Enter comes before Alt in the code order: the chord holds all the same.
+        ChordCase { "AltAndEnterInOneRead", {}, { KEY_LALT, KEY_ENTER }, KEY_ENTER, true },
+        ChordCase { "EnterAlone", {}, { KEY_ENTER }, KEY_ENTER, false },
+        ChordCase { "KeypadEnterAlone", {}, { KEY_NUMPADENTER }, KEY_NUMPADENTER, false },
+        ChordCase { "EnterHeldThenAlt", { KEY_ENTER }, { KEY_LALT }, KEY_ENTER, false },
+        ChordCase { "TheAltItself", {}, { KEY_LALT, KEY_ENTER }, KEY_LALT, false }),
+    [](const testing::TestParamInfo<ChordCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InputTest, WithoutChordsTheFrameKeysAreOrdinary)
+{
+    Start();
+    PlatformInjectKey(KEY_F11, true);
+    PollAt(1000);
+    EXPECT_EQ(recorder.Count(IR_KEY_DOWN, KEY_F11), 1);
+    EXPECT_FALSE(system.TakeFramePress(KEY_F11));
+}
+
+// In message mode the chord comes from the key messages; while the frame is paused, from
+// the keyboard read without records.
+TEST_F(InputTest, ChordsFromKeyMessagesAndFromRefreshedKeys)
+{
+    Start(false);
+    system.SetFrameChords(kChords);
+    system.WindowProc({ WMSG_SYSKEYDOWN, 0x12, KeyData(56, false, false, false) });
+    system.WindowProc({ WMSG_SYSKEYDOWN, 0x0D, KeyData(28, false, false, false) });
+    EXPECT_EQ(recorder.Count(IR_KEY_DOWN, KEY_ENTER), 0);
+    EXPECT_TRUE(system.TakeFramePress(KEY_ENTER));
+    system.WindowProc({ WMSG_SYSKEYUP, 0x0D, KeyData(28, false, true, true) });
+    EXPECT_EQ(recorder.Count(IR_KEY_UP, KEY_ENTER), 0);
+    system.ReleaseInput();
+
+    Start(true);
+    PlatformInjectKey(KEY_F11, true);
+    system.RefreshKeys();
+    EXPECT_FALSE(system.WasPressed(KEY_F11));
+    EXPECT_TRUE(system.TakeFramePress(KEY_F11));
+}
+
 struct NameCase {
     int code;
     const char* name;
