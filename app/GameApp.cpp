@@ -110,6 +110,7 @@ bool CGameApp::Init()
     settings.Load(Variables, UserFolder() + "config.dat");
     if (!Variables.Damage().empty())
         PostNotice("damaged:config.dat", Variables.Damage());
+    ApplyNewPlayerDefaults(Variables);
     FollowVolume();
     if (std::string damage; !LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage) && !damage.empty())
         PostNotice("damaged:scores.dat", damage);
@@ -309,12 +310,18 @@ void CGameApp::ShowGameOver()
 
 void CGameApp::ShowMastered()
 {
-    m_screens.ChangeScreen(std::make_unique<MasteredScreen>(*this));
+    // The rules ask for the mastered screen whenever no next level starts; only a set
+    // that has no further level is mastered.
+    if (m_lastAdvance == LevelAdvance::Unplayable)
+        ShowGameOver();
+    else
+        m_screens.ChangeScreen(std::make_unique<MasteredScreen>(*this));
 }
 
 bool CGameApp::NextLevel(Playfield& field)
 {
-    return m_progress.AdvanceLevel(field, ProfileName());
+    m_lastAdvance = m_progress.AdvanceLevel(field, ProfileName());
+    return m_lastAdvance == LevelAdvance::Next;
 }
 
 void CGameApp::ReloadLevel(Playfield& field)
