@@ -10,6 +10,7 @@
 
 class CBitmapFont;
 
+class Playfield;
 class TextTable;
 
 class GameScreen : public ScreenBase {
@@ -43,6 +44,18 @@ public:
     static GuiRect MessageBackingBox(int32_t textWidth, int32_t textHeight);
     static std::vector<std::string> MessageLines(const CBitmapFont& font, const std::string& message, int32_t width);
 
+    // The level-complete banner: a box over the board's centre with the title and the
+    // level's score (rising while the bonus is paid), the bonus it earned and the time the
+    // ball was in play, counted in update steps of stepMs.
+    static constexpr int32_t kBannerWidth = 300;
+    static constexpr int32_t kBannerHeight = 124;
+    static void DrawCompleteBanner(
+        ScreenHost& app, CGfxPage* page, const TextTable& texts, const Playfield& field, int32_t stepMs);
+    static GuiRect CompleteBannerBox();
+    // "m:ss.t" of the updates at stepMs milliseconds each.
+    static std::string PlayTime(uint32_t updates, int32_t stepMs);
+
 private:
     const TextTable* m_texts = nullptr;
+    int32_t m_stepMs = 20;
 };

@@ -247,6 +247,44 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelStateTest,
         return "Previous" + std::to_string(info.param.previous) + "_Own" + std::to_string(info.param.own);
     });
 
+TEST_F(GameAppTest, ALevelThatCannotBePlayedIsMarkedWhateverTheProgressAndSaysWhy)
+{
+    const struct {
+        LevelFault fault;
+        bool locked;
+        const char* reason;
+    } cases[] = {
+        { LevelFault::None, false, "" },
+        { LevelFault::None, true, "Complete level 6 first" },
+        { LevelFault::NoBallStart, false, "Cannot be played: No ball start" },
+        { LevelFault::NoBlocks, true, "Cannot be played: No blocks to clear" },
+        { LevelFault::Damaged, false, "Cannot be played: The level file is damaged" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(ChooseLevelScreen::LevelReason(c.fault, c.locked, 7), c.reason);
+        if (c.fault == LevelFault::None)
+            continue;
+        for (const uint8_t solved : { 0, 1 }) {
+            uint8_t progress[100] = {};
+            std::memset(progress, solved, sizeof progress);
+            int32_t icon = -1, data = -1;
+            ChooseLevelScreen::LevelState(progress, 7, icon, data, c.fault);
+            EXPECT_EQ(icon, ChooseLevelScreen::kUnplayableIcon);
+            EXPECT_EQ(data, 7); // never playable
+        }
+    }
+}
+
+TEST(CompleteBanner, PlayTimeInMinutesSecondsAndTenths)
+{
+    EXPECT_EQ(GameScreen::PlayTime(0, 20), "0:00.0");
+    EXPECT_EQ(GameScreen::PlayTime(16, 40), "0:00.6");
+    EXPECT_EQ(GameScreen::PlayTime(1500, 40), "1:00.0");
+    EXPECT_EQ(GameScreen::PlayTime(3001, 20), "1:00.0");
+    EXPECT_EQ(GameScreen::PlayTime(100000, 30), "50:00.0");
+}
+
 TEST_F(GameAppTest, LevelSelectionListsBuiltInSetsFirstAndStopsAtAGap)
 {
     Click(3);
