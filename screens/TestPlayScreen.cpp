@@ -4,10 +4,16 @@
 #include "files/TextTable.h"
 #include "game/GameProgress.h"
 #include "game/Playfield.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/ContextDescriptor.h"
 #include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
 #include "screens/GameScreen.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -137,4 +143,23 @@ void TestPlayScreen::Draw(CGfxPage* page)
         field.score, field.lives, field.bonus);
     if (field.messageShowing)
         GameScreen::DrawMessage(m_app, page, field.level.Message());
+    if (m_playback)
+        DrawReplayNote(page);
+}
+
+void TestPlayScreen::DrawReplayNote(CGfxPage* page)
+{
+    CBitmapFont* font = m_app.LargeFont();
+    if (!font)
+        return;
+    // Nobody steers this ball: a tag at the top of the board says so all the time.
+    const std::string text = TextTableStore::Instance().Find("Edit").Get(33);
+    const int32_t width = std::min(font->TextWidth(text.c_str()), kBoardWidth - 4 * kReplayPad);
+    const int32_t left = (kBoardWidth - width) / 2;
+    const int32_t height = font->TextHeight(nullptr);
+    CContextDescriptor context(page, nullptr);
+    context.FillAreaAlpha(left - kReplayPad, kReplayTop - 3, width + 2 * kReplayPad, height + 6,
+        GameScreen::kMessageBack, GameScreen::kMessageBackAlpha);
+    context.Rect(left - kReplayPad, kReplayTop - 3, width + 2 * kReplayPad, height + 6, GameScreen::kMessageFrame);
+    ScreenWidgets::DrawTextIn(*font, page, left, kReplayTop, left + width, text, "replay note");
 }
