@@ -14,19 +14,8 @@
 
 namespace {
 
-class ProgressFiles : public ::testing::Test {
+class ProgressFiles : public ScratchFolders {
 protected:
-    void SetUp() override
-    {
-        SetProgramFolder(dir.Path());
-        SetUserFolder(dir.Path());
-    }
-    void TearDown() override
-    {
-        SetProgramFolder("");
-        SetUserFolder("");
-    }
-
     // A set with levels 1 .. count, each with a ball start.
     void MakeSet(const std::string& set, int count)
     {
@@ -37,7 +26,6 @@ protected:
             ASSERT_TRUE(Playfield::SaveLevel(set, n, record));
         }
     }
-    ScratchDir dir;
 };
 
 struct DifficultyCase {

@@ -51,20 +51,7 @@ std::vector<FaultCase> FaultCases()
 }
 
 // The program and user folders in a scratch folder.
-class Folders : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetProgramFolder(dir.Path());
-        SetUserFolder(dir.Path());
-    }
-    void TearDown() override
-    {
-        SetProgramFolder("");
-        SetUserFolder("");
-    }
-    ScratchDir dir;
-};
+class Folders : public ScratchFolders { };
 
 class LevelFiles : public Folders, public ::testing::WithParamInterface<FaultCase> { };
 
