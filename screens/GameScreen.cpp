@@ -118,10 +118,7 @@ void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string&
     const GuiRect box = MessageBackingBox(widest, lineHeight * static_cast<int32_t>(lines.size()));
     // A dark translucent box under the text keeps it readable over light blocks and over the
     // dark floor alike; the light frame sets it off from the board.
-    CContextDescriptor context(page, nullptr);
-    context.FillAreaAlpha(box.left, box.top, box.Width(), box.Height(), kMessageBack, kMessageBackAlpha);
-    context.Rect(box.left, box.top, box.Width(), box.Height(), kMessageFrame);
-    context.Rect(box.left + 1, box.top + 1, box.Width() - 2, box.Height() - 2, kMessageFrameShade);
+    DrawBackingBox(page, box);
     const int32_t left = (640 - kMessageWidth) / 2;
     const TextPlaceScope place(page, left, 0, left + kMessageWidth, 440, "level message");
     int32_t y = kMessageTop;
@@ -129,6 +126,14 @@ void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string&
         font->DrawText(page, (640 - font->TextWidth(line.c_str())) / 2, y, line.c_str());
         y += lineHeight;
     }
+}
+
+void GameScreen::DrawBackingBox(CGfxPage* page, const GuiRect& box)
+{
+    CContextDescriptor context(page, nullptr);
+    context.FillAreaAlpha(box.left, box.top, box.Width(), box.Height(), kMessageBack, kMessageBackAlpha);
+    context.Rect(box.left, box.top, box.Width(), box.Height(), kMessageFrame);
+    context.Rect(box.left + 1, box.top + 1, box.Width() - 2, box.Height() - 2, kMessageFrameShade);
 }
 
 GuiRect GameScreen::MessageBackingBox(int32_t textWidth, int32_t textHeight)
@@ -181,10 +186,7 @@ void GameScreen::DrawCompleteBanner(
     if (!title || !body)
         return;
     const GuiRect box = CompleteBannerBox();
-    CContextDescriptor context(page, nullptr);
-    context.FillAreaAlpha(box.left, box.top, box.Width(), box.Height(), kMessageBack, kMessageBackAlpha);
-    context.Rect(box.left, box.top, box.Width(), box.Height(), kMessageFrame);
-    context.Rect(box.left + 1, box.top + 1, box.Width() - 2, box.Height() - 2, kMessageFrameShade);
+    DrawBackingBox(page, box);
 
     constexpr int32_t kPad = 24;
     const std::string heading = texts.Get(4);

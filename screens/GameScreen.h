@@ -36,6 +36,8 @@ public:
     static constexpr uint32_t kMessageBackAlpha = 224;
     static constexpr uint32_t kMessageFrame = 0xC8D2E6;
     static constexpr uint32_t kMessageFrameShade = 0x283450;
+    // The translucent dark box with its two-pixel frame that text over the board stands on.
+    static void DrawBackingBox(CGfxPage* page, const GuiRect& box);
     // The level message in the large font, each line centred, the first at kMessageTop, on
     // a backing box around all lines (none for an empty message). A line break in the text
     // starts a new line; a line wider than kMessageWidth wraps at blanks.

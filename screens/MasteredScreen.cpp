@@ -4,7 +4,6 @@
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "game/Playfield.h"
-#include "graphics/ContextDescriptor.h"
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
 #include "gui/Screen.h"
@@ -48,12 +47,7 @@ void MasteredScreen::Draw(CGfxPage* page)
     BoardPainter::DrawCells(m_app, page, ThePlayfield(), false);
     // The last level's board stays as it was left; the celebration stands on a panel of
     // its own over it, like the level-complete banner.
-    CContextDescriptor context(page, nullptr);
-    context.FillAreaAlpha(kPanel.left, kPanel.top, kPanel.Width(), kPanel.Height(), GameScreen::kMessageBack,
-        GameScreen::kMessageBackAlpha);
-    context.Rect(kPanel.left, kPanel.top, kPanel.Width(), kPanel.Height(), GameScreen::kMessageFrame);
-    context.Rect(
-        kPanel.left + 1, kPanel.top + 1, kPanel.Width() - 2, kPanel.Height() - 2, GameScreen::kMessageFrameShade);
+    GameScreen::DrawBackingBox(page, kPanel);
     BoardPainter::DrawStatusBar(m_app, page, game.Get(0), game.Get(1), game.Get(2), "", m_app.Progress().level,
         m_app.GameVariables().GetInt("score"), m_app.GameVariables().GetInt("leben"), -1);
 }

@@ -5,7 +5,6 @@
 #include "game/GameProgress.h"
 #include "game/Playfield.h"
 #include "graphics/BitmapFont.h"
-#include "graphics/ContextDescriptor.h"
 #include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
 #include "screens/GameScreen.h"
@@ -157,9 +156,7 @@ void TestPlayScreen::DrawReplayNote(CGfxPage* page)
     const int32_t width = std::min(font->TextWidth(text.c_str()), kBoardWidth - 4 * kReplayPad);
     const int32_t left = (kBoardWidth - width) / 2;
     const int32_t height = font->TextHeight(nullptr);
-    CContextDescriptor context(page, nullptr);
-    context.FillAreaAlpha(left - kReplayPad, kReplayTop - 3, width + 2 * kReplayPad, height + 6,
-        GameScreen::kMessageBack, GameScreen::kMessageBackAlpha);
-    context.Rect(left - kReplayPad, kReplayTop - 3, width + 2 * kReplayPad, height + 6, GameScreen::kMessageFrame);
+    GameScreen::DrawBackingBox(
+        page, { left - kReplayPad, kReplayTop - 3, left + width + kReplayPad, kReplayTop + height + 3 });
     ScreenWidgets::DrawTextIn(*font, page, left, kReplayTop, left + width, text, "replay note");
 }

@@ -20,7 +20,9 @@
 #include "screens/GameScreen.h"
 #include "screens/InfoScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MasteredScreen.h"
 #include "screens/OnlineScreen.h"
+#include "screens/ScreenWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +355,49 @@ TEST_F(GameAppTest, RetryWhileDyingLosesTheLifeThirtyUpdatesLater)
     Step(1);
     EXPECT_EQ(app().Variables.GetInt("leben"), lives - 1);
     EXPECT_TRUE(Top<GameScreen>());
+}
+
+TEST_F(GameAppTest, MasteringASetLeadsToTheNameEntryOnlyWithAHighScoreAndNeverSaysGameOver)
+{
+    for (const int32_t score : { 0, 9999 }) {
+        SCOPED_TRACE(score);
+        app().Variables.SetInt("score", score);
+        app().Screens().ChangeScreen(std::make_unique<MasteredScreen>(app()));
+        Click(MasteredScreen::kOkButton);
+        if (score == 0) {
+            EXPECT_TRUE(Top<MainMenuScreen>());
+            continue;
+        }
+        ASSERT_TRUE(Top<GameOverScreen>());
+        EXPECT_TRUE(Top<GameOverScreen>()->Qualified());
+        EXPECT_EQ(ScreenWidgets::CaptionOf(50), "Set mastered!");
+    }
+    app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(app()));
+    EXPECT_EQ(ScreenWidgets::CaptionOf(50), "Game Over");
+    app().Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app()));
+}
+
+TEST_F(GameAppTest, ACompletedLevelBeforeOneThatCannotBePlayedEndsTheGameThere)
+{
+    // Level 2 is cut short: the set is not mastered by completing level 1. Without a
+    // setinfo.dat the folder is listed by no other test.
+    LevelRecord record;
+    std::string error;
+    ASSERT_TRUE(ParseLevelText(kDeadly, record, error)) << error;
+    const std::string bytes = LevelRecordBytes(record);
+    s_dir->Write("cutshort/level01.dat", bytes);
+    s_dir->Write("cutshort/level02.dat", bytes.substr(0, 400));
+    app().Progress().set = "cutshort";
+    app().Progress().level = 1;
+    app().Screens().ChangeScreen(std::make_unique<GameScreen>(app()));
+    ASSERT_TRUE(Top<GameScreen>());
+    ThePlayfield().remaining = 0; // as if the last block went
+    for (int i = 0; i < 400 && Top<GameScreen>(); ++i)
+        Step();
+    EXPECT_TRUE(Top<GameOverScreen>());
+    EXPECT_EQ(ScreenWidgets::CaptionOf(50), "Game Over");
+    EXPECT_EQ(app().Progress().level, 1);
+    app().Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app()));
 }
 
 TEST_F(GameAppTest, GameOverWithoutAHighScoreLeavesWithSpace)
