@@ -159,6 +159,7 @@ void CGameApp::LoadPlayerFiles()
         PostNotice("damaged:config.dat",
             { settingsKept.empty() ? NoticeKind::SettingsLost : NoticeKind::SettingsKept, { settingsKept },
                 Variables.Damage() });
+    ApplyNewPlayerDefaults(Variables);
     FollowVolume();
     std::string damage;
     std::string kept;
@@ -343,12 +344,18 @@ void CGameApp::ShowGameOver()
 
 void CGameApp::ShowMastered()
 {
-    m_screens.ChangeScreen(std::make_unique<MasteredScreen>(*this));
+    // The rules ask for the mastered screen whenever no next level starts; only a set
+    // that has no further level is mastered.
+    if (m_lastAdvance == LevelAdvance::Unplayable)
+        ShowGameOver();
+    else
+        m_screens.ChangeScreen(std::make_unique<MasteredScreen>(*this));
 }
 
 bool CGameApp::NextLevel(Playfield& field)
 {
-    return m_progress.AdvanceLevel(field, ProfileName());
+    m_lastAdvance = m_progress.AdvanceLevel(field, ProfileName());
+    return m_lastAdvance == LevelAdvance::Next;
 }
 
 void CGameApp::ReloadLevel(Playfield& field)

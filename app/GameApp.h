@@ -132,6 +132,9 @@ private:
     ScreenStack m_screens;
     int32_t m_appliedVolume = -1;
     GameProgress m_progress;
+    // What the last completed level led to: an unplayable next level ends the game
+    // instead of mastering the set.
+    LevelAdvance m_lastAdvance = LevelAdvance::Next;
     std::unique_ptr<ScoreTable> m_scores;
     bool m_preview = false;
     bool m_guiRegistered = false;

@@ -144,7 +144,7 @@ void GameResources::LoadPictures()
         }
     for (int c = 0; c < 6; ++c)
         m_balls[c] = load(kBallFiles[c]);
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= 7; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "gfx\\folder%d.igf", i);
         load(name);

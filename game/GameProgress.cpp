@@ -8,6 +8,7 @@
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
 #include "game/GameFiles.h"
+#include "game/LevelCheck.h"
 #include "game/SafeName.h"
 #include "game/ScoreTable.h"
 
@@ -28,6 +29,12 @@ DifficultySettings DifficultyFor(int32_t difficulty)
     default:
         return { 3, 20 };
     }
+}
+
+void ApplyNewPlayerDefaults(VariableStore& variables)
+{
+    if (!variables.Has("Difficulty"))
+        variables.SetInt("Difficulty", kEasiestDifficulty);
 }
 
 GameSettings GameSettings::Read(const VariableStore& variables)
@@ -304,16 +311,22 @@ bool GameProgress::StartGame(Playfield& field, VariableStore& variables, int32_t
     PushCounters(field, variables);
     stepMs = difficulty.stepMs;
     field.LoadLevel(set, level);
-    return field.StartLevel();
+    const bool started = field.StartLevel();
+    return started && CheckLevelFile(set, level) == LevelFault::None;
 }
 
-bool GameProgress::AdvanceLevel(Playfield& field, const std::string& profile)
+LevelAdvance GameProgress::AdvanceLevel(Playfield& field, const std::string& profile)
 {
     // Levels past 100 have no progress byte.
     if (level != 0 && level <= kProgressSize)
         progress[level - 1] = 1;
     SaveProgress(profile);
+    const LevelFault next = CheckLevelFile(set, level + 1);
+    if (next == LevelFault::Missing)
+        return LevelAdvance::SetDone;
+    if (next != LevelFault::None)
+        return LevelAdvance::Unplayable;
     ++level;
     field.LoadLevel(set, level);
-    return field.StartLevel();
+    return field.StartLevel() ? LevelAdvance::Next : LevelAdvance::Unplayable;
 }

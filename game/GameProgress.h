@@ -18,6 +18,11 @@ struct DifficultySettings {
     int32_t stepMs;
 };
 DifficultySettings DifficultyFor(int32_t difficulty);
+// The "Difficulty" value with the most lives and the slowest ball.
+constexpr int32_t kEasiestDifficulty = 2;
+// A player without settings of their own (no "Difficulty" in the store, as after a first
+// start) begins on the easiest difficulty rather than on the store's 0, the hardest.
+void ApplyNewPlayerDefaults(VariableStore& variables);
 
 // The control keys and volume as read from the game variables ("ControlLeft" ..
 // "ControlSpeed", "Volume"). The variables are the one place these live: the console's
@@ -76,6 +81,13 @@ void PushCounters(const Playfield& field, VariableStore& variables);
 
 constexpr int kProgressSize = 100;
 
+// What follows a completed level.
+enum class LevelAdvance {
+    Next, // the next level is loaded and started
+    SetDone, // the set has no further level: it is mastered
+    Unplayable, // the next level cannot be played (LevelCheck.h): the game ends there
+};
+
 // Progress file: exactly 100 bytes, byte i is 1 when level i + 1 of the set was completed.
 class GameProgress {
 public:
@@ -99,10 +111,12 @@ public:
     bool SaveProgress(const std::string& profile) const;
 
     // score := 0, lives by the difficulty, then loads and starts the current level.
-    // Returns StartLevel's result; stepMs receives the difficulty's update step.
-    bool StartGame(Playfield& field, VariableStore& variables, int32_t& stepMs) const;
+    // False when that level cannot be played (LevelCheck.h); stepMs receives the
+    // difficulty's update step.
+    [[nodiscard]] bool StartGame(Playfield& field, VariableStore& variables, int32_t& stepMs) const;
     // After a completed level: marks it done, writes the profile file (failures are
-    // ignored), loads the next level and starts it. False when there is no next level
-    // with a ball start: the set is mastered.
-    bool AdvanceLevel(Playfield& field, const std::string& profile);
+    // ignored), then loads the next level and starts it when it can be played. Otherwise
+    // the level number stays at the completed level, so that nothing shows a level the
+    // set does not have.
+    [[nodiscard]] LevelAdvance AdvanceLevel(Playfield& field, const std::string& profile);
 };

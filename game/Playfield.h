@@ -81,6 +81,13 @@ public:
     uint16_t complete = 0; // 0 running, 1 paying the bonus, then counts to 200
     uint16_t bonus = 999;
     uint16_t remaining = 0;
+    // Blocks counted at level start. A level that had none is never complete: clearing
+    // nothing must not earn the bonus or a place in the set's progress.
+    uint16_t counted = 0;
+    // The level's own figures for the level-complete banner; they never steer the rules.
+    int32_t levelStartScore = 0; // score when the level last started
+    uint16_t levelBonus = 0; // bonus left when the last block went
+    uint32_t playUpdates = 0; // updates in which the ball could move
 
     // ---- game state shared with the application ----
     uint16_t ballColour = 0;
@@ -135,7 +142,8 @@ public:
     const RulesHost& Host() const { return m_host; }
 
     // Level-start scan: resets the run-time state, takes ball and enemies off the grid,
-    // counts the blocks and computes the shadows. False when there is no ball start.
+    // counts the blocks and computes the shadows. False when there is no ball start. A
+    // level without counted blocks starts, but never completes (see counted).
     bool StartLevel();
     // Is cell (x, y) free for something moving in direction dir (Direction)? With act 1
     // the ball touches the cell and its action happens; with act 0 nothing changes.

@@ -90,6 +90,10 @@ bool Playfield::StartLevel()
             }
         }
     }
+    counted = remaining;
+    levelStartScore = score;
+    levelBonus = 0;
+    playUpdates = 0;
     UpdateAllShadows();
     m_shadowsDirty = false;
     m_sliding = false;
@@ -593,13 +597,15 @@ void Playfield::UpdateRules()
     }
     // 10. Ball movement.
     if (complete == 0 && dying == 0 && startDelay == 0) {
+        ++playUpdates;
         SubStep();
         if (held(controls.speed))
             SubStep();
     }
-    // 11. Completion.
-    if (remaining == 0 && complete == 0) {
+    // 11. Completion; a level that had nothing to clear never completes.
+    if (remaining == 0 && complete == 0 && counted != 0) {
         complete = 1;
+        levelBonus = bonus;
         if (bonus != 0 && m_host.sound)
             m_host.sound->Loop(GameSound::BonusTick);
     }
@@ -684,6 +690,6 @@ bool Playfield::SameRulesState(const Playfield& o) const
         && std::memcmp(keys, o.keys, sizeof keys) == 0 && mode == o.mode && vx == o.vx && vy == o.vy && ballX == o.ballX
         && ballY == o.ballY && messageShowing == o.messageShowing && messageTimer == o.messageTimer
         && startDelay == o.startDelay && dying == o.dying && complete == o.complete && bonus == o.bonus
-        && remaining == o.remaining && ballColour == o.ballColour && score == o.score && lives == o.lives
-        && tick % 8 == o.tick % 8 && enemies(*this) == enemies(o);
+        && remaining == o.remaining && counted == o.counted && ballColour == o.ballColour && score == o.score
+        && lives == o.lives && tick % 8 == o.tick % 8 && enemies(*this) == enemies(o);
 }

@@ -37,11 +37,12 @@ public:
     virtual void PushPauseMenu() = 0;
     // The last life is gone: replace the game screen with the game-over screen.
     virtual void ShowGameOver() = 0;
-    // NextLevel found no further level: replace the game screen with the mastered screen.
+    // NextLevel started no further level: replace the game screen with the end of the set
+    // (the mastered screen, or the game-over screen when the next level cannot be played).
     virtual void ShowMastered() = 0;
     // A completed level's 200 updates are over: record the progress, load the next level
-    // into the playfield and start it (GameProgress::AdvanceLevel). False when the set is
-    // mastered (no next level with a ball start).
+    // into the playfield and start it (GameProgress::AdvanceLevel). False when no next
+    // level was started.
     virtual bool NextLevel(Playfield& field) = 0;
     // A life was lost and lives remain: load the current level again and start it.
     virtual void ReloadLevel(Playfield& field) = 0;

@@ -7,6 +7,7 @@
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
 #include "game/GameFiles.h"
+#include "game/LevelCheck.h"
 #include "game/Playfield.h"
 #include "game/SetInfo.h"
 #include "graphics/BitmapFont.h"
@@ -15,6 +16,7 @@
 #include "graphics/Image.h"
 #include "gui/Button.h"
 #include "gui/GuiManager.h"
+#include "gui/Hottip.h"
 #include "gui/Label.h"
 #include "gui/Screen.h"
 #include "gui/TreeCtrl.h"
@@ -70,10 +72,12 @@ bool ChooseLevelScreen::Enter()
         m_app.LoadImage("gfx\\button2.igf"), m_app.LoadImage("gfx\\button3.igf"), "", 1, panel);
     m_app.CreateLabel(356, 280, 256, 20, "", 41, panel, 3);
     m_app.CreateLabel(356, 305, 256, 20, "", 42, panel, 3);
+    if (m_mode == Mode::Play)
+        m_app.CreateLabel(356, 335, 256, 20, "", kReasonLabel, panel, 3);
 
     auto tree = std::make_unique<GfxTreeCtrl>(60, 80, 240, 300, 7, 2);
     tree->SetFont(m_app.LargeFont());
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= kUnplayableIcon + 1; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "gfx\\folder%d.igf", i);
         tree->AddIcon(m_app.LoadImage(name));
@@ -99,6 +103,8 @@ bool ChooseLevelScreen::Enter()
             ->SetVisible(false);
     }
     m_app.AttachHotTip(back, texts.Get(15), panel);
+    // Without text until the pointer rests on a level that cannot be started.
+    m_treeTip = m_app.AttachHotTip(Tree(), "", panel);
     if (m_mode == Mode::Edit) {
         m_app.AttachHotTipById(4, texts.Get(13), panel);
         m_app.AttachHotTipById(5, texts.Get(14), panel);
@@ -113,6 +119,7 @@ bool ChooseLevelScreen::Enter()
 
 void ChooseLevelScreen::Leave()
 {
+    m_treeTip = nullptr;
     GuiManager& gui = GuiManager::Instance();
     const int32_t ids[] = { 27, kNewSetDialog, kDeleteDialog, kNoticeDialog };
     for (int32_t id : ids)
@@ -152,11 +159,14 @@ std::vector<std::string> ChooseLevelScreen::PlayerSets(bool userOnly)
     return sets;
 }
 
-void ChooseLevelScreen::LevelState(const uint8_t* progress, int n, int32_t& icon, int32_t& data)
+void ChooseLevelScreen::LevelState(const uint8_t* progress, int n, int32_t& icon, int32_t& data, LevelFault fault)
 {
     const bool open = n == 1 || progress[n - 2] != 0;
     const bool solved = progress[n - 1] != 0;
-    if (open) {
+    if (fault != LevelFault::None) {
+        icon = kUnplayableIcon;
+        data = n;
+    } else if (open) {
         icon = solved ? 5 : 3;
         data = kPlayable + n;
     } else {
@@ -165,11 +175,29 @@ void ChooseLevelScreen::LevelState(const uint8_t* progress, int n, int32_t& icon
     }
 }
 
+std::string ChooseLevelScreen::LevelReason(LevelFault fault, bool locked, int n)
+{
+    const TextTable& texts = TextTableStore::Instance().Find("ChooseLevel");
+    switch (fault) {
+    case LevelFault::None:
+    case LevelFault::Missing:
+        break;
+    case LevelFault::Damaged:
+        return texts.Get(31) + " " + texts.Get(34);
+    case LevelFault::NoBallStart:
+        return texts.Get(31) + " " + texts.Get(32);
+    case LevelFault::NoBlocks:
+        return texts.Get(31) + " " + texts.Get(33);
+    }
+    return locked ? FormatText(texts.Get(35).c_str(), n - 1) : std::string();
+}
+
 void ChooseLevelScreen::FillTree()
 {
     GfxTreeCtrl* tree = Tree();
     if (!tree)
         return;
+    m_reasons.clear();
     tree->Clear();
     if (m_mode == Mode::Play)
         for (const char* name : kBuiltInSets)
@@ -196,9 +224,13 @@ void ChooseLevelScreen::ListLevels(TreeNode* set, const std::string& name)
         std::snprintf(label, sizeof label, "Level %d", n);
         TreeNode* item = tree->InsertNodeWithIcon(set, label, 3, n);
         int32_t icon = 3, data = n;
-        LevelState(progress.progress, n, icon, data);
+        const LevelFault fault = CheckLevelFile(name, n);
+        LevelState(progress.progress, n, icon, data, fault);
         if (icon != 5)
             completed = false;
+        const bool locked = m_mode == Mode::Play && (data & kPlayable) == 0;
+        if (std::string reason = LevelReason(fault, locked, n); !reason.empty())
+            m_reasons[item] = std::move(reason);
         tree->SetIcon(item, icon);
         tree->SetValue(item, data);
     }
@@ -231,7 +263,7 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
         m_app.SetPreview(false);
         m_setText.clear();
         m_dateLine.clear();
-        for (int32_t id : { 41, 42 })
+        for (int32_t id : { 41, 42, kReasonLabel })
             if (Component* label = gui.FindById(id))
                 label->SetCaption("");
         return true;
@@ -261,6 +293,10 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
             label->SetCaption(texts.Get(9) + " " + m_setText);
         if (Component* label = gui.FindById(42))
             label->SetCaption(m_dateLine);
+    }
+    if (Component* label = gui.FindById(kReasonLabel)) {
+        const auto reason = m_reasons.find(item);
+        label->SetCaption(reason == m_reasons.end() ? std::string() : reason->second);
     }
     m_app.SetPreview(true);
     m_app.PlaySound(SND_LEVELSELECTED);
@@ -354,9 +390,11 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
     case MsgTreeCollapsed:
         if (message->id != 2)
             return false;
+        // Only a set's folder opens and closes: a level row that is double-clicked keeps its
+        // own icon (its mark of solved, locked or cannot be played).
         if (message->p2 != kCompleted)
             if (GfxTreeCtrl* tree = Tree())
-                if (TreeNode* node = tree->GetNodeByIndex(message->p1))
+                if (TreeNode* node = tree->GetNodeByIndex(message->p1); node && !tree->GetParent(node))
                     tree->SetIcon(node, message->msg == MsgTreeExpanded ? 1 : 0);
         m_app.PlaySound(SND_FOLDEROPEN);
         return false;
@@ -365,8 +403,20 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
     }
 }
 
+void ChooseLevelScreen::FollowPointer()
+{
+    GfxTreeCtrl* tree = Tree();
+    if (!m_treeTip || !tree)
+        return;
+    const auto reason = m_reasons.find(tree->GetHotNode());
+    const std::string text = reason == m_reasons.end() ? std::string() : reason->second;
+    if (m_treeTip->GetCaption() != text)
+        m_treeTip->SetCaption(text);
+}
+
 void ChooseLevelScreen::PollInput()
 {
+    FollowPointer();
     if (!BackPressed(GetInputSystem()))
         return;
     GuiManager& gui = GuiManager::Instance();

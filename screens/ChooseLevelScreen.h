@@ -2,13 +2,16 @@
 // modes; in edit mode the set commands (new set, move and delete levels) and the way into the editor.
 #pragma once
 
+#include "game/LevelCheck.h"
 #include "screens/ScreenBase.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 class GfxTreeCtrl;
+class Hottip;
 struct TreeNode;
 
 class ChooseLevelScreen : public ScreenBase {
@@ -41,8 +44,17 @@ public:
     static std::vector<std::string> PlayerSets(bool userOnly = false);
     // True for the names of the built-in sets, ignoring case.
     static bool IsBuiltInSet(const std::string& name);
-    // Icon and data of level n (1-based) from the progress table, as the tree shows them.
-    static void LevelState(const uint8_t* progress, int n, int32_t& icon, int32_t& data);
+    // Icon and data of level n (1-based) from the progress table, as the tree shows them. A
+    // level with a fault gets the cannot-be-played icon and is never playable.
+    static void LevelState(
+        const uint8_t* progress, int n, int32_t& icon, int32_t& data, LevelFault fault = LevelFault::None);
+    // Why level n cannot be started in play, for the tree's hot tip and the line under the
+    // preview: its fault, else (locked) the level to solve first; "" when it can be.
+    static std::string LevelReason(LevelFault fault, bool locked, int n);
+    // Tree icon of a level that cannot be played (gfx\folder7.igf).
+    static constexpr int32_t kUnplayableIcon = 6;
+    // The line under the preview that says why the selected level cannot be started (play mode).
+    static constexpr int32_t kReasonLabel = 43;
 
     Mode GetMode() const { return m_mode; }
     const std::string& SetTextLine() const { return m_setText; }
@@ -77,9 +89,14 @@ private:
     // Refills the tree from the folders, unfolds the sets that were unfolded and selects
     // level n of the set (or, past its last level, the row after it; none clears the selection).
     void Refill(const std::string& set, int n);
+    // The tree's hot tip tells the reason of the row under the pointer.
+    void FollowPointer();
 
     Mode m_mode;
     std::string m_setText;
     std::string m_dateLine;
     std::string m_question;
+    // The reason (LevelReason) of each level row that has one.
+    std::map<const TreeNode*, std::string> m_reasons;
+    Hottip* m_treeTip = nullptr;
 };

@@ -13,8 +13,9 @@
 #include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
 
-GameOverScreen::GameOverScreen(ScreenHost& app)
+GameOverScreen::GameOverScreen(ScreenHost& app, Ending ending)
     : ScreenBase(app)
+    , m_ending(ending)
 {
 }
 
@@ -42,7 +43,8 @@ bool GameOverScreen::Enter()
         edit->SetFitWidth(true);
         gui.SetFocus(edit);
     }
-    Component* title = m_app.CreateLabel(120, 208, 400, 30, texts.Get(0), 50, nullptr, 3);
+    const std::string heading = texts.Get(m_ending == Ending::Mastered ? 3 : 0);
+    Component* title = m_app.CreateLabel(120, 208, 400, 30, heading, 50, nullptr, 3);
     title->SetFont(m_app.SmallFont());
     m_app.CreateImageButton(240, 350, 100, 50, m_app.LoadImage("gfx\\bigbutton1.igf"),
         m_app.LoadImage("gfx\\bigbutton2.igf"), m_app.LoadImage("gfx\\bigbutton3.igf"), texts.Get(1), 14, nullptr);

@@ -5,7 +5,10 @@
 
 class GameOverScreen : public ScreenBase {
 public:
-    explicit GameOverScreen(ScreenHost& app);
+    // How the game ended: the title says so.
+    enum class Ending { LivesLost, Mastered };
+
+    explicit GameOverScreen(ScreenHost& app, Ending ending = Ending::LivesLost);
 
     bool Enter() override;
     void Leave() override;
@@ -20,6 +23,7 @@ private:
     void EnterName();
     void BackToMenu();
 
+    Ending m_ending;
     bool m_qualified = false;
     bool m_saved = false;
 };

@@ -10,8 +10,10 @@
 #include "gui/GuiEvent.h"
 #include "screens/BoardPainter.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,8 @@ bool GameScreen::Enter()
     field.SetHost(m_app.Host());
     field.controls = GameSettings::Read(m_app.GameVariables()).controls;
     m_app.ShowCursor(false);
-    int32_t stepMs = 20;
-    const bool started = m_app.Progress().StartGame(field, m_app.GameVariables(), stepMs);
-    m_app.SetFrameTime(static_cast<float>(stepMs));
+    const bool started = m_app.Progress().StartGame(field, m_app.GameVariables(), m_stepMs);
+    m_app.SetFrameTime(static_cast<float>(m_stepMs));
     return started;
 }
 
@@ -117,10 +118,7 @@ void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string&
     const GuiRect box = MessageBackingBox(widest, lineHeight * static_cast<int32_t>(lines.size()));
     // A dark translucent box under the text keeps it readable over light blocks and over the
     // dark floor alike; the light frame sets it off from the board.
-    CContextDescriptor context(page, nullptr);
-    context.FillAreaAlpha(box.left, box.top, box.Width(), box.Height(), kMessageBack, kMessageBackAlpha);
-    context.Rect(box.left, box.top, box.Width(), box.Height(), kMessageFrame);
-    context.Rect(box.left + 1, box.top + 1, box.Width() - 2, box.Height() - 2, kMessageFrameShade);
+    DrawBackingBox(page, box);
     const int32_t left = (640 - kMessageWidth) / 2;
     const TextPlaceScope place(page, left, 0, left + kMessageWidth, 440, "level message");
     int32_t y = kMessageTop;
@@ -128,6 +126,14 @@ void GameScreen::DrawMessage(ScreenHost& app, CGfxPage* page, const std::string&
         font->DrawText(page, (640 - font->TextWidth(line.c_str())) / 2, y, line.c_str());
         y += lineHeight;
     }
+}
+
+void GameScreen::DrawBackingBox(CGfxPage* page, const GuiRect& box)
+{
+    CContextDescriptor context(page, nullptr);
+    context.FillAreaAlpha(box.left, box.top, box.Width(), box.Height(), kMessageBack, kMessageBackAlpha);
+    context.Rect(box.left, box.top, box.Width(), box.Height(), kMessageFrame);
+    context.Rect(box.left + 1, box.top + 1, box.Width() - 2, box.Height() - 2, kMessageFrameShade);
 }
 
 GuiRect GameScreen::MessageBackingBox(int32_t textWidth, int32_t textHeight)
@@ -150,4 +156,54 @@ void GameScreen::Draw(CGfxPage* page)
         m_app.Progress().level, field.score, field.lives, field.bonus);
     if (field.messageShowing)
         DrawMessage(m_app, page, field.level.Message());
+    if (field.complete != 0)
+        DrawCompleteBanner(m_app, page, texts, field, m_stepMs);
+}
+
+GuiRect GameScreen::CompleteBannerBox()
+{
+    const int32_t left = (kBoardWidth - kBannerWidth) / 2;
+    const int32_t top = (kBoardHeight - kBannerHeight) / 2;
+    return { left, top, left + kBannerWidth, top + kBannerHeight };
+}
+
+std::string GameScreen::PlayTime(uint32_t updates, int32_t stepMs)
+{
+    // Tenths: a short level would otherwise show 0:00.
+    const uint64_t tenths = uint64_t { updates } * static_cast<uint64_t>(std::max(stepMs, 1)) / 100;
+    const uint64_t seconds = tenths / 10;
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%llu", static_cast<unsigned long long>(seconds / 60),
+        static_cast<unsigned long long>(seconds % 60), static_cast<unsigned long long>(tenths % 10));
+    return text;
+}
+
+void GameScreen::DrawCompleteBanner(
+    ScreenHost& app, CGfxPage* page, const TextTable& texts, const Playfield& field, int32_t stepMs)
+{
+    CBitmapFont* title = app.SmallFont();
+    CBitmapFont* body = app.LargeFont();
+    if (!title || !body)
+        return;
+    const GuiRect box = CompleteBannerBox();
+    DrawBackingBox(page, box);
+
+    constexpr int32_t kPad = 24;
+    const std::string heading = texts.Get(4);
+    const int32_t headingLeft = std::max(box.left + kPad, (kBoardWidth - title->TextWidth(heading.c_str())) / 2);
+    ScreenWidgets::DrawTextIn(
+        *title, page, headingLeft, box.top + 14, box.right - kPad, heading, "level complete: title", PI_TRANSPARENT);
+    const std::string rows[3][2] = {
+        { texts.Get(5), std::to_string(field.score - field.levelStartScore) },
+        { texts.Get(6), std::to_string(field.levelBonus) },
+        { texts.Get(7), PlayTime(field.playUpdates, stepMs) },
+    };
+    // Labels on the left, figures right-aligned: the figures keep their place as they change.
+    int32_t y = box.top + 50;
+    for (const auto& row : rows) {
+        const int32_t valueLeft = box.right - kPad - body->TextWidth(row[1].c_str());
+        ScreenWidgets::DrawTextIn(*body, page, box.left + kPad, y, valueLeft - 8, row[0], "level complete: label");
+        ScreenWidgets::DrawTextIn(*body, page, valueLeft, y, box.right - kPad, row[1], "level complete: figure");
+        y += 22;
+    }
 }

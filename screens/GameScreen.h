@@ -10,6 +10,7 @@
 
 class CBitmapFont;
 
+class Playfield;
 class TextTable;
 
 class GameScreen : public ScreenBase {
@@ -35,6 +36,8 @@ public:
     static constexpr uint32_t kMessageBackAlpha = 224;
     static constexpr uint32_t kMessageFrame = 0xC8D2E6;
     static constexpr uint32_t kMessageFrameShade = 0x283450;
+    // The translucent dark box with its two-pixel frame that text over the board stands on.
+    static void DrawBackingBox(CGfxPage* page, const GuiRect& box);
     // The level message in the large font, each line centred, the first at kMessageTop, on
     // a backing box around all lines (none for an empty message). A line break in the text
     // starts a new line; a line wider than kMessageWidth wraps at blanks.
@@ -43,6 +46,18 @@ public:
     static GuiRect MessageBackingBox(int32_t textWidth, int32_t textHeight);
     static std::vector<std::string> MessageLines(const CBitmapFont& font, const std::string& message, int32_t width);
 
+    // The level-complete banner: a box over the board's centre with the title and the
+    // level's score (rising while the bonus is paid), the bonus it earned and the time the
+    // ball was in play, counted in update steps of stepMs.
+    static constexpr int32_t kBannerWidth = 300;
+    static constexpr int32_t kBannerHeight = 124;
+    static void DrawCompleteBanner(
+        ScreenHost& app, CGfxPage* page, const TextTable& texts, const Playfield& field, int32_t stepMs);
+    static GuiRect CompleteBannerBox();
+    // "m:ss.t" of the updates at stepMs milliseconds each.
+    static std::string PlayTime(uint32_t updates, int32_t stepMs);
+
 private:
     const TextTable* m_texts = nullptr;
+    int32_t m_stepMs = 20;
 };

@@ -2,6 +2,8 @@
 #include "screens/OptionsScreen.h"
 
 #include "files/TextTable.h"
+#include "game/LevelRecord.h"
+#include "graphics/ContextDescriptor.h"
 #include "graphics/Image.h"
 #include "gui/Button.h"
 #include "gui/GuiManager.h"
@@ -85,7 +87,8 @@ bool OptionsScreen::Enter()
     }
     FillKeyNames();
 
-    m_app.CreateImageButton(440, 410, 100, 50, m_app.LoadImage("gfx\\bigbutton1.igf"),
+    // Over the game the button stays above the status bar.
+    m_app.CreateImageButton(440, m_overlay ? kOverlayBackTop : 410, 100, 50, m_app.LoadImage("gfx\\bigbutton1.igf"),
         m_app.LoadImage("gfx\\bigbutton2.igf"), m_app.LoadImage("gfx\\bigbutton3.igf"), texts.Get(0), 1, panel);
     ShowVolume();
     ShowDifficulty(m_app.GameVariables().GetInt("Difficulty"));
@@ -113,8 +116,15 @@ void OptionsScreen::Leave()
 
 void OptionsScreen::Draw(CGfxPage* page)
 {
-    if (m_overlay)
+    if (m_overlay) {
+        // Over the paused game the board is dimmed almost to black, so that its blocks do not
+        // show through the controls; the status bar below it stays as it was.
+        CContextDescriptor context(page, nullptr);
+        context.FillAreaAlpha(0, 0, kBoardWidth, kBoardHeight, kBackdrop, kBackdropAlpha);
+        context.Rect(
+            kPanelMargin, kPanelMargin, kBoardWidth - 2 * kPanelMargin, kBoardHeight - 2 * kPanelMargin, kPanelFrame);
         return;
+    }
     if (CImage* back = m_app.LoadImage("gfx\\back.igf"))
         back->PutImage(page, 0, 0, 0);
     if (CImage* preview = m_app.ShadowVariant(7))

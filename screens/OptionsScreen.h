@@ -32,6 +32,15 @@ public:
     // without a name.
     static int32_t DifficultyEntry(int32_t difficulty);
 
+    // Over the paused game: the backdrop over the board (0x00RRGGBB at alpha 0..255), the
+    // frame kPanelMargin pixels inside the board, and the back button's top, which keeps it
+    // off the status bar (from y 440).
+    static constexpr uint32_t kBackdrop = 0x0A0E1A;
+    static constexpr uint32_t kBackdropAlpha = 224;
+    static constexpr uint32_t kPanelFrame = 0x5A6684;
+    static constexpr int32_t kPanelMargin = 6;
+    static constexpr int32_t kOverlayBackTop = 382;
+
     bool Overlay() const { return m_overlay; }
     bool WaitingForKey() const { return m_waiting; }
     int32_t CaptureRow() const { return m_row; }

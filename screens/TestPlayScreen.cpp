@@ -4,10 +4,15 @@
 #include "files/TextTable.h"
 #include "game/GameProgress.h"
 #include "game/Playfield.h"
+#include "graphics/BitmapFont.h"
 #include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
 #include "screens/GameScreen.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenWidgets.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -137,4 +142,21 @@ void TestPlayScreen::Draw(CGfxPage* page)
         field.score, field.lives, field.bonus);
     if (field.messageShowing)
         GameScreen::DrawMessage(m_app, page, field.level.Message());
+    if (m_playback)
+        DrawReplayNote(page);
+}
+
+void TestPlayScreen::DrawReplayNote(CGfxPage* page)
+{
+    CBitmapFont* font = m_app.LargeFont();
+    if (!font)
+        return;
+    // Nobody steers this ball: a tag at the top of the board says so all the time.
+    const std::string text = TextTableStore::Instance().Find("Edit").Get(33);
+    const int32_t width = std::min(font->TextWidth(text.c_str()), kBoardWidth - 4 * kReplayPad);
+    const int32_t left = (kBoardWidth - width) / 2;
+    const int32_t height = font->TextHeight(nullptr);
+    GameScreen::DrawBackingBox(
+        page, { left - kReplayPad, kReplayTop - 3, left + width + kReplayPad, kReplayTop + height + 3 });
+    ScreenWidgets::DrawTextIn(*font, page, left, kReplayTop, left + width, text, "replay note");
 }

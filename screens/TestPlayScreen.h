@@ -39,11 +39,16 @@ public:
 
     // Updates the playback goes on without keys after the solution's last one.
     static constexpr uint64_t kPlaybackTail = 1000;
+    // The replay's tag: top of its text in page pixels, and the box's margin beside the text.
+    static constexpr int32_t kReplayTop = 10;
+    static constexpr int32_t kReplayPad = 10;
 
 private:
     uint8_t KeyboardKeys() const;
     void PlayNewSounds();
     void Finish(End end);
+    // The tag that says the ball follows the solution, not the player.
+    void DrawReplayNote(CGfxPage* page);
 
     Simulation m_sim;
     int32_t m_levelNumber;

@@ -105,6 +105,7 @@ grid
 TEST(EditorEndToEnd, BuildsANewSetAndALevelWithTheMouseThenPlaysIt)
 {
     GameFolder folder;
+    folder.SetDifficulty(0); // the pictures show the 3 lives of the hardest difficulty
     Script s;
     // A new set from the main menu.
     s.Click(5, kMenuEditor).Click(20, kNewSet);
@@ -218,6 +219,7 @@ TEST(EditorEndToEnd, AddsTwoLevelsMovesTheThirdUpAndDeletesTheFirst)
 TEST(EditorEndToEnd, TestPlayCompletesTheLevelAndReturnsToTheUnchangedEditor)
 {
     GameFolder folder;
+    folder.SetDifficulty(0); // the pictures show the 3 lives of the hardest difficulty
     folder.AddSet("mine", "My levels", { kColumn });
     const std::string file = folder.dir.Read("mine/level01.dat");
     Script s;
@@ -307,6 +309,7 @@ grid
 TEST(EditorEndToEnd, CheckFindsTheColumnSolvableAndPlaysItsSolutionButNotTheWalledInBlock)
 {
     GameFolder folder;
+    folder.SetDifficulty(0); // the pictures show the 3 lives of the hardest difficulty
     folder.AddSet("mine", "My levels", { kColumn, kWalledIn });
     const std::string rest = "mouse move " + Cell(13, 9);
     Script s;

@@ -1,6 +1,7 @@
 // End-to-end helpers: the program folder, scripted runs, PNG reading and the reference comparison.
 #include "EndToEnd.h"
 
+#include "base/VariableStore.h"
 #include "game/LevelRecord.h"
 #include "game/LevelText.h"
 
@@ -37,6 +38,13 @@ GameFolder::GameFolder()
     const fs::path game = fs::path(ZK_GAME_EXE).parent_path();
     for (const char* sub : { "gfx", "sfx", "data" })
         fs::create_directory_symlink(game / sub, dir / sub);
+}
+
+void GameFolder::SetDifficulty(int32_t difficulty) const
+{
+    VariableStore config;
+    config.SetInt("Difficulty", difficulty);
+    ASSERT_TRUE(config.Save(dir / "config.dat"));
 }
 
 void GameFolder::AddSet(const std::string& folder, const std::string& text, const std::vector<const char*>& levels)

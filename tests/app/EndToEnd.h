@@ -24,6 +24,9 @@ public:
     GameFolder();
     // Writes a set folder with setinfo.dat and one level file per level text.
     void AddSet(const std::string& folder, const std::string& text, const std::vector<const char*>& levels);
+    // Writes config.dat holding only "Difficulty": a player who chose it before (a new one
+    // starts on the easiest). 0 is the hardest: 3 lives and the fastest ball.
+    void SetDifficulty(int32_t difficulty) const;
     // Runs the game with the script, a shot per entry and the end after quitAfter steps.
     // Returns the exit status (-1 when it did not exit normally).
     int Run(const std::string& script, const std::vector<Shot>& shots, uint32_t quitAfter,

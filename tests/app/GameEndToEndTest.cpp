@@ -2,6 +2,7 @@
 #include "EndToEnd.h"
 
 #include "ScratchDir.h"
+#include "base/VariableStore.h"
 #include "game/LevelRecord.h"
 #include "game/LevelText.h"
 #include "game/ScoreTable.h"
@@ -65,6 +66,7 @@ grid
 TEST(GameEndToEnd, PlaysASetPausesLosesEveryLifeAndEntersAHighScore)
 {
     GameFolder folder;
+    folder.SetDifficulty(0); // the figures below count on 3 lives
     // Written in lower case: the built-in set "Tutorial" is found all the same.
     folder.AddSet("tutorial", "Levels for the end-to-end test", { kLevelOne, kLevelTwo });
     const std::string script = ChooseFirstLevel(0)
@@ -77,7 +79,8 @@ TEST(GameEndToEnd, PlaysASetPausesLosesEveryLifeAndEntersAHighScore)
         { 4, "main-menu.png" },
         { 40, "level-selection.png" },
         { 70, "level-message.png" },
-        { 200, "playing.png" },
+        { 170, "playing.png" },
+        { 300, "level-complete.png" },
         { 480, "next-level.png" },
         { 510, "pause-menu.png" },
         { 530, "resumed.png" },
@@ -109,6 +112,7 @@ TEST(GameEndToEnd, PlaysASetPausesLosesEveryLifeAndEntersAHighScore)
 TEST(GameEndToEnd, RetryCostsALifeAndTheLastLevelLeadsToMasteredThenGameOver)
 {
     GameFolder folder;
+    folder.SetDifficulty(0); // the figures below count on 3 lives
     folder.AddSet("mine", "One level only", { kLevelOne });
     // The player's set comes after the five built-in ones.
     const std::string script = ChooseFirstLevel(5)
@@ -128,6 +132,48 @@ TEST(GameEndToEnd, RetryCostsALifeAndTheLastLevelLeadsToMasteredThenGameOver)
     ASSERT_EQ(folder.Run(script, shots, 830), 0) << folder.Log();
     for (const Shot& shot : shots)
         ExpectReference(folder, shot.name);
+}
+
+// A ball and nothing to clear: such a level could only ever be won for nothing.
+const char* const kNothingToClear = R"(colour red
+grid
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## @@ .. .. .. .. .. .. .. .. .. .. .. .. .. ##
+## .. .. .. .. .. .. .. [] .. .. .. .. .. .. ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
+)";
+
+TEST(GameEndToEnd, ALevelWithNothingToClearIsMarkedAndCannotBeStarted)
+{
+    GameFolder folder;
+    folder.AddSet("mine", "Nothing to clear", { kNothingToClear, kLevelOne });
+    // Level 1 of the player's set (row 6) is selected and Play clicked where it would be;
+    // then a double click on the row, where the pointer rests for the row's hot tip; last
+    // level 2, locked behind it.
+    const std::string script = ChooseFirstLevel(5)
+        + "58 mouse move 120 186\n60 mouse click left\n63 mouse click left\n"
+          "130 mouse move 120 202\n135 mouse click left\n";
+    const std::vector<Shot> shots = {
+        { 100, "unplayable-level.png" },
+        { 145, "locked-level.png" },
+    };
+    ASSERT_EQ(folder.Run(script, shots, 150), 0) << folder.Log();
+    for (const Shot& shot : shots)
+        ExpectReference(folder, shot.name);
+    // A first start: the settings written at the end hold the easiest difficulty.
+    VariableStore config;
+    ASSERT_TRUE(config.Load(folder.dir / "config.dat"));
+    EXPECT_EQ(config.GetInt("Difficulty"), 2);
+    // Nothing was played, so nothing was recorded.
+    for (const auto& entry : fs::directory_iterator(folder.dir / "mine"))
+        EXPECT_NE(entry.path().extension(), ".profile") << entry.path();
 }
 
 TEST(GameEndToEnd, ShowsTheSixInfoPagesAndReturns)

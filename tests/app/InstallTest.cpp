@@ -4,6 +4,7 @@
 #include "EndToEnd.h"
 
 #include "ScratchDir.h"
+#include "game/GameProgress.h"
 #include "game/InputScript.h"
 #include "game/ScoreTable.h"
 
@@ -127,9 +128,9 @@ std::string PlayTutorialScript(const std::string& name, uint32_t* lastStep)
     step += 400;
     script += std::to_string(step) + " key press Space\n";
     step += 100;
-    // Three lives at the default difficulty, each given up by Retry; a lost life shows the
-    // level message again.
-    for (int life = 0; life < 3; ++life) {
+    // The lives of a first start (the easiest difficulty), each given up by Retry; a lost
+    // life shows the level message again.
+    for (int life = 0; life < DifficultyFor(kEasiestDifficulty).lives; ++life) {
         script += std::to_string(step) + " key press Escape\n";
         script += std::to_string(step + 5) + " mouse move 320 185\n";
         script += std::to_string(step + 10) + " mouse click left\n";

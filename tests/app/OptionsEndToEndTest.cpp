@@ -32,6 +32,7 @@ int FirstProgressByte(const GameFolder& folder, const std::string& set, const st
 TEST(OptionsEndToEnd, KeyboardSetsEveryOptionAndTheNextGameSteersWithTheChosenKey)
 {
     GameFolder folder;
+    folder.SetDifficulty(0); // one step easier from the hardest gives 1 below
     folder.AddSet("tutorial", "Corridor", { kCorridor });
     // Options below Play; the focus starts on "volume down". Twice down, then one down to
     // each of the difficulty and background arrows, down into the key list: A for left,
@@ -95,6 +96,7 @@ TEST(OptionsEndToEnd, KeyboardSetsEveryOptionAndTheNextGameSteersWithTheChosenKe
 TEST(OptionsEndToEnd, ConfigFromThePauseMenuChangesTheVolumeAndTheGameResumesWhereItWas)
 {
     GameFolder folder;
+    folder.SetDifficulty(0); // the pictures show a player on the hardest difficulty
     folder.AddSet("tutorial", "Corridor", { kCorridor });
     // Escape pauses; Down twice to CONFIG; Enter on "volume down"; Shift+Tab to the back
     // button; Enter shows the pause menu again; Escape resumes.
@@ -122,6 +124,7 @@ TEST(OptionsEndToEnd, ConfigFromThePauseMenuChangesTheVolumeAndTheGameResumesWhe
 TEST(OptionsEndToEnd, KeyCaptureEscapeKeepsTheKeyALeftClickIsNotTakenARightClickIs)
 {
     GameFolder folder;
+    folder.SetDifficulty(0); // the pictures show a player on the hardest difficulty
     // Options by mouse; a double click on the row "Left", Escape; a double click on "Right",
     // a left click (still waiting), a right click; the back button.
     const std::string script = "5 mouse move 90 435\n10 mouse click left\n"

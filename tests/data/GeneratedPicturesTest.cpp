@@ -57,6 +57,7 @@ std::vector<PictureSpec> Pictures()
         p.push_back({ "folder" + std::to_string(i) + ".igf", Kind::Keyed, 16, 16 });
         p.push_back({ "wolke" + std::to_string(i) + ".igf", Kind::AlphaMap, 64, 64 });
     }
+    p.push_back({ "folder7.igf", Kind::Keyed, 16, 16 });
     return p;
 }
 

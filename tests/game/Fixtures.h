@@ -1,8 +1,11 @@
 // Small level fixtures in the text form, and a recording host for direct playfield tests.
 #pragma once
 
+#include "files/ProgramPath.h"
+#include "files/UserFolder.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,22 @@ inline LevelRecord MakeLevel(std::initializer_list<const char*> rows, const std:
     EXPECT_TRUE(ParseLevelText(text, record, error)) << error;
     return record;
 }
+
+// The program folder and the user folder are one scratch folder for each test.
+class ScratchFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(dir.Path());
+        SetUserFolder(dir.Path());
+    }
+    void TearDown() override
+    {
+        SetProgramFolder("");
+        SetUserFolder("");
+    }
+    ScratchDir dir;
+};
 
 // Counts sounds and screen requests; keys are set by the test.
 class RecordingHost : public RulesInput, public RulesSound, public RulesFlow {

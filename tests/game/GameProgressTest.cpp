@@ -14,19 +14,8 @@
 
 namespace {
 
-class ProgressFiles : public ::testing::Test {
+class ProgressFiles : public ScratchFolders {
 protected:
-    void SetUp() override
-    {
-        SetProgramFolder(dir.Path());
-        SetUserFolder(dir.Path());
-    }
-    void TearDown() override
-    {
-        SetProgramFolder("");
-        SetUserFolder("");
-    }
-
     // A set with levels 1 .. count, each with a ball start.
     void MakeSet(const std::string& set, int count)
     {
@@ -37,7 +26,6 @@ protected:
             ASSERT_TRUE(Playfield::SaveLevel(set, n, record));
         }
     }
-    ScratchDir dir;
 };
 
 struct DifficultyCase {
@@ -90,7 +78,7 @@ TEST_F(ProgressFiles, AdvanceLevelRecordsProgressAndMastersTheSetAfterTheLast)
     progress.set = "easy";
     progress.level = 1;
     Playfield field;
-    EXPECT_TRUE(progress.AdvanceLevel(field, "kim"));
+    EXPECT_EQ(progress.AdvanceLevel(field, "kim"), LevelAdvance::Next);
     EXPECT_EQ(progress.level, 2);
     EXPECT_EQ(field.ballColour, 2);
     std::string bytes = dir.Read("easy/kim.profile");
@@ -98,9 +86,9 @@ TEST_F(ProgressFiles, AdvanceLevelRecordsProgressAndMastersTheSetAfterTheLast)
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(bytes[1], 0);
 
-    EXPECT_TRUE(progress.AdvanceLevel(field, "kim"));
-    EXPECT_FALSE(progress.AdvanceLevel(field, "kim")); // level04.dat does not exist
-    EXPECT_EQ(progress.level, 4);
+    EXPECT_EQ(progress.AdvanceLevel(field, "kim"), LevelAdvance::Next);
+    EXPECT_EQ(progress.AdvanceLevel(field, "kim"), LevelAdvance::SetDone); // level04.dat does not exist
+    EXPECT_EQ(progress.level, 3); // the status bar never shows a level the set lacks
     bytes = dir.Read("easy/kim.profile");
     EXPECT_EQ(bytes.substr(0, 4), std::string("\1\1\1\0", 4));
 
@@ -124,7 +112,7 @@ TEST_F(ProgressFiles, MasteredThroughTheRules)
         void PushPauseMenu() override { }
         void ShowGameOver() override { }
         void ShowMastered() override { ++mastered; }
-        bool NextLevel(Playfield& field) override { return progress.AdvanceLevel(field, "kim"); }
+        bool NextLevel(Playfield& field) override { return progress.AdvanceLevel(field, "kim") == LevelAdvance::Next; }
         void ReloadLevel(Playfield&) override { }
         GameProgress& progress;
         int mastered = 0;
@@ -252,8 +240,8 @@ TEST_F(ProgressFiles, LevelsPast100AdvanceWithoutAProgressByte)
     progress.set = "big";
     progress.level = 101;
     Playfield field;
-    EXPECT_FALSE(progress.AdvanceLevel(field, "kim"));
-    EXPECT_EQ(progress.level, 102);
+    EXPECT_EQ(progress.AdvanceLevel(field, "kim"), LevelAdvance::SetDone);
+    EXPECT_EQ(progress.level, 101);
     EXPECT_EQ(dir.Read("big/kim.profile"), std::string(100, '\0'));
 }
 

@@ -5,6 +5,7 @@
 #include "game/Playfield.h"
 #include "game/SafeName.h"
 #include "game/SetInfo.h"
+#include "tests/game/Fixtures.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
@@ -14,20 +15,7 @@
 
 namespace {
 
-class LevelFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetProgramFolder(dir.Path());
-        SetUserFolder(dir.Path());
-    }
-    void TearDown() override
-    {
-        SetProgramFolder("");
-        SetUserFolder("");
-    }
-    ScratchDir dir;
-};
+class LevelFileTest : public ScratchFolders { };
 
 TEST(LevelRecord, IndexIsColumnMajor)
 {

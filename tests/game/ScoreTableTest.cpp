@@ -4,6 +4,7 @@
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
 #include "game/GameProgress.h"
+#include "tests/game/Fixtures.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
@@ -134,20 +135,7 @@ TEST(ScoreFile, ShortOrAbsurdFilesReadAsZerosAndEmptyNames)
     }
 }
 
-class ScoreFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetProgramFolder(dir.Path());
-        SetUserFolder(dir.Path());
-    }
-    void TearDown() override
-    {
-        SetProgramFolder("");
-        SetUserFolder("");
-    }
-    ScratchDir dir;
-};
+class ScoreFiles : public ScratchFolders { };
 
 TEST_F(ScoreFiles, MissingFileGetsTheDefaultsWritten)
 {

@@ -295,16 +295,18 @@ TEST(Completion, DestroyingTheLastBlockCompletesAndPaysTheBonus)
     EXPECT_EQ(sim.LivesLost(), 0);
 }
 
-TEST(Completion, ALevelWithoutCountedBlocksCompletesWhenTheMessageIsGone)
+TEST(Completion, ALevelWithoutCountedBlocksNeverCompletes)
 {
+    // Clearing nothing must not pay the bonus or move on: the ball bounces on.
     Simulation sim(MakeLevel({ kWalls, "## @@ [] Pr Kr Lr .. .. .. .. .. .. .. .. .. ##" }, "message \"Go\"\n"));
     ASSERT_TRUE(sim.Start());
     EXPECT_EQ(sim.Field().remaining, 0);
-    sim.Step(SIM_SPACE);
+    for (int n = 0; n < 2000; ++n)
+        sim.Step(n == 0 ? SIM_SPACE : 0);
     EXPECT_EQ(sim.Field().complete, 0);
-    sim.Step(0);
-    EXPECT_EQ(sim.Field().complete, 1);
-    EXPECT_TRUE(sim.BonusTickLooping());
+    EXPECT_EQ(sim.Outcome(), SimOutcome::Running);
+    EXPECT_FALSE(sim.BonusTickLooping());
+    EXPECT_EQ(sim.Field().score, 0);
 }
 
 TEST(Bonus, FallsByOneEvery8thTickWhileRunning)

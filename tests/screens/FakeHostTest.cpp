@@ -1,12 +1,15 @@
 // Screens on a fake host: what a screen builds and how it moves on the stack, without the game object.
 #include "FakeScreenHost.h"
 
+#include "game/LevelRecord.h"
 #include "gui/GuiEvent.h"
 #include "gui/GuiManager.h"
+#include "screens/OptionsScreen.h"
 #include "screens/PauseScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -41,6 +44,26 @@ TEST(PauseScreenOnAFakeHost, BuildsItsFourButtonsAndResumeAndRetryPopIt)
     EXPECT_EQ(host.relayed, (std::vector<int32_t> { 17 }));
     host.screens.Collect();
     GuiManager::Instance().DeleteAllChildren();
+}
+
+TEST(OptionsScreenOnAFakeHost, OverThePausedGameNoButtonReachesTheStatusBar)
+{
+    for (const bool overGame : { false, true }) {
+        SCOPED_TRACE(overGame);
+        FakeScreenHost host;
+        ASSERT_TRUE(host.screens.Push(std::make_unique<OptionsScreen>(host, overGame)));
+        int32_t lowest = 0;
+        for (const FakeScreenHost::ButtonMade& button : host.buttons)
+            lowest = std::max(lowest, button.rect.bottom);
+        // From the main menu there is no status bar and Back keeps its place.
+        if (overGame)
+            EXPECT_LE(lowest, kBoardHeight);
+        else
+            EXPECT_EQ(lowest, 460);
+        host.screens.Pop();
+        host.screens.Collect();
+        GuiManager::Instance().DeleteAllChildren();
+    }
 }
 
 } // namespace

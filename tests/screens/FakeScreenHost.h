@@ -46,10 +46,10 @@ public:
         ++settingsSaved;
         return true;
     }
-    GfxButton* CreateImageButton(int32_t, int32_t, int32_t, int32_t, CImage*, CImage*, CImage*,
+    GfxButton* CreateImageButton(int32_t x, int32_t y, int32_t width, int32_t height, CImage*, CImage*, CImage*,
         const std::string& caption, int32_t id, Component*) override
     {
-        buttons.push_back({ id, caption });
+        buttons.push_back({ id, caption, { x, y, x + width, y + height } });
         return nullptr;
     }
     GfxLabel* CreateLabel(int32_t, int32_t, int32_t, int32_t, const std::string&, int32_t, Component*, int32_t) override
@@ -75,6 +75,7 @@ public:
     struct ButtonMade {
         int32_t id;
         std::string caption;
+        GuiRect rect;
     };
     VariableStore variables;
     ScreenStack screens;

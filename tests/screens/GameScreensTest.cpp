@@ -20,7 +20,9 @@
 #include "screens/GameScreen.h"
 #include "screens/InfoScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MasteredScreen.h"
 #include "screens/OnlineScreen.h"
+#include "screens/ScreenWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,44 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelStateTest,
         return "Previous" + std::to_string(info.param.previous) + "_Own" + std::to_string(info.param.own);
     });
 
+TEST_F(GameAppTest, ALevelThatCannotBePlayedIsMarkedWhateverTheProgressAndSaysWhy)
+{
+    const struct {
+        LevelFault fault;
+        bool locked;
+        const char* reason;
+    } cases[] = {
+        { LevelFault::None, false, "" },
+        { LevelFault::None, true, "Complete level 6 first" },
+        { LevelFault::NoBallStart, false, "Cannot be played: No ball start" },
+        { LevelFault::NoBlocks, true, "Cannot be played: No blocks to clear" },
+        { LevelFault::Damaged, false, "Cannot be played: The level file is damaged" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(ChooseLevelScreen::LevelReason(c.fault, c.locked, 7), c.reason);
+        if (c.fault == LevelFault::None)
+            continue;
+        for (const uint8_t solved : { 0, 1 }) {
+            uint8_t progress[100] = {};
+            std::memset(progress, solved, sizeof progress);
+            int32_t icon = -1, data = -1;
+            ChooseLevelScreen::LevelState(progress, 7, icon, data, c.fault);
+            EXPECT_EQ(icon, ChooseLevelScreen::kUnplayableIcon);
+            EXPECT_EQ(data, 7); // never playable
+        }
+    }
+}
+
+TEST(CompleteBanner, PlayTimeInMinutesSecondsAndTenths)
+{
+    EXPECT_EQ(GameScreen::PlayTime(0, 20), "0:00.0");
+    EXPECT_EQ(GameScreen::PlayTime(16, 40), "0:00.6");
+    EXPECT_EQ(GameScreen::PlayTime(1500, 40), "1:00.0");
+    EXPECT_EQ(GameScreen::PlayTime(3001, 20), "1:00.0");
+    EXPECT_EQ(GameScreen::PlayTime(100000, 30), "50:00.0");
+}
+
 TEST_F(GameAppTest, LevelSelectionListsBuiltInSetsFirstAndStopsAtAGap)
 {
     Click(3);
@@ -315,6 +355,49 @@ TEST_F(GameAppTest, RetryWhileDyingLosesTheLifeThirtyUpdatesLater)
     Step(1);
     EXPECT_EQ(app().Variables.GetInt("leben"), lives - 1);
     EXPECT_TRUE(Top<GameScreen>());
+}
+
+TEST_F(GameAppTest, MasteringASetLeadsToTheNameEntryOnlyWithAHighScoreAndNeverSaysGameOver)
+{
+    for (const int32_t score : { 0, 9999 }) {
+        SCOPED_TRACE(score);
+        app().Variables.SetInt("score", score);
+        app().Screens().ChangeScreen(std::make_unique<MasteredScreen>(app()));
+        Click(MasteredScreen::kOkButton);
+        if (score == 0) {
+            EXPECT_TRUE(Top<MainMenuScreen>());
+            continue;
+        }
+        ASSERT_TRUE(Top<GameOverScreen>());
+        EXPECT_TRUE(Top<GameOverScreen>()->Qualified());
+        EXPECT_EQ(ScreenWidgets::CaptionOf(50), "Set mastered!");
+    }
+    app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(app()));
+    EXPECT_EQ(ScreenWidgets::CaptionOf(50), "Game Over");
+    app().Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app()));
+}
+
+TEST_F(GameAppTest, ACompletedLevelBeforeOneThatCannotBePlayedEndsTheGameThere)
+{
+    // Level 2 is cut short: the set is not mastered by completing level 1. Without a
+    // setinfo.dat the folder is listed by no other test.
+    LevelRecord record;
+    std::string error;
+    ASSERT_TRUE(ParseLevelText(kDeadly, record, error)) << error;
+    const std::string bytes = LevelRecordBytes(record);
+    s_dir->Write("cutshort/level01.dat", bytes);
+    s_dir->Write("cutshort/level02.dat", bytes.substr(0, 400));
+    app().Progress().set = "cutshort";
+    app().Progress().level = 1;
+    app().Screens().ChangeScreen(std::make_unique<GameScreen>(app()));
+    ASSERT_TRUE(Top<GameScreen>());
+    ThePlayfield().remaining = 0; // as if the last block went
+    for (int i = 0; i < 400 && Top<GameScreen>(); ++i)
+        Step();
+    EXPECT_TRUE(Top<GameOverScreen>());
+    EXPECT_EQ(ScreenWidgets::CaptionOf(50), "Game Over");
+    EXPECT_EQ(app().Progress().level, 1);
+    app().Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app()));
 }
 
 TEST_F(GameAppTest, GameOverWithoutAHighScoreLeavesWithSpace)

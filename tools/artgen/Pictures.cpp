@@ -374,7 +374,8 @@ void CheckMark(cairo_t* cr, double x, double y, double s)
     cairo_stroke(cr);
 }
 
-// Tree icons in order of use: closed set, open set, locked level, open level, completed set, solved level.
+// Tree icons in order of use: closed set, open set, locked level, open level, completed set, solved level,
+// a level that cannot be played.
 std::unique_ptr<Canvas> FolderIcon(int i)
 {
     auto c = std::make_unique<Canvas>(16, 16);
@@ -408,9 +409,23 @@ std::unique_ptr<Canvas> FolderIcon(int i)
         FolderShape(cr, false, folder);
         CheckMark(cr, 5, 10, 9);
         break;
-    default:
+    case 5:
         PageShape(cr, Hex(0xFFFFFF));
         CheckMark(cr, 4.5, 9.5, 8.5);
+        break;
+    default:
+        // A red cross over a greyed page: nothing here can be played.
+        PageShape(cr, Hex(0xB8BCC6));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (const double width : { 3.6, 2.0 }) {
+            cairo_move_to(cr, 4.5, 5);
+            cairo_line_to(cr, 12, 12.5);
+            cairo_move_to(cr, 12, 5);
+            cairo_line_to(cr, 4.5, 12.5);
+            SetColor(cr, width > 3 ? Hex(0x4A0C0C) : Hex(0xF03C3C));
+            cairo_set_line_width(cr, width);
+            cairo_stroke(cr);
+        }
         break;
     }
     return c;
@@ -562,7 +577,7 @@ std::vector<Picture> DrawAllPictures()
     const char* balls[kColours] = { "rot", "gruen", "blau", "creme", "gelb", "lila" };
     for (int k = 0; k < kColours; ++k)
         all.push_back(Single(std::string(balls[k]) + ".igf", PictureKind::Keyed, Ball(k)));
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         all.push_back(
             Single("folder" + std::to_string(i + 1) + ".igf", PictureKind::Keyed, FolderIcon(i), Hex(0x303440)));
     all.push_back(Single("kugels.igf", PictureKind::AlphaMap, BallShadow()));
