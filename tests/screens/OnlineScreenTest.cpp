@@ -28,7 +28,7 @@ public:
     GfxButton* CreateImageButton(int32_t x, int32_t y, int32_t w, int32_t h, CImage*, CImage*, CImage*,
         const std::string& caption, int32_t id, Component* parent) override
     {
-        buttons.push_back({ id, caption });
+        buttons.push_back({ id, caption, { x, y, x + w, y + h } });
         auto button = std::make_unique<GfxButton>(x, y, w, h, caption, id);
         GfxButton* raw = button.get();
         if (parent)
