@@ -80,6 +80,7 @@ public:
     CBitmapFont* SmallFont() const override { return m_resources.SmallFont(); }
     CBitmapFont* LargeFont() const override { return m_resources.LargeFont(); }
     CBitmapFont* HotTipFont() const override { return m_resources.HotTipFont(); }
+    CBitmapFont* FieldFont() const override { return m_resources.FieldFont(); }
     uint16_t Colour(int colour) const override { return m_resources.Colour(colour); }
     void ApplyBackgroundNumber(int32_t n) override { m_resources.ApplyBackgroundNumber(n); }
     // ScreenHost: sound and settings.

@@ -3,12 +3,14 @@
 
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
-#include "screens/ScreenHost.h"
 #include "game/Playfield.h"
 #include "gui/GuiManager.h"
 #include "gui/Screen.h"
+#include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
 #include "screens/GameOverScreen.h"
+#include "screens/MenuKeys.h"
+#include "screens/ScreenHost.h"
 
 MasteredScreen::MasteredScreen(ScreenHost& app)
     : ScreenBase(app)
@@ -38,6 +40,11 @@ void MasteredScreen::Draw(CGfxPage* page)
     BoardPainter::DrawCells(m_app, page, ThePlayfield(), false);
     BoardPainter::DrawStatusBar(m_app, page, game.Get(0), game.Get(1), game.Get(2), "", m_app.Progress().level,
         m_app.GameVariables().GetInt("score"), m_app.GameVariables().GetInt("leben"), -1);
+}
+
+void MasteredScreen::PollInput()
+{
+    BackPressedClicks(GetInputSystem(), *this, 14);
 }
 
 bool MasteredScreen::HandleEvent(GuiMessage* message)

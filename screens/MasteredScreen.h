@@ -12,4 +12,6 @@ public:
     void Draw(CGfxPage* page) override;
     // The button leads on to the game-over screen, where a high score can be entered.
     bool HandleEvent(GuiMessage* message) override;
+    // Escape leads on like the button.
+    void PollInput() override;
 };

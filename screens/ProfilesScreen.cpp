@@ -136,7 +136,7 @@ void ProfilesScreen::OpenDialog()
     m_app.CreateImageButton(160, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(12), kCancelId, raw);
     // Enter in the field confirms like the OK button.
     auto* field = raw->AddChild(std::make_unique<GfxEdit>(50, 49, 200, 22, kNameFieldId, EditEnterKey));
-    field->SetFont(m_app.LargeFont());
+    field->SetFont(m_app.FieldFont());
     // A name never wider than the field: it is shown whole in the list and over it.
     field->SetFitWidth(true);
     m_app.CreateLabel(20, 20, 260, 20, texts.Get(13), 0, raw, 12);
