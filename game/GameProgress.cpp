@@ -121,16 +121,6 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::strin
     return false;
 }
 
-void EnsureProfile(VariableStore& variables, const std::string& loginName)
-{
-    if (variables.GetInt("ProfileCount") != 0)
-        return;
-    variables.AddInt("ProfileCount", 1);
-    const std::string name = loginName.empty() ? "Player" : loginName;
-    variables.SetString("ProfileName0", name);
-    variables.SetString("LastProfile", name);
-}
-
 namespace {
 
 bool SameName(const std::string& a, const std::string& b)
@@ -176,6 +166,25 @@ NameCheck AddProfile(VariableStore& variables, const std::string& name, bool* ad
     return NameCheck::Ok;
 }
 
+void EnsureProfile(VariableStore& variables, const std::string& loginName)
+{
+    if (variables.GetInt("ProfileCount") != 0) {
+        // Earlier versions left "LastProfile" naming a deleted profile: the first listed one
+        // takes over.
+        const std::vector<std::string> names = ProfileNames(variables);
+        const std::string current = variables.GetString("LastProfile");
+        if (!names.empty() && std::none_of(names.begin(), names.end(), [&current](const std::string& name) {
+                return SameName(name, current);
+            }))
+            variables.SetString("LastProfile", names.front());
+        return;
+    }
+    variables.AddInt("ProfileCount", 1);
+    const std::string name = loginName.empty() ? "Player" : loginName;
+    variables.SetString("ProfileName0", name);
+    variables.SetString("LastProfile", name);
+}
+
 bool RemoveProfile(VariableStore& variables, const std::string& name)
 {
     const std::vector<std::string> names = ProfileNames(variables);
@@ -196,15 +205,7 @@ bool RemoveProfileKeepingACurrent(VariableStore& variables, const std::string& n
 {
     if (!RemoveProfile(variables, name))
         return false;
-    if (!SameName(variables.GetString("LastProfile"), name))
-        return true;
-    const std::vector<std::string> names = ProfileNames(variables);
-    if (names.empty()) {
-        variables.SetInt("ProfileCount", 0);
-        EnsureProfile(variables, loginName);
-    } else {
-        variables.SetString("LastProfile", names.front());
-    }
+    EnsureProfile(variables, loginName);
     return true;
 }
 

@@ -51,7 +51,8 @@ void FillDefaultScores(ScoreTable& table);
 bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::string* damage = nullptr);
 
 // With "ProfileCount" 0: one profile named after the user's login name (the platform's;
-// "Player" when it is empty), which becomes "LastProfile".
+// "Player" when it is empty), which becomes "LastProfile". With profiles listed, a
+// "LastProfile" that names none of them (left by a deletion) becomes the first one.
 void EnsureProfile(VariableStore& variables, const std::string& loginName);
 
 // Profiles: "ProfileCount" names in "ProfileName0" .. without gaps; "LastProfile" the current.

@@ -278,6 +278,23 @@ TEST(Profiles, EnsureProfileCreatesOneFromTheLoginName)
     EXPECT_EQ(existing.GetString("LastProfile"), "zed");
 }
 
+TEST(Profiles, EnsureProfileMovesACurrentNameThatIsNoLongerListed)
+{
+    struct Case {
+        const char* current;
+        const char* after;
+    };
+    for (const Case c : { Case { "gone", "ann" }, Case { "", "ann" }, Case { "BOB", "BOB" }, Case { "bob", "bob" } }) {
+        VariableStore vars;
+        AddProfile(vars, "ann");
+        AddProfile(vars, "bob");
+        vars.SetString("LastProfile", c.current);
+        EnsureProfile(vars, "kim");
+        EXPECT_EQ(vars.GetString("LastProfile"), c.after) << c.current;
+        EXPECT_EQ(ProfileNames(vars), (std::vector<std::string> { "ann", "bob" }));
+    }
+}
+
 TEST(Counters, MirrorScoreAndLives)
 {
     VariableStore vars;
