@@ -38,7 +38,7 @@ bool GameOverScreen::Enter()
     if (m_qualified) {
         auto* label = gui.AddChild(std::make_unique<GfxLabel>(120, 240, 400, 20, texts.Get(2), 3, 18));
         label->SetFont(m_app.LargeFont());
-        // The name takes no more than the score table's name column shows, in the same font.
+        // The name takes no more than the field shows; the score table cuts a longer one.
         auto* edit = gui.AddChild(std::make_unique<GfxEdit>(220, 269, 200, 22, 19, 0));
         edit->SetFont(m_app.FieldFont());
         edit->SetFitWidth(true);
