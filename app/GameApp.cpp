@@ -193,6 +193,20 @@ void CGameApp::FreeResources()
     m_resources.Free();
 }
 
+// ---- window messages ----
+
+int64_t CGameApp::WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    if (message == WMSG_CLOSE && !QuitRequested()) {
+        m_screens.Collect();
+        // From the top down: an editor under its test play still holds its own edit.
+        for (size_t i = m_screens.Size(); i-- > 0;)
+            if (m_screens.At(i)->HoldClose())
+                return 0;
+    }
+    return CKelvane2d::WindowProc(window, message, wParam, lParam);
+}
+
 // ---- per frame and per step ----
 
 void CGameApp::OnFrameTime(float seconds)

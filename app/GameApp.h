@@ -43,6 +43,9 @@ public:
     void ScreenshotTaken(bool saved, const std::string& reason) override;
     // How long the screenshot's acknowledgement stands.
     static constexpr float kScreenshotNoticeSeconds = 3.0f;
+    // A close request of the window goes to the screens first: one with unsaved work may
+    // hold it and ask (it quits itself afterwards). Nothing holds a quit already asked for.
+    int64_t WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam) override;
 
     // RulesInput. The rules' Escape (pause) is also any controller's east button.
     bool IsDown(int code) const override;
@@ -80,6 +83,7 @@ public:
     CBitmapFont* SmallFont() const override { return m_resources.SmallFont(); }
     CBitmapFont* LargeFont() const override { return m_resources.LargeFont(); }
     CBitmapFont* HotTipFont() const override { return m_resources.HotTipFont(); }
+    CBitmapFont* FieldFont() const override { return m_resources.FieldFont(); }
     uint16_t Colour(int colour) const override { return m_resources.Colour(colour); }
     void ApplyBackgroundNumber(int32_t n) override { m_resources.ApplyBackgroundNumber(n); }
     // ScreenHost: sound and settings.

@@ -104,17 +104,19 @@ void GameResources::LoadFonts()
     m_smallFont = load("gfx\\font1.fnh");
     m_largeFont = load("gfx\\font2.fnh");
     m_hotTipFont = load("gfx\\hottipfont.fnh");
+    m_fieldFont = load("gfx\\fieldfont.fnh");
     // The loader reads 16 as 15: bring the glyphs to the page depth before keying them.
     const uint32_t key = page ? page->ToNative(0xFF00FF) : 0xF81F;
-    for (int c = 0; c < 256; ++c) {
-        CImage* glyph = m_hotTipFont->GetGlyph(static_cast<uint8_t>(c));
-        if (!glyph)
-            continue;
-        if (glyph->Format() != depth)
-            glyph->Convert(depth, nullptr);
-        glyph->SetKey(key);
-        glyph->Compress();
-    }
+    for (CBitmapFont* inked : { m_hotTipFont.get(), m_fieldFont.get() })
+        for (int c = 0; c < 256; ++c) {
+            CImage* glyph = inked->GetGlyph(static_cast<uint8_t>(c));
+            if (!glyph)
+                continue;
+            if (glyph->Format() != depth)
+                glyph->Convert(depth, nullptr);
+            glyph->SetKey(key);
+            glyph->Compress();
+        }
 }
 
 void GameResources::LoadPictures()
@@ -220,6 +222,7 @@ void GameResources::Free()
     m_smallFont.reset();
     m_largeFont.reset();
     m_hotTipFont.reset();
+    m_fieldFont.reset();
     m_enemy.reset();
     m_debris1.reset();
     m_debris2.reset();

@@ -61,6 +61,7 @@ public:
     CBitmapFont* SmallFont() const { return m_smallFont.get(); }
     CBitmapFont* LargeFont() const { return m_largeFont.get(); }
     CBitmapFont* HotTipFont() const { return m_hotTipFont.get(); }
+    CBitmapFont* FieldFont() const { return m_fieldFont.get(); }
     // Sound-manager id of a game sound (0: not loaded).
     uint32_t SoundId(int sound) const { return sound >= 0 && sound < SND_COUNT ? m_sounds[sound] : 0; }
 
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<CBitmapFont> m_smallFont;
     std::unique_ptr<CBitmapFont> m_largeFont;
     std::unique_ptr<CBitmapFont> m_hotTipFont;
+    std::unique_ptr<CBitmapFont> m_fieldFont;
     std::unique_ptr<CImage> m_colourCarrier;
     std::array<std::unique_ptr<CImage>, kShadowVariantCount> m_shadows;
     std::array<std::unique_ptr<CImage>, kBackgroundTileCount> m_backgrounds;

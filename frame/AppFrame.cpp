@@ -331,7 +331,7 @@ void CAppFrame::DestroyWindow()
 
 int64_t CAppFrame::DefaultWindowProc(uint32_t message, uint32_t, int32_t)
 {
-    if (message == WMSG_CLOSE)
+    if (message == WMSG_CLOSE || message == WMSG_ENDSESSION)
         DestroyWindow();
     return 0;
 }

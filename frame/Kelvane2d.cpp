@@ -212,6 +212,7 @@ int64_t CKelvane2d::WindowProc(PagePresenter* window, uint32_t message, uint32_t
         }
         break;
     case WMSG_CLOSE:
+    case WMSG_ENDSESSION:
         DeletePages();
         break;
     default:
@@ -297,8 +298,9 @@ void CKelvane2d::IdlePass()
                 m_driver->BeforeStep(m_stepsRun);
             input.Poll();
             Step();
+            // The end of a scripted run is not a question a screen could hold up.
             if (m_driver && m_driver->AfterStep(m_stepsRun))
-                PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+                PlatformPostMessage({ WMSG_ENDSESSION, 0, 0 });
             m_lastStep += stepLength;
             if (m_quit)
                 break;
@@ -443,7 +445,7 @@ void CKelvane2d::PassDriverSlots()
     ++m_stepsRun;
     m_driver->BeforeStep(m_stepsRun);
     if (m_driver->AfterStep(m_stepsRun))
-        PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+        PlatformPostMessage({ WMSG_ENDSESSION, 0, 0 });
     m_lastStep += stepLength;
 }
 

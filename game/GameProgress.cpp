@@ -1,6 +1,7 @@
 // GameProgress: settings and score defaults, profiles, progress files and the level flow.
 #include "game/GameProgress.h"
 
+#include "base/Codepage.h"
 #include "base/HostPath.h"
 #include "base/Stream.h"
 #include "base/UserNotice.h"
@@ -129,16 +130,6 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::strin
     return false;
 }
 
-void EnsureProfile(VariableStore& variables, const std::string& loginName)
-{
-    if (variables.GetInt("ProfileCount") != 0)
-        return;
-    variables.AddInt("ProfileCount", 1);
-    const std::string name = loginName.empty() ? "Player" : loginName;
-    variables.SetString("ProfileName0", name);
-    variables.SetString("LastProfile", name);
-}
-
 namespace {
 
 bool SameName(const std::string& a, const std::string& b)
@@ -184,6 +175,25 @@ NameCheck AddProfile(VariableStore& variables, const std::string& name, bool* ad
     return NameCheck::Ok;
 }
 
+void EnsureProfile(VariableStore& variables, const std::string& loginName)
+{
+    if (variables.GetInt("ProfileCount") != 0) {
+        // Earlier versions left "LastProfile" naming a deleted profile: the first listed one
+        // takes over.
+        const std::vector<std::string> names = ProfileNames(variables);
+        const std::string current = variables.GetString("LastProfile");
+        if (!names.empty() && std::none_of(names.begin(), names.end(), [&current](const std::string& name) {
+                return SameName(name, current);
+            }))
+            variables.SetString("LastProfile", names.front());
+        return;
+    }
+    variables.AddInt("ProfileCount", 1);
+    const std::string name = loginName.empty() ? "Player" : loginName;
+    variables.SetString("ProfileName0", name);
+    variables.SetString("LastProfile", name);
+}
+
 bool RemoveProfile(VariableStore& variables, const std::string& name)
 {
     const std::vector<std::string> names = ProfileNames(variables);
@@ -197,6 +207,14 @@ bool RemoveProfile(VariableStore& variables, const std::string& name)
         variables.SetString(ProfileKey(i), names[static_cast<size_t>(i) + 1]);
     variables.Erase(ProfileKey(count - 1));
     variables.SetInt("ProfileCount", count - 1);
+    return true;
+}
+
+bool RemoveProfileKeepingACurrent(VariableStore& variables, const std::string& name, const std::string& loginName)
+{
+    if (!RemoveProfile(variables, name))
+        return false;
+    EnsureProfile(variables, loginName);
     return true;
 }
 
@@ -214,9 +232,12 @@ int DeleteProfileProgress(const std::string& name)
         const std::string set = it->path().filename().string();
         if (!IsSafePathName(set))
             continue;
-        const std::string path = HostPath(GameProgress::ProfilePath(set, name));
-        if (std::filesystem::is_regular_file(path, fileError) && std::filesystem::remove(path, fileError))
-            ++deleted;
+        for (const std::string& file :
+            { GameProgress::ProfilePath(set, name), GameProgress::OldProfilePath(set, name) }) {
+            const std::string path = HostPath(file);
+            if (std::filesystem::is_regular_file(path, fileError) && std::filesystem::remove(path, fileError))
+                ++deleted;
+        }
     }
     return deleted;
 }
@@ -236,6 +257,11 @@ void PushCounters(const Playfield& field, VariableStore& variables)
 }
 
 std::string GameProgress::ProfilePath(const std::string& set, const std::string& profile)
+{
+    return UserFolder() + set + "\\" + Utf8From1252(profile) + ".profile";
+}
+
+std::string GameProgress::OldProfilePath(const std::string& set, const std::string& profile)
 {
     return UserFolder() + set + "\\" + profile + ".profile";
 }
@@ -271,11 +297,15 @@ bool GameProgress::LoadProgress(const std::string& profile, std::string* damage)
     std::memset(progress, 0, sizeof progress);
     if (!IsSafePathName(set) || !IsSafePathName(profile))
         return false;
-    const std::string path = ProfilePath(set, profile);
+    std::string path = ProfilePath(set, profile);
     std::string bytes;
     // One byte more than a whole file tells a long file from a whole one.
-    if (!ReadFileBytes(path, kProgressSize + 1, bytes))
-        return false;
+    if (!ReadFileBytes(path, kProgressSize + 1, bytes)) {
+        // Progress kept under the name's old spelling still counts.
+        path = OldProfilePath(set, profile);
+        if (path == ProfilePath(set, profile) || !ReadFileBytes(path, kProgressSize + 1, bytes))
+            return false;
+    }
     std::string why;
     if (bytes.size() > kProgressSize)
         why = "the file is longer than 100 bytes";
@@ -299,8 +329,16 @@ bool GameProgress::SaveProgress(const std::string& profile) const
 {
     if (!IsSafePathName(set) || !IsSafePathName(profile))
         return false;
-    return WriteFileBytes(UserWritePath(set + "\\" + profile + ".profile"),
-        std::string(reinterpret_cast<const char*>(progress), sizeof progress));
+    const std::string name = set + "\\" + Utf8From1252(profile) + ".profile";
+    if (!WriteFileBytes(UserWritePath(name), std::string(reinterpret_cast<const char*>(progress), sizeof progress)))
+        return false;
+    // The progress now lives under the new name (it was read from the old one, if at all).
+    const std::string old = OldProfilePath(set, profile);
+    if (old != ProfilePath(set, profile)) {
+        std::error_code ignored;
+        std::filesystem::remove(HostPath(old), ignored);
+    }
+    return true;
 }
 
 bool GameProgress::StartGame(Playfield& field, VariableStore& variables, int32_t& stepMs) const

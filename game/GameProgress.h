@@ -58,7 +58,8 @@ bool LoadScoresOrDefaults(
     ScoreTable& table, const std::string& path, std::string* damage = nullptr, std::string* keptAs = nullptr);
 
 // With "ProfileCount" 0: one profile named after the user's login name (the platform's;
-// "Player" when it is empty), which becomes "LastProfile".
+// "Player" when it is empty), which becomes "LastProfile". With profiles listed, a
+// "LastProfile" that names none of them (left by a deletion) becomes the first one.
 void EnsureProfile(VariableStore& variables, const std::string& loginName);
 
 // Profiles: "ProfileCount" names in "ProfileName0" .. without gaps; "LastProfile" the current.
@@ -70,6 +71,11 @@ NameCheck AddProfile(VariableStore& variables, const std::string& name, bool* ad
 // Removes the first profile whose name equals name ignoring case; the later names move down
 // one place. "LastProfile" is left as it is. False when no name matched.
 bool RemoveProfile(VariableStore& variables, const std::string& name);
+// RemoveProfile, and when the removed profile was the current one the first remaining
+// profile becomes current, or a new one named after the login name when none is left
+// (EnsureProfile): "LastProfile" never names a profile that is gone. False when no name
+// matched (nothing changes).
+bool RemoveProfileKeepingACurrent(VariableStore& variables, const std::string& name, const std::string& loginName);
 // Deletes the profile's progress file from every folder of the user folder (progress is
 // only ever written there, one folder per set). Returns the number of files deleted; an
 // unsafe name is refused (0) and never becomes part of a path.
@@ -95,8 +101,13 @@ public:
     uint16_t level = 1; // current level number
     uint8_t progress[kProgressSize] = {};
 
-    // "<set>\<profile>.profile" under the user folder (progress is never installed).
+    // "<set>\<profile>.profile" under the user folder (progress is never installed). The
+    // profile's name is in the game's code page; on disk it is spelt in UTF-8, as file
+    // managers show names ("Zoë.profile").
     static std::string ProfilePath(const std::string& set, const std::string& profile);
+    // The name earlier versions wrote: the name's own bytes. Equal to ProfilePath for a name
+    // of ASCII characters only. Read when the UTF-8 file is missing; a save moves it over.
+    static std::string OldProfilePath(const std::string& set, const std::string& profile);
     // Reads the progress of the current set for the profile; a missing file or refused
     // name clears it (false). A file that does not parse whole (ParseProgress) is renamed
     // to "<path>.bad" (replacing an older one), the progress starts afresh (false) and one
@@ -108,6 +119,7 @@ public:
     // set (and progress untouched) otherwise.
     static bool ParseProgress(const std::string& bytes, uint8_t (&progress)[kProgressSize], std::string* why);
     // Writes the 100 bytes; false when the name is refused or the file cannot be written.
+    // A file under the old name is removed once the new one is written.
     bool SaveProgress(const std::string& profile) const;
 
     // score := 0, lives by the difficulty, then loads and starts the current level.

@@ -118,8 +118,9 @@ void GfxButton::DrawContent(CGfxPage* page)
         r = { r.left + 1, r.top + 1, r.right + 1, r.bottom + 1 };
     } else {
         CImage* image = (m_flags & FlagHot) ? m_hoverImage : m_normalImage;
+        // A button that cannot be pressed shows faded into what lies below it.
         if (image)
-            image->PutImage(page, 0, 0, GuiImageFlags);
+            image->PutImage(page, 0, 0, IsEnabled() ? GuiImageFlags : PI_TRANSPARENT | PI_HALF);
         else
             DrawEdge(page, EdgeRaised, r);
     }

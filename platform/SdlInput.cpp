@@ -139,10 +139,13 @@ void Translate(const SDL_Event& e)
         PlatformNoteInput();
     switch (e.type) {
     case SDL_QUIT:
-        Push(WMSG_CLOSE, 0, 0);
+        Push(WMSG_ENDSESSION, 0, 0);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Push(WMSG_CLOSE, 0, 0);
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             // A surface of the same size still holds the picture: it only goes out again.
             if (DrawSurface() && !d.needsRedraw)

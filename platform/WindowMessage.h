@@ -12,8 +12,9 @@ enum WindowMessageCode : uint32_t {
     WMSG_SIZE = 0x0005, // lParam = client width | height << 16 (page pixels)
     WMSG_ACTIVATE = 0x0006, // wParam = 1 active, 0 inactive
     WMSG_PAINT = 0x000F, // the client area wants the page shown again
-    WMSG_CLOSE = 0x0010, // close request (close button, console quit)
+    WMSG_CLOSE = 0x0010, // close request (close button, console quit); the game may ask first
     WMSG_QUIT = 0x0012, // ends the message loop; wParam = the exit code
+    WMSG_ENDSESSION = 0x0016, // the system ends the program (SIGTERM, SIGINT): nothing may hold it up
     WMSG_ERASEBKGND = 0x0014,
     WMSG_SETCURSOR = 0x0020, // lParam low 16 bits = 1 over the client area
     WMSG_NCDESTROY = 0x0082, // final destruction

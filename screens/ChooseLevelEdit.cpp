@@ -10,7 +10,6 @@
 #include "gui/Edit.h"
 #include "gui/GuiManager.h"
 #include "gui/TreeCtrl.h"
-#include "platform/Platform.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -54,19 +53,18 @@ void ChooseLevelScreen::OpenNewSetDialog()
         return;
     const TextTable& texts = Texts();
     GfxDialog* dialog = ScreenWidgets::OpenDialog(m_app, kNewSetDialog, texts.Get(5), 170, 150, 300, 220);
-    ScreenWidgets::SmallButton(m_app, 60, 150, 80, 24, texts.Get(6), kOkButton, dialog);
-    ScreenWidgets::SmallButton(m_app, 160, 150, 80, 24, texts.Get(7), kCancelButton, dialog);
+    ScreenWidgets::SmallButton(m_app, 60, 158, 80, 24, texts.Get(6), kOkButton, dialog);
+    ScreenWidgets::SmallButton(m_app, 160, 158, 80, 24, texts.Get(7), kCancelButton, dialog);
     // Both fields take no more than they show: the name becomes the set's row in the list.
-    GfxEdit* name = ScreenWidgets::EditField(m_app, 50, 49, 200, 22, "", kNameField, dialog);
+    GfxEdit* name = ScreenWidgets::EditField(m_app, 50, 49, 200, 22, "", kNameField, dialog, EditEnterKey);
     name->SetFitWidth(true);
     m_app.CreateLabel(20, 20, 260, 20, texts.Get(8), 0, dialog, 12);
-    std::string login = PlatformLoginName();
-    if (login.size() > 260)
-        login.resize(260);
-    ScreenWidgets::EditField(m_app, 50, 109, 200, 22, login, kTextField, dialog)->SetFitWidth(true);
+    // The description is the player's to write; it starts empty.
+    ScreenWidgets::EditField(m_app, 50, 109, 200, 22, "", kTextField, dialog, EditEnterKey)->SetFitWidth(true);
     m_app.CreateLabel(20, 80, 260, 20, texts.Get(9), 0, dialog, 0);
-    // Why a name was refused; empty until then.
-    m_app.CreateLabel(10, 178, 280, 20, "", kNameMessage, dialog, 3);
+    // Why a name was refused; empty until then. It lies between the fields and the buttons,
+    // inside the dialog's client area.
+    m_app.CreateLabel(10, 134, 276, 20, "", kNameMessage, dialog, 3);
     // Typing goes straight into the name.
     gui.SetFocus(dialog);
     dialog->SetFocus(name);

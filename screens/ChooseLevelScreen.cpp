@@ -378,6 +378,11 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
         if (message->id == 2)
             return Select(message->p1, message->p2);
         return false;
+    case MsgEditEnter:
+        // Enter in either field of the new-set dialog confirms like OK.
+        if (m_mode == Mode::Edit && (message->id == kNameField || message->id == kTextField))
+            ConfirmNewSet();
+        return false;
     case MsgTreeDoubleClick:
         if (message->id != 2)
             return false;

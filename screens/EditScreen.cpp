@@ -234,7 +234,7 @@ void EditScreen::Request(Action action)
 {
     const int level = m_app.Progress().level;
     // Only what would load another state can lose the edit.
-    const bool loads = action == Action::Back || action == Action::Reload
+    const bool loads = action == Action::Back || action == Action::Reload || action == Action::Quit
         || (action == Action::PreviousLevel && level > 1) || action == Action::NextLevel;
     if (!loads)
         return;
@@ -269,6 +269,9 @@ void EditScreen::Perform(Action action)
         app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
         break;
     }
+    case Action::Quit:
+        m_app.RequestQuit();
+        break;
     case Action::None:
         break;
     }
@@ -454,6 +457,28 @@ bool EditScreen::HandleEvent(GuiMessage* message)
         break;
     }
     return false;
+}
+
+bool EditScreen::HoldClose()
+{
+    if (!Dirty())
+        return false;
+    ScreenStack& screens = m_app.Screens();
+    if (screens.Top() != this) {
+        while (screens.Top() && screens.Top() != this)
+            screens.Pop();
+        ShowWidgets(true);
+    }
+    EndStroke();
+    // The question replaces whatever dialog was open: the close is what the player wants now.
+    GuiManager& gui = GuiManager::Instance();
+    if (gui.FindById(kCheckDialog))
+        CloseCheck();
+    gui.CloseById(kNoticeDialog);
+    gui.CloseById(kAskDialog);
+    m_pending = Action::Quit;
+    OpenAsk();
+    return true;
 }
 
 bool EditScreen::DialogOpen() const

@@ -62,7 +62,7 @@ public:
     static constexpr int32_t kMessageLength = 999;
 
     // What asks before the edit is lost.
-    enum class Action { None, PreviousLevel, NextLevel, Reload, Back };
+    enum class Action { None, PreviousLevel, NextLevel, Reload, Back, Quit };
 
     explicit EditScreen(ScreenHost& app, CheckSearch search = LevelChecker::DefaultSearch());
     ~EditScreen() override;
@@ -72,6 +72,9 @@ public:
     void Draw(CGfxPage* page) override;
     void PollInput() override;
     bool HandleEvent(GuiMessage* message) override;
+    // With unsaved changes the close button asks like Back (a test play over the editor
+    // ends first); Save or Discard then quit the game, Cancel keeps editing.
+    bool HoldClose() override;
 
     // The cells from (x0, y0) to (x1, y1) along a line, both ends included, so that a fast
     // stroke leaves no gaps.

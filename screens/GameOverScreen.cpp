@@ -13,6 +13,8 @@
 #include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
 
+#include <string>
+
 GameOverScreen::GameOverScreen(ScreenHost& app, Ending ending)
     : ScreenBase(app)
     , m_ending(ending)
@@ -37,9 +39,9 @@ bool GameOverScreen::Enter()
     if (m_qualified) {
         auto* label = gui.AddChild(std::make_unique<GfxLabel>(120, 240, 400, 20, texts.Get(2), 3, 18));
         label->SetFont(m_app.LargeFont());
-        // The name takes no more than the score table's name column shows, in the same font.
+        // The name takes no more than the field shows; the score table cuts a longer one.
         auto* edit = gui.AddChild(std::make_unique<GfxEdit>(220, 269, 200, 22, 19, 0));
-        edit->SetFont(m_app.LargeFont());
+        edit->SetFont(m_app.FieldFont());
         edit->SetFitWidth(true);
         gui.SetFocus(edit);
     }
@@ -74,7 +76,11 @@ void GameOverScreen::EnterName()
     if (!edit)
         return;
     m_saved = true;
-    m_app.Scores().Insert(m_app.GameVariables().GetInt("score"), edit->GetCaption());
+    // A row without a name is no use: the player left the field empty, so it is theirs.
+    std::string name = edit->GetCaption();
+    if (name.find_first_not_of(' ') == std::string::npos)
+        name = m_app.ProfileName();
+    m_app.Scores().Insert(m_app.GameVariables().GetInt("score"), name);
     m_app.Scores().SaveTable(UserWritePath("scores.dat"));
 }
 

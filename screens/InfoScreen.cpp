@@ -2,14 +2,16 @@
 #include "screens/InfoScreen.h"
 
 #include "files/TextTable.h"
-#include "screens/ScreenHost.h"
 #include "game/LevelRecord.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/Image.h"
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
 #include "gui/Screen.h"
+#include "input/InputSystem.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
+#include "screens/ScreenHost.h"
 
 #include <vector>
 
@@ -116,6 +118,11 @@ void InfoScreen::Draw(CGfxPage* page)
         if (image)
             image->PutImage(page, p.x, p.y, PI_AUTO);
     }
+}
+
+void InfoScreen::PollInput()
+{
+    BackPressedClicks(GetInputSystem(), *this, 6);
 }
 
 bool InfoScreen::HandleEvent(GuiMessage* message)

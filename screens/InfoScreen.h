@@ -16,6 +16,8 @@ public:
     void Draw(CGfxPage* page) override;
     // 7 previous page, 8 next page, 6 back to the main menu.
     bool HandleEvent(GuiMessage* message) override;
+    // Escape goes back like button 6.
+    void PollInput() override;
 
     int32_t Page() const { return m_page; }
 

@@ -7,10 +7,12 @@
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
 #include "gui/Screen.h"
+#include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
 #include "screens/GameOverScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
 
 #include <string>
@@ -50,6 +52,11 @@ void MasteredScreen::Draw(CGfxPage* page)
     GameScreen::DrawBackingBox(page, kPanel);
     BoardPainter::DrawStatusBar(m_app, page, game.Get(0), game.Get(1), game.Get(2), "", m_app.Progress().level,
         m_app.GameVariables().GetInt("score"), m_app.GameVariables().GetInt("leben"), -1);
+}
+
+void MasteredScreen::PollInput()
+{
+    BackPressedClicks(GetInputSystem(), *this, kOkButton);
 }
 
 bool MasteredScreen::HandleEvent(GuiMessage* message)

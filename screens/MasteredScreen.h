@@ -21,4 +21,6 @@ public:
     // The button leads on to the high-score entry when the score earned a place, else to
     // the main menu.
     bool HandleEvent(GuiMessage* message) override;
+    // Escape leads on like the button.
+    void PollInput() override;
 };

@@ -1,7 +1,9 @@
 // MenuKeys: Escape and the controllers' east and south buttons.
 #include "screens/MenuKeys.h"
 
+#include "gui/GuiEvent.h"
 #include "input/InputSystem.h"
+#include "screens/ScreenBase.h"
 
 namespace {
 
@@ -24,4 +26,15 @@ bool BackPressed(InputSystem& input)
 bool ControllerConfirmPressed(InputSystem& input)
 {
     return AnyControllerPressed(input, PAD_SOUTH);
+}
+
+bool BackPressedClicks(InputSystem& input, ScreenBase& screen, int32_t buttonId)
+{
+    if (!BackPressed(input))
+        return false;
+    GuiMessage click;
+    click.msg = MsgButtonClicked;
+    click.id = buttonId;
+    screen.HandleEvent(&click);
+    return true;
 }

@@ -161,7 +161,7 @@ bool OnlineScreen::Enter()
     auto field = [&](int32_t x, int32_t y, int32_t id, int32_t style, const std::string& text) {
         // 22 pixels: the large font's 17-pixel cell inside the sunken edge.
         GfxEdit* made = panel->AddChild(std::make_unique<GfxEdit>(x, y - 1, 200, 22, id, style));
-        made->SetFont(font);
+        made->SetFont(m_app.FieldFont());
         made->SetCaption(text);
         return made;
     };

@@ -13,6 +13,7 @@
 #include "input/InputSystem.h"
 #include "screens/ListLook.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
 
 #include <cstdio>
@@ -188,8 +189,12 @@ void OptionsScreen::EndCapture(int code)
 
 void OptionsScreen::PollInput()
 {
-    if (!m_waiting)
+    // While a key is being chosen Escape keeps the old one; it never leaves the screen then.
+    if (!m_waiting) {
+        BackPressedClicks(GetInputSystem(), *this, 1);
         return;
+    }
+    BackPressed(GetInputSystem());
     const int code = GetInputSystem().FirstKeyDown();
     const bool nothing = code == 0 || code == KEY_MOUSE_LEFT_BUTTON;
     if (!m_released) {

@@ -1,6 +1,7 @@
 // ProfilesScreen: the profile list, the new-profile dialog and the deletion of a profile's progress.
 #include "screens/ProfilesScreen.h"
 
+#include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "game/GameProgress.h"
 #include "game/SafeName.h"
@@ -13,8 +14,11 @@
 #include "gui/Label.h"
 #include "gui/ListCtrl.h"
 #include "gui/Screen.h"
+#include "input/InputSystem.h"
+#include "platform/Platform.h"
 #include "screens/ListLook.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -23,7 +27,7 @@
 namespace {
 
 constexpr int32_t kPanelId = 27;
-constexpr int32_t kListId = 29;
+constexpr int32_t kDuplicateEntry = 18;
 
 const TextTable& Texts()
 {
@@ -71,14 +75,14 @@ bool ProfilesScreen::Enter()
     CImage* normal = m_app.LoadImage("gfx\\bigbutton1.igf");
     CImage* hover = m_app.LoadImage("gfx\\bigbutton2.igf");
     CImage* pressed = m_app.LoadImage("gfx\\bigbutton3.igf");
-    m_app.CreateImageButton(40, 410, 100, 50, normal, hover, pressed, texts.Get(0), 30, panel);
-    if (Component* remove = m_app.CreateImageButton(240, 410, 100, 50, normal, hover, pressed, texts.Get(2), 31, panel))
-        remove->SetVisible(false);
-    m_app.CreateImageButton(440, 410, 100, 50, normal, hover, pressed, texts.Get(4), 6, panel);
+    m_app.CreateImageButton(40, 410, 100, 50, normal, hover, pressed, texts.Get(0), kNewId, panel);
+    m_app.CreateImageButton(240, 410, 100, 50, normal, hover, pressed, texts.Get(2), kDeleteId, panel);
+    m_app.CreateImageButton(440, 410, 100, 50, normal, hover, pressed, texts.Get(4), kBackId, panel);
     m_app.AttachHotTip(names, texts.Get(6), panel);
-    m_app.AttachHotTipById(30, texts.Get(1), panel);
-    m_app.AttachHotTipById(31, texts.Get(3), panel);
-    m_app.AttachHotTipById(6, texts.Get(5), panel);
+    m_app.AttachHotTipById(kNewId, texts.Get(1), panel);
+    m_app.AttachHotTipById(kDeleteId, texts.Get(3), panel);
+    m_app.AttachHotTipById(kBackId, texts.Get(5), panel);
+    FollowSelection();
     return true;
 }
 
@@ -86,6 +90,7 @@ void ProfilesScreen::Leave()
 {
     GuiManager& gui = GuiManager::Instance();
     gui.CloseById(kDialogId);
+    gui.CloseById(kDeleteDialogId);
     gui.CloseById(kPanelId);
     // Beyond the save at exit: a game that is killed later keeps the profiles.
     m_app.SaveSettings();
@@ -127,11 +132,11 @@ void ProfilesScreen::OpenDialog()
     dialog->SetFont(m_app.LargeFont());
     dialog->SetBackgroundImage(m_app.LoadImage("gfx\\backlight.igf"));
     GfxDialog* raw = gui.AddChild(std::move(dialog));
-    m_app.CreateImageButton(60, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(11), 14, raw);
-    m_app.CreateImageButton(160, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(12), 15, raw);
+    m_app.CreateImageButton(60, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(11), kOkId, raw);
+    m_app.CreateImageButton(160, 110, 80, 25, nullptr, nullptr, nullptr, texts.Get(12), kCancelId, raw);
     // Enter in the field confirms like the OK button.
     auto* field = raw->AddChild(std::make_unique<GfxEdit>(50, 49, 200, 22, kNameFieldId, EditEnterKey));
-    field->SetFont(m_app.LargeFont());
+    field->SetFont(m_app.FieldFont());
     // A name never wider than the field: it is shown whole in the list and over it.
     field->SetFitWidth(true);
     m_app.CreateLabel(20, 20, 260, 20, texts.Get(13), 0, raw, 12);
@@ -161,21 +166,72 @@ void ProfilesScreen::ConfirmDialog()
             refusal->SetCaption(Texts().Get(RefusalEntry(check)));
         return;
     }
-    if (added)
-        FillList();
+    if (!added) {
+        // The same name but for case: the progress files could not tell the two apart.
+        if (Component* refusal = gui.FindById(kRefusalId))
+            refusal->SetCaption(Texts().Get(kDuplicateEntry));
+        return;
+    }
+    FillList();
     CloseDialog();
+}
+
+void ProfilesScreen::AskDelete()
+{
+    GuiManager& gui = GuiManager::Instance();
+    GfxListCtrl* list = List();
+    if (!list || list->GetSelection() < 0 || gui.FindById(kDialogId) || gui.FindById(kDeleteDialogId))
+        return;
+    const TextTable& texts = Texts();
+    const std::string name = list->GetItemText(list->GetSelection(), 0);
+    GfxDialog* dialog = ScreenWidgets::OpenDialog(m_app, kDeleteDialogId, texts.Get(19), 170, 150, 300, 180);
+    // A long name wraps inside the dialog instead of running past its edge.
+    m_app.CreateLabel(
+        10, 10, 276, 80, FormatText(texts.Get(20).c_str(), name.c_str()), kDeleteQuestionId, dialog, 12 | 16);
+    ScreenWidgets::SmallButton(m_app, 60, 110, 80, 24, texts.Get(21), kDeleteYesId, dialog);
+    ScreenWidgets::SmallButton(m_app, 160, 110, 80, 24, texts.Get(22), kDeleteNoId, dialog);
+    gui.SetFocus(dialog);
 }
 
 void ProfilesScreen::DeleteSelected()
 {
+    GuiManager::Instance().CloseById(kDeleteDialogId);
     GfxListCtrl* list = List();
     if (!list || list->GetSelection() < 0)
         return;
     const std::string name = list->GetItemText(list->GetSelection(), 0);
-    if (!RemoveProfile(m_app.GameVariables(), name))
+    if (!RemoveProfileKeepingACurrent(m_app.GameVariables(), name, PlatformLoginName()))
         return;
     DeleteProfileProgress(name);
     FillList();
+    FollowSelection();
+}
+
+void ProfilesScreen::FollowSelection()
+{
+    GfxListCtrl* list = List();
+    if (Component* remove = GuiManager::Instance().FindById(kDeleteId))
+        remove->Enable(list && list->GetSelection() >= 0);
+}
+
+void ProfilesScreen::BackToMenu()
+{
+    ScreenHost& app = m_app;
+    app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+}
+
+void ProfilesScreen::PollInput()
+{
+    if (!BackPressed(GetInputSystem()))
+        return;
+    // Escape closes an open dialog like its Cancel, else leaves like Back.
+    GuiManager& gui = GuiManager::Instance();
+    if (gui.FindById(kDialogId))
+        CloseDialog();
+    else if (gui.FindById(kDeleteDialogId))
+        gui.CloseById(kDeleteDialogId);
+    else
+        BackToMenu();
 }
 
 bool ProfilesScreen::HandleEvent(GuiMessage* message)
@@ -183,22 +239,26 @@ bool ProfilesScreen::HandleEvent(GuiMessage* message)
     switch (message->msg) {
     case MsgButtonClicked:
         switch (message->id) {
-        case 6: {
-            ScreenHost& app = m_app;
-            app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
+        case kBackId:
+            BackToMenu();
             break;
-        }
-        case 30:
+        case kNewId:
             OpenDialog();
             break;
-        case 14:
+        case kOkId:
             ConfirmDialog();
             break;
-        case 15:
+        case kCancelId:
             CloseDialog();
             break;
-        case 31:
+        case kDeleteId:
+            AskDelete();
+            break;
+        case kDeleteYesId:
             DeleteSelected();
+            break;
+        case kDeleteNoId:
+            GuiManager::Instance().CloseById(kDeleteDialogId);
             break;
         default:
             break;
@@ -209,8 +269,7 @@ bool ProfilesScreen::HandleEvent(GuiMessage* message)
             ConfirmDialog();
         break;
     case MsgListSelChanged:
-        if (Component* remove = GuiManager::Instance().FindById(31))
-            remove->SetVisible(true);
+        FollowSelection();
         break;
     case MsgListDoubleClick:
     case MsgListEnter:

@@ -21,10 +21,24 @@ public:
     void Draw(CGfxPage* page) override;
     bool HandleEvent(GuiMessage* message) override;
 
+    void PollInput() override;
+
     // Ids of the new-profile dialog, its name field and the line that explains a refusal.
     static constexpr int32_t kDialogId = 32;
     static constexpr int32_t kNameFieldId = 12;
     static constexpr int32_t kRefusalId = 13;
+    static constexpr int32_t kOkId = 14;
+    static constexpr int32_t kCancelId = 15;
+    // The list, the buttons New, Delete and Back.
+    static constexpr int32_t kListId = 29;
+    static constexpr int32_t kNewId = 30;
+    static constexpr int32_t kDeleteId = 31;
+    static constexpr int32_t kBackId = 6;
+    // The question before a profile is deleted, and its two buttons.
+    static constexpr int32_t kDeleteDialogId = 33;
+    static constexpr int32_t kDeleteYesId = 34;
+    static constexpr int32_t kDeleteNoId = 35;
+    static constexpr int32_t kDeleteQuestionId = 36;
 
 private:
     GfxListCtrl* List() const;
@@ -33,5 +47,10 @@ private:
     void CloseDialog();
     // Takes the dialog's name: adds it, or keeps the dialog open with the reason of a refusal.
     void ConfirmDialog();
+    // Asks before the selected profile goes.
+    void AskDelete();
     void DeleteSelected();
+    // The Delete button works only with a row selected.
+    void FollowSelection();
+    void BackToMenu();
 };

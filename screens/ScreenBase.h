@@ -32,6 +32,10 @@ public:
         (void)message;
         return false;
     }
+    // The window's close button (not the system ending the program): true when the screen
+    // holds the request because work would be lost; it then asks the player and quits
+    // through ScreenHost::RequestQuit itself, or keeps the game running.
+    virtual bool HoldClose() { return false; }
 
 protected:
     ScreenHost& m_app;

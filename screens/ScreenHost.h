@@ -72,6 +72,8 @@ public:
     virtual CBitmapFont* SmallFont() const = 0;
     virtual CBitmapFont* LargeFont() const = 0;
     virtual CBitmapFont* HotTipFont() const = 0;
+    // What the player types into edit fields: dark on their white, as big as LargeFont.
+    virtual CBitmapFont* FieldFont() const = 0;
     // The six ball colours and grey (6) as pixel values of the current page.
     virtual uint16_t Colour(int colour) const = 0;
     // Rebuilds the shadow variants and the empty-cell tile from background tile n (outside 0..13: 0).

@@ -45,10 +45,10 @@ GfxButton* SmallButton(ScreenHost& app, int32_t x, int32_t y, int32_t width, int
 }
 
 GfxEdit* EditField(ScreenHost& app, int32_t x, int32_t y, int32_t width, int32_t height, const std::string& text,
-    int32_t id, Component* parent)
+    int32_t id, Component* parent, int32_t style)
 {
-    auto field = std::make_unique<GfxEdit>(x, y, width, height, id, 0);
-    field->SetFont(app.LargeFont());
+    auto field = std::make_unique<GfxEdit>(x, y, width, height, id, style);
+    field->SetFont(app.FieldFont());
     field->SetCaption(text);
     GfxEdit* raw = field.get();
     if (parent)

@@ -32,9 +32,10 @@ GfxDialog* OpenDialog(
 GfxButton* SmallButton(ScreenHost& app, int32_t x, int32_t y, int32_t width, int32_t height, const std::string& caption,
     int32_t id, Component* parent);
 
-// A one-line edit field in the large font; 22 pixels high holds the font's 17-pixel cell.
+// A one-line edit field in the field font; 22 pixels high holds its cell.
+// Style as GfxEdit's (EditEnterKey: Enter reports MsgEditEnter).
 GfxEdit* EditField(ScreenHost& app, int32_t x, int32_t y, int32_t width, int32_t height, const std::string& text,
-    int32_t id, Component* parent);
+    int32_t id, Component* parent, int32_t style = 0);
 
 // Draws text from (x, y) in the page's origin, cut with the font's ellipsis where it would pass
 // right; the text's place for the text-place observer reaches from x to right and one font

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -288,6 +292,95 @@ TEST(EditorEndToEnd, UndoRedoRestoreTheGridAndLeavingAsksFirst)
         original.cells[CellIndex(x, 4)] = CELL_BLOCK_RED;
     original.cells[CellIndex(12, 9)] = CELL_BLOCK_RED;
     EXPECT_EQ(saved, original);
+}
+
+// The buttons of the question before unsaved changes are lost.
+const char* const kAskSave = "225 274";
+const char* const kAskCancel = "411 274";
+
+// The editor on level 1 of "mine", then one red stroke over row 4: the level is unsaved.
+Script EditedLevel(const std::string& rest)
+{
+    Script s;
+    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit).At(60, rest);
+    s.At(70, "mouse move " + Cell(5, 4)).At(72, "mouse down left").At(74, "mouse move " + Cell(10, 4));
+    s.At(76, "mouse up left").At(80, rest);
+    return s;
+}
+
+TEST(EditorEndToEnd, ClosingTheWindowWithUnsavedChangesAsksAndSaveThenQuits)
+{
+    GameFolder folder;
+    folder.AddSet("mine", "My levels", { kColumn });
+    const std::string rest = "mouse move " + Cell(12, 2);
+    Script s = EditedLevel(rest);
+    // The close button asks; Cancel keeps the game and the edit.
+    s.At(90, "quit").Click(105, kAskCancel).At(115, rest);
+    // Asked again, Save writes the level and the game ends by itself, long before step 900.
+    s.At(130, "quit").Click(145, kAskSave);
+    const std::vector<Shot> shots = {
+        { 85, "close-edited.png" },
+        { 100, "close-question.png" },
+        { 125, "close-kept.png" },
+        { 800, "close-never.png" },
+    };
+    ASSERT_EQ(folder.Run(s.text, shots, 900), 0) << folder.Log();
+    ExpectReference(folder, "close-question.png");
+    EXPECT_TRUE(SameShots(folder, "close-edited.png", "close-kept.png", { kMessageCaret }));
+    EXPECT_FALSE(fs::exists(folder.ShotPath("close-never.png"))) << "the game did not quit after Save";
+    const LevelRecord saved = Record(folder, "mine/level01.dat");
+    for (int x = 5; x <= 10; ++x)
+        EXPECT_EQ(saved.cells[CellIndex(x, 4)], CELL_BLOCK_RED) << x;
+    EXPECT_TRUE(folder.dir.Exists("config.dat"));
+}
+
+TEST(EditorEndToEnd, ClosingTheWindowWithNothingUnsavedQuitsAtOnce)
+{
+    GameFolder folder;
+    folder.AddSet("mine", "My levels", { kColumn });
+    const std::string file = folder.dir.Read("mine/level01.dat");
+    Script s;
+    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit).At(70, "quit");
+    ASSERT_EQ(folder.Run(s.text, { { 400, "close-never.png" } }, 500), 0) << folder.Log();
+    EXPECT_FALSE(fs::exists(folder.ShotPath("close-never.png")));
+    EXPECT_EQ(folder.dir.Read("mine/level01.dat"), file);
+}
+
+// SIGTERM is the system ending the game: no question, the settings are written as at any
+// end, and the edited level stays exactly what was last saved.
+TEST(EditorEndToEnd, SigtermEndsTheGameCleanlyAndLeavesTheLevelFileWhole)
+{
+    GameFolder folder;
+    folder.AddSet("mine", "My levels", { kColumn });
+    const std::string file = folder.dir.Read("mine/level01.dat");
+    const std::string rest = "mouse move " + Cell(12, 2);
+    folder.dir.Write("run.script", EditedLevel(rest).text);
+    const std::string shot = folder.ShotPath("sigterm-edited.png");
+    const pid_t pid = Spawn({ folder.dir / "zonderik", "--script", folder.dir / "run.script", "--shot", "90:" + shot },
+        { "ZONDERIK_HOME=" + folder.dir.Path(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+            "ZONDERIK_PLATFORM=sdl", kNoSystemLeaks });
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(shot) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(shot)) << "the edit was not reached";
+    // Whatever the start wrote goes: the file found afterwards is the end's.
+    fs::remove(folder.dir / "config.dat");
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    pid_t ended = 0;
+    const auto exitDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < exitDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0)
+        Stop(pid, SIGKILL);
+    ASSERT_EQ(ended, pid) << "SIGTERM did not end the game";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folder.dir.Read("mine/level01.dat"), file);
+    EXPECT_TRUE(folder.dir.Exists("config.dat"));
+    for (const auto& entry : fs::directory_iterator(folder.dir / "mine"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 // A red block walled in: nothing can reach it.

@@ -195,18 +195,22 @@ TEST(OptionsEndToEnd, ProfilesAreMadeChosenPlayedAndDeletedWithAllTheirProgress)
     for (const auto& entry : fs::recursive_directory_iterator(folder.dir.Path()))
         EXPECT_NE(entry.path().filename(), "b.profile") << entry.path();
 
-    // A second run deletes Alice: Up into the list, Down to her row, Tab to Delete.
+    // A second run deletes Alice, the current player: Up into the list, Down to her row, Tab
+    // to Delete, which asks; Enter on the question's Delete, then Escape back to the menu.
     const std::string remove = "5 key press Right\n10 key press Right\n15 key press Enter\n"
                                "20 key press Up\n25 key press Down\n30 key press Tab\n35 key press Tab\n"
                                "40 key press Enter\n"
-                               "45 key press Tab\n50 key press Enter\n";
-    ASSERT_EQ(folder.Run(remove, { { 43, "profiles-alice-deleted.png" } }, 60), 0) << folder.Log();
-    ExpectReference(folder, "profiles-alice-deleted.png");
+                               "45 key press Enter\n55 key press Escape\n";
+    const std::vector<Shot> removeShots
+        = { { 43, "profiles-delete-question.png" }, { 50, "profiles-alice-deleted.png" } };
+    ASSERT_EQ(folder.Run(remove, removeShots, 65), 0) << folder.Log();
+    for (const Shot& shot : removeShots)
+        ExpectReference(folder, shot.name);
     config = Config(folder);
     EXPECT_EQ(config.GetInt("ProfileCount"), 2);
     EXPECT_EQ(config.GetString("ProfileName1"), "Bob");
     EXPECT_FALSE(config.Has("ProfileName2"));
-    EXPECT_EQ(config.GetString("LastProfile"), "Alice"); // left as it was
+    EXPECT_EQ(config.GetString("LastProfile"), "Zed"); // the first one left takes over
     EXPECT_EQ(FirstProgressByte(folder, "tutorial", "Alice"), -1);
     EXPECT_EQ(FirstProgressByte(folder, "mine", "Alice"), -1);
     EXPECT_EQ(FirstProgressByte(folder, "tutorial", "Bob"), 1);

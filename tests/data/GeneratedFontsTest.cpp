@@ -84,7 +84,7 @@ TEST_P(FontFileTest, HasAllGlyphsAtOneHeight)
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontFileTest,
     testing::Values(FontSpec { "font1.fnh", 19, 26, 0 }, FontSpec { "font2.fnh", 13, 18, 0 },
-        FontSpec { "hottipfont.fnh", 10, 16, 0x7C1F }),
+        FontSpec { "hottipfont.fnh", 10, 16, 0x7C1F }, FontSpec { "fieldfont.fnh", 10, 18, 0x7C1F }),
     [](const testing::TestParamInfo<FontSpec>& info) {
         std::string n = info.param.name;
         return n.substr(0, n.find('.'));

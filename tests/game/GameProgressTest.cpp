@@ -266,6 +266,23 @@ TEST(Profiles, EnsureProfileCreatesOneFromTheLoginName)
     EXPECT_EQ(existing.GetString("LastProfile"), "zed");
 }
 
+TEST(Profiles, EnsureProfileMovesACurrentNameThatIsNoLongerListed)
+{
+    struct Case {
+        const char* current;
+        const char* after;
+    };
+    for (const Case c : { Case { "gone", "ann" }, Case { "", "ann" }, Case { "BOB", "BOB" }, Case { "bob", "bob" } }) {
+        VariableStore vars;
+        AddProfile(vars, "ann");
+        AddProfile(vars, "bob");
+        vars.SetString("LastProfile", c.current);
+        EnsureProfile(vars, "kim");
+        EXPECT_EQ(vars.GetString("LastProfile"), c.after) << c.current;
+        EXPECT_EQ(ProfileNames(vars), (std::vector<std::string> { "ann", "bob" }));
+    }
+}
+
 TEST(Counters, MirrorScoreAndLives)
 {
     VariableStore vars;
@@ -437,6 +454,142 @@ TEST_F(ProfileList, DeletingProgressReachesEverySetFolderAndOnlyThatProfile)
     EXPECT_EQ(DeleteProfileProgress("../outside"), 0);
     EXPECT_EQ(DeleteProfileProgress(".."), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "outside.profile"));
+}
+
+// Removing a profile never leaves "LastProfile" naming one that is gone.
+struct RemoveCase {
+    const char* name;
+    std::vector<std::string> profiles;
+    const char* current;
+    const char* removed;
+    std::vector<std::string> left;
+    const char* currentAfter;
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RemoveKeepingACurrent : public ProfileList, public ::testing::WithParamInterface<RemoveCase> { };
+
+TEST_P(RemoveKeepingACurrent, MovesTheCurrentPlayerOnlyWhenTheirProfileGoes)
+{
+    const RemoveCase& c = GetParam();
+    for (const std::string& name : c.profiles)
+        AddProfile(vars, name);
+    vars.SetString("LastProfile", c.current);
+    EXPECT_EQ(RemoveProfileKeepingACurrent(vars, c.removed, "login"), std::string(c.removed) != "zz");
+    EXPECT_EQ(Names(), c.left);
+    EXPECT_EQ(vars.GetInt("ProfileCount"), static_cast<int32_t>(c.left.size()));
+    EXPECT_EQ(vars.GetString("LastProfile"), c.currentAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RemoveKeepingACurrent,
+    ::testing::Values(RemoveCase { "AnotherOne", { "a", "b", "c" }, "b", "c", { "a", "b" }, "b" },
+        RemoveCase { "TheCurrentFirst", { "a", "b", "c" }, "a", "a", { "b", "c" }, "b" },
+        RemoveCase { "TheCurrentLast", { "a", "b", "c" }, "c", "C", { "a", "b" }, "a" },
+        RemoveCase { "TheOnlyOne", { "a" }, "a", "a", { "login" }, "login" },
+        RemoveCase { "TheOnlyOneNamedAfterTheLogin", { "login" }, "login", "login", { "login" }, "login" },
+        RemoveCase { "NoSuchName", { "a", "b" }, "b", "zz", { "a", "b" }, "b" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Profile names are Windows-1252 in the game and UTF-8 on disk; files written under the
+// name's own bytes by earlier versions still count and move over on the next save.
+struct FileNameCase {
+    const char* name;
+    std::string profile; // Windows-1252
+    std::string onDisk; // UTF-8
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProfileFileName : public ProgressFiles, public ::testing::WithParamInterface<FileNameCase> {
+protected:
+    static std::string Progress(int done)
+    {
+        std::string bytes(kProgressSize, '\0');
+        for (int i = 0; i < done; ++i)
+            bytes[static_cast<size_t>(i)] = 1;
+        return bytes;
+    }
+    static size_t FilesIn(const std::string& folder)
+    {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            n += entry.is_regular_file();
+        return n;
+    }
+};
+
+TEST_P(ProfileFileName, IsWrittenAndReadInUtf8)
+{
+    const FileNameCase& c = GetParam();
+    std::filesystem::create_directories(dir / "easy");
+    GameProgress progress;
+    progress.set = "easy";
+    progress.progress[0] = progress.progress[4] = 1;
+    ASSERT_TRUE(progress.SaveProgress(c.profile));
+    EXPECT_EQ(dir.Read("easy/" + c.onDisk + ".profile").size(), static_cast<size_t>(kProgressSize));
+    EXPECT_EQ(FilesIn(dir / "easy"), 1u);
+    GameProgress again;
+    again.set = "easy";
+    ASSERT_TRUE(again.LoadProgress(c.profile));
+    EXPECT_EQ(again.progress[4], 1);
+    EXPECT_EQ(DeleteProfileProgress(c.profile), 1);
+    EXPECT_EQ(FilesIn(dir / "easy"), 0u);
+}
+
+TEST_P(ProfileFileName, AFileUnderTheOldNameIsReadThenMovedOverOnSave)
+{
+    const FileNameCase& c = GetParam();
+    dir.Write("easy/" + c.profile + ".profile", Progress(3));
+    GameProgress progress;
+    progress.set = "easy";
+    ASSERT_TRUE(progress.LoadProgress(c.profile));
+    EXPECT_EQ(progress.progress[2], 1);
+    progress.progress[3] = 1;
+    ASSERT_TRUE(progress.SaveProgress(c.profile));
+    EXPECT_EQ(dir.Read("easy/" + c.onDisk + ".profile"), Progress(4));
+    EXPECT_EQ(FilesIn(dir / "easy"), 1u); // the old file is gone, nothing is left twice
+}
+
+TEST_P(ProfileFileName, TheUtf8FileWinsOverAnOldOneAndDeletingTakesBoth)
+{
+    const FileNameCase& c = GetParam();
+    dir.Write("easy/" + c.onDisk + ".profile", Progress(5));
+    if (c.onDisk != c.profile)
+        dir.Write("easy/" + c.profile + ".profile", Progress(1));
+    GameProgress progress;
+    progress.set = "easy";
+    ASSERT_TRUE(progress.LoadProgress(c.profile));
+    EXPECT_EQ(progress.progress[4], 1);
+    EXPECT_EQ(DeleteProfileProgress(c.profile), c.onDisk != c.profile ? 2 : 1);
+    EXPECT_EQ(FilesIn(dir / "easy"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProfileFileName,
+    ::testing::Values(FileNameCase { "Ascii", "kim", "kim" }, FileNameCase { "Accented", "Zo\xEB", "Zo\xC3\xAB" },
+        FileNameCase { "EuroAndQuotes", "\x80uro \x93x\x94", "\xE2\x82\xACuro \xE2\x80\x9Cx\xE2\x80\x9D" },
+        FileNameCase { "UpperHalf", "\xC5sa \xFF", "\xC3\x85sa \xC3\xBF" },
+        FileNameCase { "SpacesAndPunctuation", "a b-c_d (e)", "a b-c_d (e)" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgressFiles, NamesThatAreUnsafeInFileNamesNeverReachTheDisk)
+{
+    std::filesystem::create_directories(dir / "easy");
+    GameProgress progress;
+    progress.set = "easy";
+    for (const std::string& name :
+        std::vector<std::string> { "a/b", "a\\b", "..", "x..y", ".hidden", "k\x01m", std::string("k\0m", 3) }) {
+        EXPECT_FALSE(progress.SaveProgress(name)) << name;
+        EXPECT_FALSE(progress.LoadProgress(name)) << name;
+        EXPECT_EQ(DeleteProfileProgress(name), 0) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "easy"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "gui/TreeCtrl.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
+#include "platform/WindowMessage.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/TestPlayScreen.h"
@@ -515,6 +516,39 @@ TEST_F(EditorTest, TestPlayRunsTheEditAsItStandsAndReturnsWithTheEditIntact)
     EXPECT_TRUE(GuiManager::Instance().FindById(EditScreen::kPanel)->IsVisible());
 }
 
+// The window's close button: with unsaved changes the editor holds the request and asks,
+// even from under a test play, which ends; without changes it lets the window close.
+TEST_F(EditorTest, ACloseRequestAsksOnlyWithUnsavedChangesAndEndsATestPlay)
+{
+    EditScreen* editor = OpenEditor(1);
+    EXPECT_FALSE(editor->HoldClose());
+    EXPECT_FALSE(Exists(EditScreen::kAskDialog));
+    PickBlock(CELL_WALL);
+    Stroke({ { 5, 5 } });
+    const LevelRecord edited = Level();
+    const std::string file = LevelBytes("mine", 1);
+    Click(EditScreen::kTestPlay);
+    ASSERT_NE(Top<TestPlayScreen>(), nullptr);
+    EXPECT_EQ(app().WindowProc(nullptr, WMSG_CLOSE, 0, 0), 0);
+    ASSERT_EQ(Top<EditScreen>(), editor);
+    EXPECT_TRUE(GuiManager::Instance().FindById(EditScreen::kPanel)->IsVisible());
+    ASSERT_TRUE(Exists(EditScreen::kAskDialog));
+    EXPECT_EQ(editor->Pending(), EditScreen::Action::Quit);
+    Click(EditScreen::kAskCancel);
+    Paint();
+    EXPECT_FALSE(Exists(EditScreen::kAskDialog));
+    EXPECT_FALSE(app().QuitRequested());
+    EXPECT_EQ(Level(), edited);
+    EXPECT_EQ(LevelBytes("mine", 1), file);
+    // Asked again while the question is open: still one question.
+    EXPECT_TRUE(editor->HoldClose());
+    EXPECT_TRUE(editor->HoldClose());
+    EXPECT_EQ(GuiManager::Instance().GetModal(), GuiManager::Instance().FindById(EditScreen::kAskDialog));
+    Click(EditScreen::kAskCancel);
+    Paint();
+    EXPECT_FALSE(Exists(EditScreen::kAskDialog));
+}
+
 TEST_F(EditorTest, TestPlayCompletesDiesOrLeavesWithEscape)
 {
     OpenEditor(1);
@@ -777,6 +811,45 @@ INSTANTIATE_TEST_SUITE_P(Names, NewSetTest,
         NewSetCase { "built_in_name", "Easy", false, true }, NewSetCase { "separator", "a/b", false, true },
         NewSetCase { "parent", "..", false, true }, NewSetCase { "hidden", ".x", false, true }),
     [](const ::testing::TestParamInfo<NewSetCase>& info) { return std::string(info.param.what); });
+
+TEST_F(SetCommandsTest, NewSetStartsWithAnEmptyDescriptionAndEnterConfirms)
+{
+    GuiManager& gui = GuiManager::Instance();
+    for (const int32_t field : { ChooseLevelScreen::kNameField, ChooseLevelScreen::kTextField }) {
+        Click(4);
+        Paint();
+        ASSERT_TRUE(Exists(ChooseLevelScreen::kNewSetDialog));
+        EXPECT_EQ(gui.FindById(ChooseLevelScreen::kTextField)->GetCaption(), "");
+        EXPECT_EQ(gui.FindById(field)->GetFont(), app().FieldFont());
+        gui.FindById(ChooseLevelScreen::kNameField)->SetCaption("typed");
+        gui.FocusOn(gui.FindById(field), false);
+        PressKey(KEY_ENTER);
+        Paint();
+        EXPECT_FALSE(Exists(ChooseLevelScreen::kNewSetDialog)) << field;
+        EXPECT_TRUE(s_user->Exists("typed/setinfo.dat")) << field;
+        fs::remove_all(*s_user / "typed");
+    }
+}
+
+TEST_F(SetCommandsTest, ARefusalIsToldInsideTheNewSetDialog)
+{
+    Click(4);
+    GuiManager& gui = GuiManager::Instance();
+    gui.FindById(ChooseLevelScreen::kNameField)->SetCaption("a/b");
+    PressKey(KEY_ENTER);
+    Paint();
+    ASSERT_TRUE(Exists(ChooseLevelScreen::kNewSetDialog));
+    Component* message = gui.FindById(ChooseLevelScreen::kNameMessage);
+    ASSERT_NE(message->GetCaption(), "");
+    const GuiRect dialog = gui.FindById(ChooseLevelScreen::kNewSetDialog)->GetAbsoluteRect();
+    const GuiRect line = message->GetAbsoluteRect();
+    // Within the frame, and clear of the buttons below it.
+    EXPECT_GE(line.left, dialog.left + 2);
+    EXPECT_LE(line.right, dialog.right - 2);
+    EXPECT_LE(line.bottom, dialog.bottom - 2);
+    EXPECT_LE(line.bottom, gui.FindById(ChooseLevelScreen::kOkButton)->GetAbsoluteRect().top);
+    Click(ChooseLevelScreen::kCancelButton);
+}
 
 TEST_F(SetCommandsTest, CancelAndEscapeCloseTheDialogs)
 {

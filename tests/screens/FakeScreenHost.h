@@ -32,6 +32,7 @@ public:
     CBitmapFont* SmallFont() const override { return nullptr; }
     CBitmapFont* LargeFont() const override { return nullptr; }
     CBitmapFont* HotTipFont() const override { return nullptr; }
+    CBitmapFont* FieldFont() const override { return nullptr; }
     uint16_t Colour(int) const override { return 0; }
     void ApplyBackgroundNumber(int32_t n) override { background = n; }
     void PlaySound(GameSoundId sound) override { sounds.push_back(sound); }

@@ -429,6 +429,35 @@ TEST_F(GameAppTest, GameOverWithAHighScoreTakesSpaceAsTextAndSavesOnEnter)
     EXPECT_EQ(saved.ScoreAt(1), 7777);
 }
 
+// A name left empty (or blank) is the current profile's; a typed one stays as typed.
+struct ScoreNameCase {
+    const char* name;
+    const char* typed;
+    const char* entered;
+};
+
+class GameOverName : public GameAppTest, public ::testing::WithParamInterface<ScoreNameCase> { };
+
+TEST_P(GameOverName, EmptyTakesTheProfileName)
+{
+    app().Variables.SetString("LastProfile", "Zo\xEB");
+    app().Variables.SetInt("score", 8888);
+    app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(app()));
+    ASSERT_TRUE(Top<GameOverScreen>()->Qualified());
+    GuiManager::Instance().FindById(19)->SetCaption(GetParam().typed);
+    PressKey(KEY_ENTER);
+    ASSERT_TRUE(Top<MainMenuScreen>());
+    EXPECT_EQ(app().Scores().NameAt(1), GetParam().entered);
+    ScoreTable saved(10, 0, 1);
+    ASSERT_TRUE(saved.LoadTable(*s_dir / "scores.dat"));
+    EXPECT_EQ(saved.NameAt(1), GetParam().entered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GameOverName,
+    ::testing::Values(ScoreNameCase { "Empty", "", "Zo\xEB" }, ScoreNameCase { "Blanks", "   ", "Zo\xEB" },
+        ScoreNameCase { "Typed", " Ada", " Ada" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Records its calls in a shared log; it can pop itself from PollInput like the pause menu.
 class LogScreen : public ScreenBase {
 public:

@@ -13,6 +13,7 @@
 #include "screens/GameScreen.h"
 #include "screens/InfoScreen.h"
 #include "screens/MasteredScreen.h"
+#include "screens/OnlineScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/PauseScreen.h"
 #include "screens/ProfilesScreen.h"
@@ -189,15 +190,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BackgroundStep,
         StepCase { "ConsoleValueBelow", -20, 43, 7 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OptionsTest, LeavingWritesTheSettingsFileAndEscapeMeansNothing)
+TEST_F(OptionsTest, LeavingWithEscapeWritesTheSettingsFile)
 {
     fs::remove(*s_dir / "config.dat");
     OpenOptions();
     Click(8);
-    PressKey(KEY_ESCAPE);
-    EXPECT_TRUE(Top<OptionsScreen>()); // left only through its back button
     EXPECT_FALSE(fs::exists(*s_dir / "config.dat"));
-    Click(1);
+    PressKey(KEY_ESCAPE);
     EXPECT_TRUE(Top<MainMenuScreen>());
     const VariableStore saved = SavedConfig();
     EXPECT_EQ(saved.GetInt("Volume"), Vars().GetInt("Volume"));
@@ -498,7 +497,7 @@ TEST_P(NewProfileName, IsAddedOrRefusedWithAReasonAndNeverReachesAPath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NewProfileName,
-    ::testing::Values(NameCase { "Plain", "Kim", true, false }, NameCase { "SameButForCase", "TESTER", false, false },
+    ::testing::Values(NameCase { "Plain", "Kim", true, false }, NameCase { "SameButForCase", "TESTER", false, true },
         NameCase { "Empty", "", false, false }, NameCase { "Separator", "a/b", false, true },
         NameCase { "Backslash", "a\\b", false, true }, NameCase { "DotDot", "x..y", false, true },
         NameCase { "LeadingDot", ".kim", false, true }, NameCase { "ControlCharacter", "k\x01m", false, true }),
@@ -522,14 +521,15 @@ TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOt
     const std::string testerEasy = s_dir->Read("easy/tester.profile");
     Vars().SetString("LastProfile", "Kim");
     Gui().FocusOn(List(29), true); // the first row is selected on arrival
-    EXPECT_TRUE(Gui().FindById(31)->IsVisible());
+    EXPECT_TRUE(Gui().FindById(ProfilesScreen::kDeleteId)->IsEnabled());
     PressKey(208);
     ASSERT_EQ(List(29)->GetSelection(), 1);
-    Click(31);
+    Click(ProfilesScreen::kDeleteId);
+    Click(ProfilesScreen::kDeleteYesId);
     EXPECT_EQ(Rows(), (std::vector<std::string> { "tester" }));
     EXPECT_EQ(Vars().GetInt("ProfileCount"), 1);
     EXPECT_FALSE(Vars().Has("ProfileName1"));
-    EXPECT_EQ(Vars().GetString("LastProfile"), "Kim"); // left as it was
+    EXPECT_EQ(Vars().GetString("LastProfile"), "tester"); // the current player moves on
     for (const char* set : { "easy", "gaps", "mine" }) {
         EXPECT_FALSE(fs::exists(*s_dir / (std::string(set) + "/Kim.profile"))) << set;
         EXPECT_TRUE(fs::exists(*s_dir / (std::string(set) + "/tester.profile.keep"))) << set;
@@ -540,6 +540,54 @@ TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOt
     EXPECT_EQ(SavedConfig().GetInt("ProfileCount"), 1);
 }
 
+TEST_F(ProfilesTest, DeleteAsksFirstAndIsOffWithNothingSelected)
+{
+    NewProfile("Kim");
+    Component* remove = Gui().FindById(ProfilesScreen::kDeleteId);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->IsVisible());
+    EXPECT_FALSE(remove->IsEnabled());
+    Click(ProfilesScreen::kDeleteId); // no row: no question
+    EXPECT_EQ(Gui().FindById(ProfilesScreen::kDeleteDialogId), nullptr);
+    List(29)->SetSelection(1);
+    Message(MsgListSelChanged, 29, 1);
+    EXPECT_TRUE(remove->IsEnabled());
+    // The question names the profile; Cancel and Escape keep it.
+    for (const bool escape : { false, true }) {
+        Click(ProfilesScreen::kDeleteId);
+        Paint();
+        Component* dialog = Gui().FindById(ProfilesScreen::kDeleteDialogId);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(Gui().GetModal(), dialog);
+        EXPECT_NE(Caption(ProfilesScreen::kDeleteQuestionId).find("Kim"), std::string::npos);
+        if (escape)
+            PressKey(KEY_ESCAPE);
+        else
+            Click(ProfilesScreen::kDeleteNoId);
+        EXPECT_EQ(Gui().FindById(ProfilesScreen::kDeleteDialogId), nullptr);
+        EXPECT_TRUE(Top<ProfilesScreen>());
+        EXPECT_EQ(Rows(), (std::vector<std::string> { "tester", "Kim" }));
+    }
+    Click(ProfilesScreen::kDeleteId);
+    Click(ProfilesScreen::kDeleteYesId);
+    EXPECT_EQ(Rows(), (std::vector<std::string> { "tester" }));
+    EXPECT_FALSE(remove->IsEnabled()); // the deleted row took the selection with it
+}
+
+TEST_F(ProfilesTest, DeletingTheLastProfileLeavesANewCurrentOne)
+{
+    List(29)->SetSelection(0);
+    Message(MsgListSelChanged, 29, 0);
+    Click(ProfilesScreen::kDeleteId);
+    Click(ProfilesScreen::kDeleteYesId);
+    // Never a game without a profile, nor one pointing at a deleted one.
+    const std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Vars().GetInt("ProfileCount"), 1);
+    EXPECT_EQ(Vars().GetString("LastProfile"), rows[0]);
+    EXPECT_FALSE(rows[0].empty());
+}
+
 TEST_F(ProfilesTest, EnterOrADoubleClickOnARowMakesItTheCurrentProfile)
 {
     NewProfile("Kim");
@@ -548,8 +596,6 @@ TEST_F(ProfilesTest, EnterOrADoubleClickOnARowMakesItTheCurrentProfile)
     Gui().FocusOn(List(29), true);
     PressKey(KEY_ENTER);
     EXPECT_EQ(Vars().GetString("LastProfile"), "tester");
-    PressKey(KEY_ESCAPE);
-    EXPECT_TRUE(Top<ProfilesScreen>()); // Escape means nothing here
 }
 
 // ---- every screen from the keyboard and a controller ----
@@ -632,6 +678,130 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryWidgetReachable,
                 GameAppTest::app().Variables.SetInt("score", 99999);
                 GameAppTest::app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(GameAppTest::app()));
             } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Escape backs out of every screen and dialog: a dialog closes and leaves its screen on
+// top; a screen goes where its back button leads.
+struct BackCase {
+    const char* name;
+    void (*open)();
+    bool (*backAt)(); // true when Escape arrived where it should
+};
+
+class EscapeGoesBack : public OptionsTest, public ::testing::WithParamInterface<BackCase> { };
+
+TEST_P(EscapeGoesBack, WhereTheBackButtonLeads)
+{
+    // From the main menu alone (a case before may have left a game below it).
+    app().Screens().PopAll();
+    app().Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app()));
+    Paint();
+    GetParam().open();
+    Paint();
+    PressKey(KEY_ESCAPE);
+    Paint();
+    EXPECT_TRUE(GetParam().backAt());
+    EXPECT_EQ(Gui().GetModal(), nullptr);
+}
+
+bool AtMainMenu()
+{
+    return GameAppTest::Top<MainMenuScreen>() && GameAppTest::app().Screens().Size() == 1;
+}
+
+bool AtProfilesWithoutDialog()
+{
+    GuiManager& gui = GuiManager::Instance();
+    return GameAppTest::Top<ProfilesScreen>() && !gui.FindById(ProfilesScreen::kDialogId)
+        && !gui.FindById(ProfilesScreen::kDeleteDialogId);
+}
+
+void OpenMastered()
+{
+    GameAppTest::app().Progress().set = "easy";
+    GameAppTest::app().Screens().ChangeScreen(std::make_unique<MasteredScreen>(GameAppTest::app()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EscapeGoesBack,
+    ::testing::Values(BackCase { "Info", [] { GameAppTest::Click(20); }, AtMainMenu },
+        BackCase { "InfoOnALaterPage",
+            [] {
+                GameAppTest::Click(20);
+                GameAppTest::Click(8);
+            },
+            AtMainMenu },
+        BackCase { "Options", [] { GameAppTest::Click(23); }, AtMainMenu },
+        BackCase { "OptionsOverPause",
+            [] {
+                OpenPause();
+                GameAppTest::Click(23);
+            },
+            [] {
+                // Back on the pause menu, which shows again; the game stays below.
+                Component* pause = GuiManager::Instance().FindById(28);
+                return GameAppTest::Top<PauseScreen>() && pause && pause->IsVisible()
+                    && GameAppTest::app().Screens().Size() == 2;
+            } },
+        BackCase { "Pause", OpenPause, [] { return GameAppTest::Top<GameScreen>() != nullptr; } },
+        BackCase { "Profiles", [] { GameAppTest::Click(25); }, AtMainMenu },
+        BackCase { "ProfileNameDialog",
+            [] {
+                GameAppTest::Click(25);
+                GameAppTest::Click(ProfilesScreen::kNewId);
+            },
+            AtProfilesWithoutDialog },
+        BackCase { "ProfileDeleteQuestion",
+            [] {
+                VariableStore& vars = GameAppTest::app().Variables;
+                vars.SetInt("ProfileCount", 1);
+                vars.SetString("ProfileName0", "tester");
+                GameAppTest::Click(25);
+                auto* list = dynamic_cast<GfxListCtrl*>(GuiManager::Instance().FindById(ProfilesScreen::kListId));
+                list->SetSelection(0);
+                GameAppTest::Click(ProfilesScreen::kDeleteId);
+            },
+            AtProfilesWithoutDialog },
+        BackCase { "LevelSelection", [] { GameAppTest::Click(3); }, AtMainMenu },
+        BackCase { "Mastered", OpenMastered, [] { return GameAppTest::Top<GameOverScreen>() != nullptr; } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the player types reads the same in every field: dark, in one font, one size.
+struct FieldCase {
+    const char* name;
+    void (*open)();
+    int32_t field;
+};
+
+class TypedText : public OptionsTest, public ::testing::WithParamInterface<FieldCase> { };
+
+TEST_P(TypedText, UsesTheFieldFontInEveryField)
+{
+    app().Screens().PopAll();
+    app().Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app()));
+    GetParam().open();
+    Paint();
+    Component* field = Gui().FindById(GetParam().field);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(app().FieldFont(), nullptr);
+    EXPECT_EQ(field->GetFont(), app().FieldFont());
+    EXPECT_NE(app().FieldFont(), app().LargeFont());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TypedText,
+    ::testing::Values(FieldCase { "ProfileName",
+                          [] {
+                              GameAppTest::Click(25);
+                              GameAppTest::Click(ProfilesScreen::kNewId);
+                          },
+                          ProfilesScreen::kNameFieldId },
+        FieldCase { "HighScoreName",
+            [] {
+                GameAppTest::app().Variables.SetInt("score", 99999);
+                GameAppTest::app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(GameAppTest::app()));
+            },
+            19 },
+        FieldCase { "ProxyHost", [] { GameAppTest::Click(11); }, OnlineScreen::ProxyHostId },
+        FieldCase { "ScoreServer", [] { GameAppTest::Click(11); }, OnlineScreen::ServerId }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsTest, AControllerAloneChoosesALevelPlaysPausesAndGoesBackToTheMenu)

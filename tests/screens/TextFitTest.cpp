@@ -11,6 +11,7 @@
 #include "gui/Container.h"
 #include "gui/Edit.h"
 #include "gui/Hottip.h"
+#include "gui/ListCtrl.h"
 #include "gui/TreeCtrl.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/EditScreen.h"
@@ -398,6 +399,35 @@ const std::vector<Scene>& Scenes()
                 ClickId(30);
                 Type(ProfilesScreen::kNameFieldId, "a/b");
                 ClickId(14);
+            } },
+        { "profile_name_taken",
+            [] {
+                // A listed name typed again in capitals.
+                VariableStore& vars = GameAppTest::app().GameVariables();
+                vars.SetInt("ProfileCount", 1);
+                vars.SetString("ProfileName0", "Tester");
+                Open<ProfilesScreen>();
+                GameAppTest::Paint();
+                ClickId(ProfilesScreen::kNewId);
+                Type(ProfilesScreen::kNameFieldId, "TESTER");
+                ClickId(ProfilesScreen::kOkId);
+                const Component* refusal = GuiManager::Instance().FindById(ProfilesScreen::kRefusalId);
+                ASSERT_NE(refusal, nullptr);
+                ASSERT_NE(refusal->GetCaption(), "");
+            } },
+        { "profile_delete_question",
+            [] {
+                // The question names the profile: a long name wraps inside the dialog.
+                VariableStore& vars = GameAppTest::app().GameVariables();
+                vars.SetInt("ProfileCount", 1);
+                vars.SetString("ProfileName0", vars.GetString("LastProfile"));
+                Open<ProfilesScreen>();
+                GameAppTest::Paint();
+                auto* list = dynamic_cast<GfxListCtrl*>(GuiManager::Instance().FindById(ProfilesScreen::kListId));
+                ASSERT_NE(list, nullptr);
+                list->SetSelection(0);
+                ClickId(ProfilesScreen::kDeleteId);
+                ASSERT_NE(GuiManager::Instance().FindById(ProfilesScreen::kDeleteQuestionId), nullptr);
             } },
         { "options_over_pause",
             [] {

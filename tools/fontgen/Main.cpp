@@ -1,4 +1,4 @@
-// fontgen: writes the game's three bitmap fonts (".fnh", 5-5-5 glyphs) from DejaVu Sans.
+// fontgen: writes the game's four bitmap fonts (".fnh", 5-5-5 glyphs) from DejaVu Sans.
 #include "graphics/BitmapFont.h"
 #include "tools/fontgen/GlyphRaster.h"
 
@@ -95,33 +95,39 @@ std::unique_ptr<CImage> OutlinedGlyph(const GlyphCell& source)
     return img;
 }
 
-// Dark text for hot tips: ink on magenta (the key), edges blended towards the tip's grey.
-std::unique_ptr<CImage> TipGlyph(const GlyphCell& cell)
+// Dark text on a light ground: ink on magenta (the key), edges blended towards the ground
+// (the hot tip's grey, or the white of an edit field).
+std::unique_ptr<CImage> InkGlyph(const GlyphCell& cell, const double (&ground)[3])
 {
     const uint16_t key = 0x7C1F;
     auto img
         = std::make_unique<CImage>(static_cast<uint16_t>(cell.width), static_cast<uint16_t>(cell.height), 15, 0, key);
     auto* px = reinterpret_cast<uint16_t*>(img->GetData());
-    const double ink[3] = { 0.05, 0.07, 0.14 }, tip[3] = { 0.62, 0.65, 0.72 };
+    const double ink[3] = { 0.05, 0.07, 0.14 };
     for (int y = 0; y < cell.height; ++y)
         for (int x = 0; x < cell.width; ++x) {
             const double t = cell.coverage[static_cast<size_t>(y) * cell.width + x] / 255.0;
-            px[y * cell.width + x] = t < 0.25 ? key
-                                              : Pack555(tip[0] + (ink[0] - tip[0]) * t, tip[1] + (ink[1] - tip[1]) * t,
-                                                  tip[2] + (ink[2] - tip[2]) * t);
+            px[y * cell.width + x] = t < 0.25
+                ? key
+                : Pack555(ground[0] + (ink[0] - ground[0]) * t, ground[1] + (ink[1] - ground[1]) * t,
+                    ground[2] + (ink[2] - ground[2]) * t);
         }
     return img;
 }
 
-bool MakeFont(const std::string& fontDir, const std::string& file, int size, bool tip, const std::string& out)
+enum class Look { Outlined, Tip, Field };
+
+bool MakeFont(const std::string& fontDir, const std::string& file, int size, Look look, const std::string& out)
 {
+    const bool inked = look != Look::Outlined;
+    const double tipGround[3] = { 0.62, 0.65, 0.72 }, fieldGround[3] = { 1.0, 1.0, 1.0 };
     RasterOptions opt;
     opt.fontFile = fontDir + "/" + file;
     opt.pixelSize = size;
     // Screen fonts get a one-pixel outline all round; the font's own side bearings and the one
     // pixel the drawing adds already part the letters, so the outline takes one of them.
-    opt.margin = tip ? 0 : 1;
-    opt.extraWidth = tip ? -1 : -2;
+    opt.margin = inked ? 0 : 1;
+    opt.extraWidth = inked ? -1 : -2;
     std::vector<GlyphCell> cells;
     std::string error;
     if (!RasterFont(opt, cells, error)) {
@@ -130,7 +136,9 @@ bool MakeFont(const std::string& fontDir, const std::string& file, int size, boo
     }
     CBitmapFont font;
     for (int code = 0; code < 256; ++code)
-        font.SetGlyph(static_cast<uint8_t>(code), tip ? TipGlyph(cells[code]) : OutlinedGlyph(cells[code]));
+        font.SetGlyph(static_cast<uint8_t>(code),
+            look == Look::Outlined ? OutlinedGlyph(cells[code])
+                                   : InkGlyph(cells[code], look == Look::Tip ? tipGround : fieldGround));
     if (!font.Save(out, 15)) {
         std::fprintf(stderr, "fontgen: cannot write %s\n", out.c_str());
         return false;
@@ -149,9 +157,11 @@ int main(int argc, char** argv)
     const std::string fonts = argv[1], dir = argv[2];
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    // font1: titles and button captions; font2: labels and lists; hottipfont: tool tips.
-    const bool ok = MakeFont(fonts, "DejaVuSans-Bold.ttf", 16, false, dir + "/font1.fnh")
-        && MakeFont(fonts, "DejaVuSans.ttf", 12, false, dir + "/font2.fnh")
-        && MakeFont(fonts, "DejaVuSans.ttf", 11, true, dir + "/hottipfont.fnh");
+    // font1: titles and button captions; font2: labels and lists; hottipfont: tool tips;
+    // fieldfont: what the player types, dark on the edit fields' white, at font2's size.
+    const bool ok = MakeFont(fonts, "DejaVuSans-Bold.ttf", 16, Look::Outlined, dir + "/font1.fnh")
+        && MakeFont(fonts, "DejaVuSans.ttf", 12, Look::Outlined, dir + "/font2.fnh")
+        && MakeFont(fonts, "DejaVuSans.ttf", 11, Look::Tip, dir + "/hottipfont.fnh")
+        && MakeFont(fonts, "DejaVuSans.ttf", 12, Look::Field, dir + "/fieldfont.fnh");
     return ok ? 0 : 1;
 }
