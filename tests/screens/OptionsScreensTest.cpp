@@ -718,6 +718,8 @@ bool AtProfilesWithoutDialog()
 
 void OpenMastered()
 {
+    // A score that earns a place, so the way on leads to the name entry.
+    GameAppTest::app().Variables.SetInt("score", 88888);
     GameAppTest::app().Progress().set = "easy";
     GameAppTest::app().Screens().ChangeScreen(std::make_unique<MasteredScreen>(GameAppTest::app()));
 }
