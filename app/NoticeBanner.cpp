@@ -4,6 +4,7 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
+#include "graphics/TextPlace.h"
 
 #include <algorithm>
 
@@ -65,10 +66,18 @@ void NoticeBanner::Draw(CGfxPage* page, const CBitmapFont* font) const
         for (std::string& line : Wrap(m_notices[i].text, *font, width))
             lines.push_back(std::move(line));
     const int32_t lineHeight = std::max<int32_t>(font->TextHeight(nullptr), 1) + 2;
+    // The box stays on the page: when the notices need more lines than it holds, the oldest
+    // lines give way to the newest notice.
+    const auto fitting = static_cast<size_t>(std::max<int32_t>((page->Height() - 4 * kMargin) / lineHeight, 1));
+    if (lines.size() > fitting)
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(fitting));
     const int32_t boxHeight = static_cast<int32_t>(lines.size()) * lineHeight + 2 * kMargin;
     CContextDescriptor context(page, page->PagePalette());
     context.FillAreaAlpha(kMargin, kMargin, page->Width() - 2 * kMargin, boxHeight, 0x000000, 210);
     context.Rect(kMargin, kMargin, page->Width() - 2 * kMargin, boxHeight, 0xE0C040);
+    // The text belongs inside the frame, within the width the lines were wrapped to.
+    const TextPlaceScope place(
+        page, 2 * kMargin, kMargin + 1, page->Width() - 2 * kMargin, kMargin + boxHeight - 1, "notice banner");
     int32_t y = 2 * kMargin;
     for (const std::string& line : lines) {
         font->DrawText(page, 2 * kMargin, y, line.c_str());

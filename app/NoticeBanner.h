@@ -21,7 +21,8 @@ public:
     void Advance(float seconds);
     bool Empty() const { return m_notices.empty(); }
     size_t Count() const { return m_notices.size(); }
-    // Draws the newest kMaxShown notices; nothing without a font or a page.
+    // Draws the newest kMaxShown notices (their last lines when they need more than the page
+    // holds); nothing without a font or a page.
     void Draw(CGfxPage* page, const CBitmapFont* font) const;
     // The text broken into lines of at most width pixels in the font (words longer than a
     // line are broken where they must).

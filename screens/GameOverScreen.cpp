@@ -64,7 +64,9 @@ void GameOverScreen::Draw(CGfxPage* page)
 {
     const Playfield& field = ThePlayfield();
     BoardPainter::DrawCells(m_app, page, field, false);
-    BoardPainter::DrawStatusBar(m_app, page, "Level:", "Score:", "Lives:", "", m_app.Progress().level,
+    // The game's own status bar, frozen: its labels from the game's table, the bonus left out.
+    const TextTable& texts = TextTableStore::Instance().Find("Game");
+    BoardPainter::DrawStatusBar(m_app, page, texts.Get(0), texts.Get(1), texts.Get(2), "", m_app.Progress().level,
         m_app.GameVariables().GetInt("score"), m_app.GameVariables().GetInt("leben"), -1);
 }
 

@@ -1,11 +1,15 @@
 // Every screen and dialog of the game, with the shipped texts and with every text made very long,
 // long names in the score table, the profile and the sets: no glyph is drawn outside the place
 // of the widget (or screen column) that drew it.
-#include "GameAppFixture.h"
+#include "TextFitFixture.h"
 
+#include "app/NoticeBanner.h"
+#include "base/UserNotice.h"
 #include "files/TextTable.h"
+#include "game/InputScript.h"
 #include "game/ScoreTable.h"
 #include "graphics/BitmapFont.h"
+#include "graphics/GfxPage.h"
 #include "graphics/Image.h"
 #include "graphics/TextPlace.h"
 #include "gui/Container.h"
@@ -23,7 +27,13 @@
 #include "screens/OptionsScreen.h"
 #include "screens/PauseScreen.h"
 #include "screens/ProfilesScreen.h"
+#include "screens/ScreenWidgets.h"
 #include "screens/TestPlayScreen.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -31,166 +41,6 @@
 #include <sstream>
 
 namespace {
-
-// Records every glyph whose ink lies outside the place that was declared for it.
-class FitChecker : public TextObserver {
-public:
-    void OnGlyph(const GlyphDrawn& g) override
-    {
-        ++glyphs;
-        const TextRect ink = Ink(g);
-        if (ink.right <= ink.left)
-            return; // a blank
-        std::ostringstream out;
-        out << "glyph " << static_cast<int>(g.code);
-        if (g.code > 32 && g.code < 127)
-            out << " '" << static_cast<char>(g.code) << '\'';
-        out << " at [" << ink.left << ',' << ink.top << ' ' << ink.right << ',' << ink.bottom << ')';
-        if (!g.hasPlace) {
-            faults.push_back(out.str() + " drawn without a place");
-            return;
-        }
-        if (ink.left < g.place.left || ink.top < g.place.top || ink.right > g.place.right
-            || ink.bottom > g.place.bottom) {
-            out << " outside [" << g.place.left << ',' << g.place.top << ' ' << g.place.right << ',' << g.place.bottom
-                << ") of " << g.owner;
-            faults.push_back(out.str());
-        }
-    }
-
-    std::vector<std::string> faults;
-    int glyphs = 0;
-
-private:
-    // The glyph's inked pixels in page coordinates (the cell's blank border does not count).
-    TextRect Ink(const GlyphDrawn& g)
-    {
-        auto it = m_ink.find(g.image);
-        if (it == m_ink.end()) {
-            TextRect box { g.image->Width(), g.image->Height(), 0, 0 };
-            for (uint32_t y = 0; y < g.image->Height(); ++y)
-                for (uint32_t x = 0; x < g.image->Width(); ++x)
-                    if (g.image->GetPixel(x, y) != g.image->Key()) {
-                        box.left = std::min<int32_t>(box.left, static_cast<int32_t>(x));
-                        box.top = std::min<int32_t>(box.top, static_cast<int32_t>(y));
-                        box.right = std::max<int32_t>(box.right, static_cast<int32_t>(x) + 1);
-                        box.bottom = std::max<int32_t>(box.bottom, static_cast<int32_t>(y) + 1);
-                    }
-            it = m_ink.emplace(g.image, box).first;
-        }
-        const TextRect& box = it->second;
-        if (box.right <= box.left)
-            return {};
-        return { g.glyph.left + box.left, g.glyph.top + box.top, g.glyph.left + box.right, g.glyph.top + box.bottom };
-    }
-
-    std::map<const CImage*, TextRect> m_ink;
-};
-
-enum class Texts { Shipped, Long };
-
-// A text as a language with long words and long sentences might have it: the original (format
-// marks kept once) followed by long words and one word too long for any widget.
-std::string Lengthen(const std::string& text)
-{
-    std::string out = text;
-    while (out.size() < 140)
-        out += " Zusammengesetzte Wortbildungen";
-    return out + " " + std::string(70, 'W');
-}
-
-// A name as long as the score server takes, and one of 57 characters.
-const std::string kLongName = std::string(57, 'M');
-const std::string kLongestName(kMaxScoreNameBytes, 'W');
-
-class TextFitTest : public GameAppTest {
-protected:
-    void SetUp() override
-    {
-        GameAppTest::SetUp();
-        m_savedTables = TextTableStore::Instance().Tables();
-        m_savedScores = app().Scores();
-        m_savedProfile = app().GameVariables().GetString("LastProfile");
-    }
-    void TearDown() override
-    {
-        SetTextObserver(nullptr);
-        GuiManager::Instance().GetRoot()->SetModal(nullptr);
-        // Screens keep pointers to their tables: the tables are refilled in place, and the
-        // screens below the top (a game under its pause menu) go too.
-        app().Screens().PopAll();
-        app().Screens().Push(std::make_unique<MainMenuScreen>(app()));
-        TextTableStore& store = TextTableStore::Instance();
-        for (const auto& [name, table] : m_savedTables)
-            store.Table(name) = table;
-        Paint();
-        app().Scores() = m_savedScores;
-        app().GameVariables().SetString("LastProfile", m_savedProfile);
-    }
-
-    // Long names in the score table and as the profile in either case: they are data, not texts.
-    static void UseTexts(Texts texts)
-    {
-        ScoreTable& scores = app().Scores();
-        scores.Insert(2000000000, kLongestName);
-        scores.Insert(1999999999, kLongName);
-        app().GameVariables().SetString("LastProfile", kLongName);
-        if (texts == Texts::Shipped)
-            return;
-        TextTableStore& store = TextTableStore::Instance();
-        std::vector<std::string> names;
-        for (const auto& entry : store.Tables())
-            names.push_back(entry.first);
-        for (const std::string& name : names) {
-            TextTable& table = store.Table(name);
-            const std::vector<std::string> texts = table.Texts();
-            table.Clear();
-            for (const std::string& text : texts)
-                table.Add(Lengthen(text));
-        }
-    }
-
-    // Shows every hot tip whose component is visible, as if the pointer rested on all of them
-    // (the manager's own tips for cut captions too).
-    static void ShowTip(Component* component)
-    {
-        auto* tip = dynamic_cast<Hottip*>(component);
-        if (!tip)
-            return;
-        if (Component* attached = tip->GetAttached(); attached && attached->IsVisible()) {
-            tip->SetVisible(true);
-            tip->Reposition();
-        }
-    }
-    static void ShowAllTips(Component* component)
-    {
-        ShowTip(component);
-        for (size_t i = 0; i < component->ChildCount(); ++i)
-            ShowAllTips(component->ChildAt(i));
-    }
-
-    // One paint with every tip shown, twice: widgets learn in the first pass whether their text
-    // was cut, and the tips show it in the second.
-    static std::vector<std::string> Check()
-    {
-        GuiManager& gui = GuiManager::Instance();
-        for (size_t i = 0; i < gui.ChildCount(); ++i)
-            ShowAllTips(gui.ChildAt(i));
-        Paint();
-        for (size_t i = 0; i < gui.ChildCount(); ++i)
-            ShowAllTips(gui.ChildAt(i));
-        FitChecker checker;
-        SetTextObserver(&checker);
-        Paint();
-        SetTextObserver(nullptr);
-        EXPECT_GT(checker.glyphs, 0) << "no text drawn at all";
-        return checker.faults;
-    }
-
-    std::map<std::string, TextTable> m_savedTables;
-    ScoreTable m_savedScores { 10, 0, 1 };
-    std::string m_savedProfile;
-};
 
 template <class T> void Open(bool push = false)
 {
@@ -219,14 +69,134 @@ void ClickId(int32_t id)
     GameAppTest::Paint();
 }
 
-struct Scene {
+// The level list in play mode with level n of the set chosen.
+void SelectLevel(const char* set, size_t n)
+{
+    CGameApp& app = GameAppTest::app();
+    app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Play));
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+    ASSERT_NE(tree, nullptr);
+    TreeNode* node = tree->FindByText(set);
+    ASSERT_NE(node, nullptr) << set;
+    tree->Expand(node);
+    ASSERT_GE(node->children.size(), n) << set;
+    tree->SelectNode(node->children[n - 1].get());
+    GameAppTest::Paint();
+}
+
+// A level of the set "broken" (see the suite's set-up): the list says why it cannot be played.
+void SelectUnplayable(size_t n)
+{
+    SelectLevel("broken", n);
+    const std::string reason = ScreenWidgets::CaptionOf(ChooseLevelScreen::kReasonLabel);
+    const std::string prefix = TextTableStore::Instance().Find("ChooseLevel").Get(31);
+    ASSERT_EQ(reason.compare(0, prefix.size(), prefix), 0) << reason;
+}
+
+// A loopback port that takes connections and never answers: the online screen's proxy, so a
+// request to any server name stays open without a name lookup.
+class SilentProxy {
+public:
+    SilentProxy()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(m_socket, 8) != 0
+            || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentProxy()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    SilentProxy(const SilentProxy&) = delete;
+    SilentProxy& operator=(const SilentProxy&) = delete;
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    uint16_t m_port = 0;
+};
+
+// How an exchange can end badly: a failure of the client, or an answer with a status other than 200.
+struct OnlineEnd {
     const char* name;
+    HttpFailure failure;
+    int32_t status;
+};
+
+constexpr OnlineEnd kOnlineEnds[] = {
+    { "no_network", HttpFailure::NoNetwork, 0 },
+    { "bad_address", HttpFailure::BadAddress, 0 },
+    { "server_not_found", HttpFailure::ServerNotFound, 0 },
+    { "proxy_not_found", HttpFailure::ProxyNotFound, 0 },
+    { "refused", HttpFailure::Refused, 0 },
+    { "unreachable", HttpFailure::Unreachable, 0 },
+    { "timeout", HttpFailure::Timeout, 0 },
+    { "broken_off", HttpFailure::BrokenOff, 0 },
+    { "bad_answer", HttpFailure::BadAnswer, 0 },
+    { "too_large", HttpFailure::TooLarge, 0 },
+    { "untrusted", HttpFailure::Untrusted, 0 },
+    { "secure_failed", HttpFailure::SecureFailed, 0 },
+    { "proxy_refused", HttpFailure::ProxyRefused, 0 },
+    { "redirect", HttpFailure::Redirect, 0 },
+    { "status_code", HttpFailure::None, 503 },
+    { "proxy_login", HttpFailure::None, 407 },
+};
+
+// The online screen after Send to a server with the longest name a player might type, ended
+// as the client would end it.
+void ShowOnlineEnd(const OnlineEnd& end)
+{
+    static SilentProxy proxy;
+    ASSERT_NE(proxy.Port(), 0);
+    GameAppTest::app().GameVariables().SetString("OnlineServer", std::string(200, 'w') + ".example:8080");
+    Open<OnlineScreen>();
+    GameAppTest::Paint();
+    auto* screen = GameAppTest::Top<OnlineScreen>();
+    ASSERT_NE(screen, nullptr);
+    GuiManager& gui = GuiManager::Instance();
+    gui.FindById(OnlineScreen::ProxyHostId)->SetCaption("127.0.0.1");
+    gui.FindById(OnlineScreen::ProxyPortId)->SetCaption(std::to_string(proxy.Port()));
+    // The click straight to the screen: a step would wait for the answer that never comes.
+    GuiMessage send;
+    send.msg = MsgButtonClicked;
+    send.id = OnlineScreen::SendId;
+    screen->HandleEvent(&send);
+    ASSERT_TRUE(screen->Busy());
+    HttpMessage answer;
+    answer.status = end.status;
+    if (end.failure != HttpFailure::None) {
+        answer.error = "failed";
+        answer.failure = end.failure;
+    }
+    screen->HandleMessage(&answer);
+    ASSERT_FALSE(screen->Busy());
+    ASSERT_NE(screen->DetailText(), "");
+    GameAppTest::Paint();
+}
+
+struct Scene {
+    std::string name;
     std::function<void()> open;
 };
 
+std::vector<Scene> WithOnlineEnds(std::vector<Scene> scenes)
+{
+    for (const OnlineEnd& end : kOnlineEnds)
+        scenes.push_back({ std::string("online_failed_") + end.name, [&end] { ShowOnlineEnd(end); } });
+    return scenes;
+}
+
 const std::vector<Scene>& Scenes()
 {
-    static const std::vector<Scene> scenes = {
+    static const std::vector<Scene> scenes = WithOnlineEnds({
         { "main_menu", [] { Open<MainMenuScreen>(); } },
         { "choose_level",
             [] {
@@ -439,6 +409,30 @@ const std::vector<Scene>& Scenes()
                 GameAppTest::app().Screens().Push(std::make_unique<OptionsScreen>(GameAppTest::app(), true));
                 GameAppTest::Paint();
             } },
+        { "game_level_complete",
+            [] {
+                GameAppTest::app().Progress().set = "long";
+                GameAppTest::app().Progress().level = 1;
+                Open<GameScreen>();
+                GameAppTest::Step();
+                // The last block gone after a long, rich level: the widest figures the banner shows.
+                Playfield& field = ThePlayfield();
+                field.complete = 1;
+                field.levelStartScore = 0;
+                field.score = 1999999999;
+                field.levelBonus = 65535;
+                field.playUpdates = 4000000000u;
+                GameAppTest::Paint();
+            } },
+        { "choose_level_locked",
+            [] {
+                // The player (a new profile) has solved nothing in the set: level 2 waits for level 1.
+                SelectLevel("locked", 2);
+                ASSERT_NE(ScreenWidgets::CaptionOf(ChooseLevelScreen::kReasonLabel), "");
+            } },
+        { "choose_level_no_ball_start", [] { SelectUnplayable(1); } },
+        { "choose_level_no_blocks", [] { SelectUnplayable(2); } },
+        { "choose_level_damaged", [] { SelectUnplayable(3); } },
         { "test_play",
             [] {
                 LevelRecord level;
@@ -448,6 +442,27 @@ const std::vector<Scene>& Scenes()
                     std::make_unique<TestPlayScreen>(GameAppTest::app(), level, 99, [](TestPlayScreen::End) {}));
                 GameAppTest::Step();
                 GameAppTest::Paint();
+            } },
+        { "test_play_replay",
+            [] {
+                LevelRecord level;
+                std::string error;
+                ASSERT_TRUE(ParseLevelText(kDeadly, level, error)) << error;
+                InputScript solution;
+                solution.Append(SIM_RIGHT, 500);
+                GameAppTest::app().Screens().Push(std::make_unique<TestPlayScreen>(
+                    GameAppTest::app(), level, 99, [](TestPlayScreen::End) {}, &solution));
+                GameAppTest::Step();
+                ASSERT_TRUE(GameAppTest::Top<TestPlayScreen>()->PlayingBack());
+                GameAppTest::Paint();
+            } },
+        { "game_over_mastered_high_score",
+            [] {
+                GameAppTest::app().Variables.SetInt("score", 2100000000);
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<GameOverScreen>(GameAppTest::app(), GameOverScreen::Ending::Mastered));
+                GameAppTest::Paint();
+                Type(19, std::string(80, 'W'));
             } },
         { "online_send_without_server",
             [] {
@@ -461,7 +476,7 @@ const std::vector<Scene>& Scenes()
                 Open<OnlineScreen>();
                 GameAppTest::Paint();
             } },
-    };
+    });
     return scenes;
 }
 
@@ -480,8 +495,8 @@ std::vector<FitCase> FitCases()
 {
     std::vector<FitCase> cases;
     for (size_t i = 0; i < Scenes().size(); ++i) {
-        cases.push_back({ std::string(Scenes()[i].name) + "_shipped_texts", i, Texts::Shipped });
-        cases.push_back({ std::string(Scenes()[i].name) + "_long_texts", i, Texts::Long });
+        cases.push_back({ Scenes()[i].name + "_shipped_texts", i, Texts::Shipped });
+        cases.push_back({ Scenes()[i].name + "_long_texts", i, Texts::Long });
     }
     return cases;
 }
@@ -507,6 +522,14 @@ public:
         s_dir->Write(wide + "/setinfo.dat",
             LE32(1) + LE32(1) + LE32(static_cast<int32_t>(text.size())) + text + LE32(1) + LE32(2) + LE32(2003));
         s_dir->Write(wide + "/level01.dat", std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        // Levels that cannot be played, one for each reason: no ball start, no blocks, damaged.
+        std::string noStart = kDeadly;
+        noStart.replace(noStart.find("@@"), 2, "..");
+        std::string noBlocks = kDeadly;
+        noBlocks.replace(noBlocks.find("Br"), 2, "..");
+        WriteSet("broken", { noStart.c_str(), noBlocks.c_str() });
+        WriteSet("locked", { kDeadly, kDeadly });
+        s_dir->Write("broken/level03.dat", std::string(100, '\x01'));
     }
 };
 
@@ -533,7 +556,7 @@ TEST_F(TextFitSceneTest, ACutSetDescriptionShowsWholeInItsHotTip)
 {
     UseTexts(Texts::Shipped);
     size_t scene = 0;
-    while (std::string(Scenes()[scene].name) != "choose_level_builtin_preview")
+    while (Scenes()[scene].name != "choose_level_builtin_preview")
         ++scene;
     Scenes()[scene].open();
     Paint();
@@ -567,6 +590,67 @@ TEST_F(TextFitTest, EveryInfoPageFits)
             Paint();
         }
     }
+}
+
+// Every notice over the screen, each alone, with the longest names in its sentence: a profile
+// name, a set name, paths inside and outside the user folder.
+TEST_F(TextFitTest, EveryNoticeStaysInsideItsBanner)
+{
+    const std::string set(60, 'W');
+    const std::string inside = s_dir->Path() + "/" + set + "/" + kLongName;
+    const std::string outside = "/media/" + std::string(120, 'D') + "/zonderik";
+    struct NoticeCase {
+        const char* name;
+        NoticeKind kind;
+        std::vector<std::string> args;
+    };
+    const NoticeCase notices[] = {
+        { "settings kept", NoticeKind::SettingsKept, { inside + ".dat.bad" } },
+        { "settings lost", NoticeKind::SettingsLost, {} },
+        { "scores kept", NoticeKind::ScoresKept, { outside + "/scores.dat.bad" } },
+        { "scores lost", NoticeKind::ScoresLost, {} },
+        { "progress kept", NoticeKind::ProgressKept, { kLongName, set, inside + ".profile.bad" } },
+        { "progress lost", NoticeKind::ProgressLost, { kLongName, set } },
+        { "save failed", NoticeKind::SaveFailed, { inside + ".profile", "No space left on device" } },
+        { "folder not writable", NoticeKind::FolderNotWritable, { outside } },
+        { "folder not created", NoticeKind::FolderNotCreated, { outside } },
+    };
+    auto expectFits = [](const std::string& what) {
+        const std::vector<std::string> faults = Check();
+        EXPECT_TRUE(faults.empty()) << what << ": " << faults.size() << " glyphs out of place, first "
+                                    << (faults.empty() ? "" : faults.front());
+        // The next notice stands alone.
+        app().OnFrameTime(NoticeBanner::kShowSeconds + 1.0f);
+    };
+    ResetNotices();
+    for (Texts texts : { Texts::Shipped, Texts::Long }) {
+        UseTexts(texts);
+        for (const NoticeCase& notice : notices) {
+            PostNotice(notice.name, { notice.kind, notice.args, notice.name });
+            expectFits(notice.name);
+        }
+        app().ScreenshotTaken(true, "");
+        expectFits("screenshot saved");
+        app().ScreenshotTaken(false, "cannot write " + outside + "/screenshots/zonderik-2024-01-01_12-00-00.png");
+        expectFits("screenshot not saved");
+        ResetNotices();
+    }
+    // Three notices at once, each far longer than the page holds: the banner keeps to the page.
+    const std::string reason = Lengthen(Lengthen(std::string(2000, 'r')));
+    for (int i = 0; i < 3; ++i)
+        PostNotice("three " + std::to_string(i), { NoticeKind::SaveFailed, { inside, reason }, "three" });
+    Paint();
+    struct Lowest : TextObserver {
+        void OnGlyph(const GlyphDrawn& g) override { bottom = std::max(bottom, g.glyph.bottom); }
+        int32_t bottom = 0;
+    } lowest;
+    SetTextObserver(&lowest);
+    Paint();
+    SetTextObserver(nullptr);
+    EXPECT_GT(lowest.bottom, 240);
+    EXPECT_LE(lowest.bottom, static_cast<int32_t>(app().GetPage()->Height()));
+    expectFits("three at once");
+    ResetNotices();
 }
 
 } // namespace
