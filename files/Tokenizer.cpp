@@ -1,4 +1,4 @@
-// Tokenizer: keyword table and the single-pass scanner.
+// Tokenizer: keyword table and the single-pass scanner, one phase per kind of token.
 #include "files/Tokenizer.h"
 
 #include "base/Codepage.h"
@@ -28,6 +28,64 @@ int32_t DecimalValue(const std::string& digits)
             return INT32_MAX;
     }
     return static_cast<int32_t>(value);
+}
+
+bool StartsWith(const std::string& text, size_t pos, const char* prefix)
+{
+    return text.compare(pos, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+Token* AddToken(TokenList& tokens, int32_t type, std::string text)
+{
+    Token t;
+    t.type = type;
+    t.text = std::move(text);
+    tokens.push_back(std::move(t));
+    return &tokens.back();
+}
+
+// The scanner's phases that need no keywords: each reads one token starting at pos and
+// returns the position after it.
+
+size_t ScanLineComment(const std::string& text, size_t pos, TokenList& tokens)
+{
+    size_t end = pos;
+    while (end < text.size() && !IsLineEnd(text[end]))
+        ++end;
+    AddToken(tokens, TOKEN_COMMENT, text.substr(pos, end - pos));
+    return end;
+}
+
+size_t ScanBlockComment(const std::string& text, size_t pos, TokenList& tokens)
+{
+    const size_t close = text.find("*/", pos + 2);
+    const size_t end = close == std::string::npos ? text.size() : close;
+    // The text always ends with "*/", also for a comment cut off by the end of the text.
+    AddToken(tokens, TOKEN_COMMENT, text.substr(pos, end - pos) + "*/");
+    return close == std::string::npos ? text.size() : close + 2;
+}
+
+size_t ScanLineEnd(const std::string& text, size_t pos, TokenList& tokens)
+{
+    AddToken(tokens, TOKEN_LINE_END, "\n");
+    const bool crlf = text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n';
+    return pos + (crlf ? 2 : 1);
+}
+
+size_t ScanNumber(const std::string& text, size_t pos, TokenList& tokens)
+{
+    size_t end = pos;
+    bool point = false;
+    while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) {
+        point = point || text[end] == '.';
+        ++end;
+    }
+    Token* t = AddToken(tokens, point ? TOKEN_FLOAT : TOKEN_INTEGER, text.substr(pos, end - pos));
+    if (point)
+        t->floatValue = std::strtof(t->text.c_str(), nullptr); // saturates to infinity
+    else
+        t->intValue = DecimalValue(t->text);
+    return end;
 }
 
 } // namespace
@@ -104,126 +162,85 @@ void Tokenizer::RemoveComments(TokenList& tokens)
 TokenList Tokenizer::Tokenize(const std::string& text)
 {
     TokenList tokens;
+    size_t pos = 0;
+    while (pos < text.size())
+        pos = ScanToken(text, pos, tokens);
+    return tokens;
+}
+
+size_t Tokenizer::ScanToken(const std::string& text, size_t pos, TokenList& tokens) const
+{
+    const char c = text[pos];
+    if (c == ' ' || c == '\t')
+        return pos + 1;
+    if (c == '"')
+        return ScanString(text, pos, tokens);
+    if (StartsWith(text, pos, "//"))
+        return ScanLineComment(text, pos, tokens);
+    if (StartsWith(text, pos, "/*"))
+        return ScanBlockComment(text, pos, tokens);
+    if (IsLineEnd(c))
+        return ScanLineEnd(text, pos, tokens);
+    if (IsDigit(c))
+        return ScanNumber(text, pos, tokens);
+    if (IsIdentifierChar(static_cast<unsigned char>(c)))
+        return ScanWord(text, pos, tokens);
+    return ScanPunctuation(text, pos, tokens);
+}
+
+size_t Tokenizer::ScanString(const std::string& text, size_t pos, TokenList& tokens) const
+{
     const size_t n = text.size();
-    size_t i = 0;
-    auto add = [&tokens](int32_t type, std::string tokenText) {
-        Token t;
-        t.type = type;
-        t.text = std::move(tokenText);
-        tokens.push_back(std::move(t));
-        return &tokens.back();
-    };
-
-    while (i < n) {
-        const char c = text[i];
-        const unsigned char u = static_cast<unsigned char>(c);
-
-        if (c == ' ' || c == '\t') {
-            ++i;
-            continue;
+    std::string value;
+    size_t i = pos + 1;
+    while (i < n && text[i] != '"') {
+        const char s = text[i];
+        if (IsLineEnd(s)) {
+            // The line end itself is scanned again as a line end token.
+            Debug() << "Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n"
+                    << "\"" << value << "...\n";
+            AddToken(tokens, TOKEN_ERROR, std::move(value));
+            return i;
         }
-
-        if (c == '"') {
-            std::string value;
-            bool broken = false;
-            ++i;
-            while (i < n && text[i] != '"') {
-                const char s = text[i];
-                if (IsLineEnd(s)) {
-                    broken = true; // the line end itself is scanned again as a line end token
-                    break;
-                }
-                if (s == '\\' && m_escapes) {
-                    if (i + 1 >= n) { // a lone backslash at the end of the text ends the constant
-                        ++i;
-                        break;
-                    }
-                    const char e = text[i + 1];
-                    value += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
-                    i += 2;
-                    continue;
-                }
-                value += s;
+        if (s == '\\' && m_escapes) {
+            if (i + 1 >= n) { // a lone backslash at the end of the text ends the constant
                 ++i;
-            }
-            if (broken) {
-                Debug() << "Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n"
-                        << "\"" << value << "...\n";
-                add(TOKEN_ERROR, std::move(value));
-                continue;
-            }
-            if (i < n)
-                ++i; // the closing quote
-            add(TOKEN_STRING, std::move(value));
-            continue;
-        }
-
-        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-            size_t end = i;
-            while (end < n && !IsLineEnd(text[end]))
-                ++end;
-            add(TOKEN_COMMENT, text.substr(i, end - i));
-            i = end;
-            continue;
-        }
-
-        if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-            const size_t close = text.find("*/", i + 2);
-            const size_t end = close == std::string::npos ? n : close;
-            // The text always ends with "*/", also for a comment cut off by the end of the text.
-            add(TOKEN_COMMENT, text.substr(i, end - i) + "*/");
-            i = close == std::string::npos ? n : close + 2;
-            continue;
-        }
-
-        if (IsLineEnd(c)) {
-            i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-            add(TOKEN_LINE_END, "\n");
-            continue;
-        }
-
-        if (IsDigit(c)) {
-            size_t end = i;
-            bool point = false;
-            while (end < n && (IsDigit(text[end]) || text[end] == '.')) {
-                point = point || text[end] == '.';
-                ++end;
-            }
-            Token* t = add(point ? TOKEN_FLOAT : TOKEN_INTEGER, text.substr(i, end - i));
-            if (point)
-                t->floatValue = std::strtof(t->text.c_str(), nullptr); // saturates to infinity
-            else
-                t->intValue = DecimalValue(t->text);
-            i = end;
-            continue;
-        }
-
-        if (IsIdentifierChar(u)) {
-            size_t end = i;
-            while (end < n && IsIdentifierChar(static_cast<unsigned char>(text[end])))
-                ++end;
-            std::string word = text.substr(i, end - i);
-            const auto it = m_keywords.find(word);
-            add(it != m_keywords.end() ? it->second.id : TOKEN_IDENTIFIER, std::move(word));
-            i = end;
-            continue;
-        }
-
-        bool matched = false;
-        for (const auto& [registered, keyword] : m_keywords) {
-            // An empty registered text would match without moving on; it never matches.
-            if (!registered.empty() && text.compare(i, registered.size(), registered) == 0) {
-                add(keyword.id, registered);
-                i += registered.size();
-                matched = true;
                 break;
             }
-        }
-        if (matched)
+            const char e = text[i + 1];
+            value += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+            i += 2;
             continue;
-
-        add(TOKEN_ERROR, std::string(1, c));
+        }
+        value += s;
         ++i;
     }
-    return tokens;
+    if (i < n)
+        ++i; // the closing quote
+    AddToken(tokens, TOKEN_STRING, std::move(value));
+    return i;
+}
+
+size_t Tokenizer::ScanWord(const std::string& text, size_t pos, TokenList& tokens) const
+{
+    size_t end = pos;
+    while (end < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[end])))
+        ++end;
+    std::string word = text.substr(pos, end - pos);
+    const auto it = m_keywords.find(word);
+    AddToken(tokens, it != m_keywords.end() ? it->second.id : TOKEN_IDENTIFIER, std::move(word));
+    return end;
+}
+
+size_t Tokenizer::ScanPunctuation(const std::string& text, size_t pos, TokenList& tokens) const
+{
+    for (const auto& [registered, keyword] : m_keywords) {
+        // An empty registered text would match without moving on; it never matches.
+        if (!registered.empty() && text.compare(pos, registered.size(), registered) == 0) {
+            AddToken(tokens, keyword.id, registered);
+            return pos + registered.size();
+        }
+    }
+    AddToken(tokens, TOKEN_ERROR, std::string(1, text[pos]));
+    return pos + 1;
 }

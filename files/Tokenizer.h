@@ -1,6 +1,7 @@
 // Tokenizer: splits a line of text into identifiers, keywords, numbers, strings, punctuation and comments.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -81,6 +82,14 @@ public:
     static bool IsIdentifierChar(unsigned char c);
 
 private:
+    // The scanner's phases that read the keyword table or the escape setting: each reads
+    // one token starting at pos into tokens and returns the position after it.
+    size_t ScanToken(const std::string& text, size_t pos, TokenList& tokens) const;
+    size_t ScanString(const std::string& text, size_t pos, TokenList& tokens) const;
+    size_t ScanWord(const std::string& text, size_t pos, TokenList& tokens) const;
+    // A registered text, else one character as an error token.
+    size_t ScanPunctuation(const std::string& text, size_t pos, TokenList& tokens) const;
+
     struct Keyword {
         int32_t id = 0;
         int32_t uses = 0;

@@ -258,6 +258,25 @@ int CKelvane2d::Run()
 
 void CKelvane2d::IdlePass()
 {
+    TakeFrameKeys();
+    if (!RunDueSteps())
+        return;
+    const float now = m_clock.seconds();
+    const float elapsed = now - m_lastFrameTime;
+    if (SleepForFrameLimit(elapsed) || SleepWhileQuiet(now))
+        return;
+    // An inactive frame draws nothing, so nothing new needs showing either.
+    CGfxPage* page = GetPage();
+    if (!page || !m_active)
+        return;
+    if (!StartFrameSlot(now, elapsed))
+        return;
+    page = RenderFrame(now);
+    PresentFrame(page, now);
+}
+
+void CKelvane2d::TakeFrameKeys()
+{
     InputSystem& input = GetInputSystem();
     // While paused no poll runs, so the keys are refreshed here: the frame's own keys must
     // work both ways (F11 closes the console it opened).
@@ -275,75 +294,87 @@ void CKelvane2d::IdlePass()
     const bool enter = input.TakeFramePress(KEY_ENTER);
     if (input.TakeFramePress(KEY_NUMPADENTER) || enter)
         ToggleFullscreen();
+}
 
+bool CKelvane2d::RunDueSteps()
+{
     if (Paused()) {
         m_listeners.TickAll();
         if (m_driver)
             PassDriverSlots();
-        if (m_quit)
-            return;
-    } else {
-        const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
-        uint32_t count = 0;
-        while (static_cast<double>(m_clock.ticks()) - m_lastStep > stepLength) {
-            ++count;
-            if (count > static_cast<uint32_t>(EngineVariables.GetInt("maxupdates"))) {
-                // Too far behind: drop the backlog instead of stalling.
-                m_lastStep = static_cast<double>(m_clock.ticks());
-                break;
-            }
-            m_listeners.TickAll();
-            ++m_stepsRun;
-            if (m_driver)
-                m_driver->BeforeStep(m_stepsRun);
-            input.Poll();
-            Step();
-            // The end of a scripted run is not a question a screen could hold up.
-            if (m_driver && m_driver->AfterStep(m_stepsRun))
-                PlatformPostMessage({ WMSG_ENDSESSION, 0, 0 });
-            m_lastStep += stepLength;
-            if (m_quit)
-                break;
-        }
-        if (m_quit) {
-            Shutdown();
-            PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
-            return;
-        }
+        return !m_quit;
     }
+    RunUpdateSteps();
+    if (m_quit) {
+        Shutdown();
+        PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+        return false;
+    }
+    return true;
+}
 
-    const float now = m_clock.seconds();
-    const float elapsed = now - m_lastFrameTime;
+void CKelvane2d::RunUpdateSteps()
+{
+    InputSystem& input = GetInputSystem();
+    const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
+    uint32_t count = 0;
+    while (static_cast<double>(m_clock.ticks()) - m_lastStep > stepLength) {
+        ++count;
+        if (count > static_cast<uint32_t>(EngineVariables.GetInt("maxupdates"))) {
+            // Too far behind: drop the backlog instead of stalling.
+            m_lastStep = static_cast<double>(m_clock.ticks());
+            break;
+        }
+        m_listeners.TickAll();
+        ++m_stepsRun;
+        if (m_driver)
+            m_driver->BeforeStep(m_stepsRun);
+        input.Poll();
+        Step();
+        // The end of a scripted run is not a question a screen could hold up.
+        if (m_driver && m_driver->AfterStep(m_stepsRun))
+            PlatformPostMessage({ WMSG_ENDSESSION, 0, 0 });
+        m_lastStep += stepLength;
+        if (m_quit)
+            break;
+    }
+}
+
+bool CKelvane2d::SleepForFrameLimit(float elapsed)
+{
     const int32_t fps = EngineVariables.GetInt("lockedfps");
     // A lock at 0 or fewer frames per second cannot be kept: it renders unlimited.
-    if (m_lockFps && fps > 0 && 1.0f / static_cast<float>(fps) > elapsed) {
-        const float wait = static_cast<float>(1000 / fps) - elapsed * 1000.0f;
-        m_clock.sleep(wait > 0.0f ? static_cast<uint32_t>(wait) : 0u);
-        return;
-    }
+    if (!m_lockFps || fps <= 0 || 1.0f / static_cast<float>(fps) <= elapsed)
+        return false;
+    const float wait = static_cast<float>(1000 / fps) - elapsed * 1000.0f;
+    m_clock.sleep(wait > 0.0f ? static_cast<uint32_t>(wait) : 0u);
+    return true;
+}
+
+bool CKelvane2d::SleepWhileQuiet(float now)
+{
     // A still picture on the real clock: the frame slots in between are let go, so the loop
     // wakes only for the update steps and the quiet refresh. OnFrameTime then gets the time of
     // the slots let go at once. Scripted runs on the virtual clock keep every slot. A plain
     // sleep: waiting for events costs the desktop several polls per wake-up, and input that
     // comes meanwhile is read by the next step (at most one step length later) and wakes
     // rendering through its message.
-    if (!PlatformVirtualClockOn() && Quiet(now)) {
-        const float untilRefresh = (kQuietRefreshSeconds - (now - m_lastRender)) * 1000.0f;
-        if (untilRefresh > 0.0f) {
-            // Whole milliseconds, rounded up: a wake-up just before the refresh would find
-            // nothing to do and come straight back.
-            const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
-            const double untilStep = Paused() ? untilRefresh : m_lastStep + stepLength - m_clock.ticks() + 1.0;
-            const double wait = std::ceil(std::min<double>(untilRefresh, untilStep));
-            PlatformSleep(static_cast<uint32_t>(std::max(1.0, wait)));
-            return;
-        }
-    }
+    if (PlatformVirtualClockOn() || !Quiet(now))
+        return false;
+    const float untilRefresh = (kQuietRefreshSeconds - (now - m_lastRender)) * 1000.0f;
+    if (untilRefresh <= 0.0f)
+        return false;
+    // Whole milliseconds, rounded up: a wake-up just before the refresh would find
+    // nothing to do and come straight back.
+    const double stepLength = EngineVariables.GetFloat("frametime") * 0.001;
+    const double untilStep = Paused() ? untilRefresh : m_lastStep + stepLength - m_clock.ticks() + 1.0;
+    const double wait = std::ceil(std::min<double>(untilRefresh, untilStep));
+    PlatformSleep(static_cast<uint32_t>(std::max(1.0, wait)));
+    return true;
+}
 
-    // An inactive frame draws nothing, so nothing new needs showing either.
-    CGfxPage* page = GetPage();
-    if (!page || !m_active)
-        return;
+bool CKelvane2d::StartFrameSlot(float now, float elapsed)
+{
     m_lastFrameTime = now;
     OnFrameTime(elapsed);
     const bool draw = RenderWanted(now);
@@ -354,12 +385,14 @@ void CKelvane2d::IdlePass()
         m_framesCounted = 0;
     }
     m_fpsAccumulator += elapsed;
-    if (!draw)
-        return;
+    return draw;
+}
 
+CGfxPage* CKelvane2d::RenderFrame(float now)
+{
     if (m_fullscreen && m_dxPage)
         m_dxPage->GFXBegin();
-    page = GetPage();
+    CGfxPage* page = GetPage();
     m_lastRender = now;
     if (++m_framesRendered == 1)
         DebugPrint("Frame: first frame rendered after %u ms of process CPU time", PlatformProcessCpuMilliseconds());
@@ -373,6 +406,11 @@ void CKelvane2d::IdlePass()
         DrawConsole();
     if (m_driver && !m_driver->DueShot().empty())
         m_driver->TakeShot(page->Pixels());
+    return page;
+}
+
+void CKelvane2d::PresentFrame(CGfxPage* page, float now)
+{
     const bool changed = PageChangedSinceShown(page);
     if (changed) {
         m_lastChange = now;

@@ -97,6 +97,24 @@ protected:
     // True when the page differs from the page last shown (and remembers it).
     bool PageChangedSinceShown(CGfxPage* page);
 
+    // The phases of one idle pass, in order.
+    // F11, F3 and Alt+Enter, taken before anything else sees them.
+    void TakeFrameKeys();
+    // The update steps that are due (or the empty slot while paused); false when the loop
+    // is quitting and the pass ends here.
+    [[nodiscard]] bool RunDueSteps();
+    void RunUpdateSteps();
+    // True when the pass slept instead of rendering: the frame limit's wait, or a still
+    // picture's wait for the next step or quiet refresh.
+    [[nodiscard]] bool SleepForFrameLimit(float elapsed);
+    [[nodiscard]] bool SleepWhileQuiet(float now);
+    // The frame slot's time and FPS count; true when this slot renders.
+    [[nodiscard]] bool StartFrameSlot(float now, float elapsed);
+    // Renders the page with the console, screenshot and test shot; returns the page drawn.
+    CGfxPage* RenderFrame(float now);
+    // Shows the page when it differs from the one shown.
+    void PresentFrame(CGfxPage* page, float now);
+
     std::unique_ptr<CWinGPage> m_winPage;
     std::unique_ptr<CDirectXPage> m_dxPage;
     std::unique_ptr<CPalette> m_palette;

@@ -46,6 +46,189 @@ int ButtonOf(const std::string& word)
     return -1;
 }
 
+// One script line after its step number: the words still to read, the whole line (a text
+// keeps its spaces), how key names resolve, and where its events go.
+struct ScriptLine {
+    std::istringstream& words;
+    const std::string& text;
+    const TestDriver::KeyResolver& resolveKey;
+    std::vector<ScriptEvent>& events;
+};
+
+// Each verb's parser: false with *why set when the line is malformed. The event comes with
+// its step set.
+using VerbParser = bool (*)(ScriptLine& line, ScriptEvent e, std::string* why);
+
+[[nodiscard]] bool Fail(std::string* why, const std::string& reason)
+{
+    *why = reason;
+    return false;
+}
+
+// The event, and for a press or click its release one step later.
+void PushWithRelease(ScriptLine& line, ScriptEvent e, bool release, ScriptEvent::Kind releaseKind)
+{
+    line.events.push_back(e);
+    if (!release)
+        return;
+    e.kind = releaseKind;
+    ++e.step;
+    line.events.push_back(e);
+}
+
+bool ParseKeyVerb(ScriptLine& line, ScriptEvent e, std::string* why)
+{
+    std::string how, key;
+    line.words >> how >> key;
+    const int code = line.resolveKey(key);
+    if (code < 0)
+        return Fail(why, "unknown key " + key);
+    e.a = code;
+    if (how == "down" || how == "press")
+        e.kind = ScriptEvent::KeyDown;
+    else if (how == "up")
+        e.kind = ScriptEvent::KeyUp;
+    else
+        return Fail(why, "key wants down, up or press");
+    PushWithRelease(line, e, how == "press", ScriptEvent::KeyUp);
+    return true;
+}
+
+bool ParseTextVerb(ScriptLine& line, ScriptEvent e, std::string* why)
+{
+    const size_t open = line.text.find('"');
+    const size_t close = line.text.rfind('"');
+    if (open == std::string::npos || close == open)
+        return Fail(why, "text wants a quoted text");
+    e.kind = ScriptEvent::Text;
+    e.text = Utf8To1252(line.text.substr(open + 1, close - open - 1));
+    line.events.push_back(e);
+    return true;
+}
+
+bool ParseMouseVerb(ScriptLine& line, ScriptEvent e, std::string* why)
+{
+    std::string how, arg1, arg2;
+    line.words >> how >> arg1 >> arg2;
+    if (how == "move") {
+        if (!ParseSigned(arg1, &e.a) || !ParseSigned(arg2, &e.b))
+            return Fail(why, "mouse move wants X Y");
+        e.kind = ScriptEvent::MouseMove;
+        line.events.push_back(e);
+        return true;
+    }
+    if (how != "down" && how != "up" && how != "click")
+        return Fail(why, "mouse wants move, down, up or click");
+    e.a = ButtonOf(arg1);
+    if (e.a < 0)
+        return Fail(why, "unknown mouse button " + arg1);
+    e.kind = how == "up" ? ScriptEvent::MouseUp : ScriptEvent::MouseDown;
+    PushWithRelease(line, e, how == "click", ScriptEvent::MouseUp);
+    return true;
+}
+
+bool ParseWheelVerb(ScriptLine& line, ScriptEvent e, std::string* why)
+{
+    std::string notches;
+    line.words >> notches;
+    if (!ParseSigned(notches, &e.a) || e.a < -1000 || e.a > 1000)
+        return Fail(why, "wheel wants a number of notches");
+    e.kind = ScriptEvent::Wheel;
+    line.events.push_back(e);
+    return true;
+}
+
+bool ParsePadButton(
+    ScriptLine& line, ScriptEvent e, const std::string& number, const std::string& how, std::string* why)
+{
+    uint32_t button = 0;
+    if (!ParseNumber(number, &button) || button < 1 || button > 32)
+        return Fail(why, "pad button wants a button number 1..32");
+    e.kind = ScriptEvent::PadButton;
+    e.b = static_cast<int32_t>(button);
+    if (how != "down" && how != "up" && how != "press")
+        return Fail(why, "pad button wants down, up or press");
+    e.c = how == "up" ? 0 : 1;
+    line.events.push_back(e);
+    if (how == "press") {
+        e.c = 0;
+        ++e.step;
+        line.events.push_back(e);
+    }
+    return true;
+}
+
+bool ParsePadStick(ScriptLine& line, ScriptEvent e, const std::string& direction, std::string* why)
+{
+    e.kind = ScriptEvent::PadStick;
+    e.b = e.c = 0x8000;
+    if (direction == "left")
+        e.b = 0;
+    else if (direction == "right")
+        e.b = 0xFFFF;
+    else if (direction == "up")
+        e.c = 0;
+    else if (direction == "down")
+        e.c = 0xFFFF;
+    else if (direction != "centre")
+        return Fail(why, "pad stick wants left, right, up, down or centre");
+    line.events.push_back(e);
+    return true;
+}
+
+bool ParsePadVerb(ScriptLine& line, ScriptEvent e, std::string* why)
+{
+    std::string slotWord, what, arg1, arg2;
+    line.words >> slotWord >> what >> arg1 >> arg2;
+    uint32_t slot = 0;
+    if (!ParseNumber(slotWord, &slot) || slot > 15)
+        return Fail(why, "pad wants a controller number 0..15");
+    e.a = static_cast<int32_t>(slot);
+    if (what == "button")
+        return ParsePadButton(line, e, arg1, arg2, why);
+    if (what == "stick")
+        return ParsePadStick(line, e, arg1, why);
+    return Fail(why, "pad wants button or stick");
+}
+
+bool ParseQuitVerb(ScriptLine& line, ScriptEvent e, std::string* /*why*/)
+{
+    e.kind = ScriptEvent::Quit;
+    line.events.push_back(e);
+    return true;
+}
+
+struct Verb {
+    const char* name;
+    VerbParser parse;
+};
+
+constexpr Verb kVerbs[] = {
+    { "key", ParseKeyVerb },
+    { "text", ParseTextVerb },
+    { "mouse", ParseMouseVerb },
+    { "wheel", ParseWheelVerb },
+    { "pad", ParsePadVerb },
+    { "quit", ParseQuitVerb },
+};
+
+// "<step> <verb> <arguments>": the step, then the verb's own parser.
+[[nodiscard]] bool ParseScriptLine(const std::string& text, const TestDriver::KeyResolver& resolveKey,
+    std::vector<ScriptEvent>* events, std::string* why)
+{
+    std::istringstream words(text);
+    std::string stepWord, verb;
+    words >> stepWord >> verb;
+    ScriptEvent e;
+    if (!ParseNumber(stepWord, &e.step) || e.step == 0)
+        return Fail(why, "a step number above 0 comes first");
+    ScriptLine line { words, text, resolveKey, *events };
+    for (const Verb& v : kVerbs)
+        if (verb == v.name)
+            return v.parse(line, e, why);
+    return Fail(why, "unknown command " + verb);
+}
+
 } // namespace
 
 TestDriver& GetTestDriver()
@@ -131,6 +314,7 @@ bool TestDriver::ParseScript(const std::string& text, std::string* error)
     std::string line;
     int lineNumber = 0;
     std::vector<ScriptEvent> parsed;
+    const KeyResolver resolveKey = [this](const std::string& word) { return ResolveKey(word); };
     while (std::getline(lines, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
@@ -138,113 +322,10 @@ bool TestDriver::ParseScript(const std::string& text, std::string* error)
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
-        std::istringstream words(line);
-        std::string stepWord, command, arg1, arg2, arg3;
-        words >> stepWord >> command;
-        auto fail = [&](const std::string& why) {
+        std::string why;
+        if (!ParseScriptLine(line, resolveKey, &parsed, &why)) {
             *error = "script line " + std::to_string(lineNumber) + ": " + why;
             return false;
-        };
-        ScriptEvent e;
-        if (!ParseNumber(stepWord, &e.step) || e.step == 0)
-            return fail("a step number above 0 comes first");
-        if (command == "key") {
-            words >> arg1 >> arg2;
-            const int code = ResolveKey(arg2);
-            if (code < 0)
-                return fail("unknown key " + arg2);
-            e.a = code;
-            if (arg1 == "down" || arg1 == "press")
-                e.kind = ScriptEvent::KeyDown;
-            else if (arg1 == "up")
-                e.kind = ScriptEvent::KeyUp;
-            else
-                return fail("key wants down, up or press");
-            parsed.push_back(e);
-            if (arg1 == "press") {
-                e.kind = ScriptEvent::KeyUp;
-                ++e.step;
-                parsed.push_back(e);
-            }
-        } else if (command == "text") {
-            const size_t open = line.find('"');
-            const size_t close = line.rfind('"');
-            if (open == std::string::npos || close == open)
-                return fail("text wants a quoted text");
-            e.kind = ScriptEvent::Text;
-            e.text = Utf8To1252(line.substr(open + 1, close - open - 1));
-            parsed.push_back(e);
-        } else if (command == "mouse") {
-            words >> arg1 >> arg2 >> arg3;
-            if (arg1 == "move") {
-                if (!ParseSigned(arg2, &e.a) || !ParseSigned(arg3, &e.b))
-                    return fail("mouse move wants X Y");
-                e.kind = ScriptEvent::MouseMove;
-                parsed.push_back(e);
-            } else if (arg1 == "down" || arg1 == "up" || arg1 == "click") {
-                e.a = ButtonOf(arg2);
-                if (e.a < 0)
-                    return fail("unknown mouse button " + arg2);
-                e.kind = arg1 == "up" ? ScriptEvent::MouseUp : ScriptEvent::MouseDown;
-                parsed.push_back(e);
-                if (arg1 == "click") {
-                    e.kind = ScriptEvent::MouseUp;
-                    ++e.step;
-                    parsed.push_back(e);
-                }
-            } else {
-                return fail("mouse wants move, down, up or click");
-            }
-        } else if (command == "wheel") {
-            words >> arg1;
-            if (!ParseSigned(arg1, &e.a) || e.a < -1000 || e.a > 1000)
-                return fail("wheel wants a number of notches");
-            e.kind = ScriptEvent::Wheel;
-            parsed.push_back(e);
-        } else if (command == "pad") {
-            std::string what;
-            words >> arg1 >> what >> arg2 >> arg3;
-            uint32_t slot = 0;
-            if (!ParseNumber(arg1, &slot) || slot > 15)
-                return fail("pad wants a controller number 0..15");
-            e.a = static_cast<int32_t>(slot);
-            if (what == "button") {
-                uint32_t button = 0;
-                if (!ParseNumber(arg2, &button) || button < 1 || button > 32)
-                    return fail("pad button wants a button number 1..32");
-                e.kind = ScriptEvent::PadButton;
-                e.b = static_cast<int32_t>(button);
-                if (arg3 != "down" && arg3 != "up" && arg3 != "press")
-                    return fail("pad button wants down, up or press");
-                e.c = arg3 == "up" ? 0 : 1;
-                parsed.push_back(e);
-                if (arg3 == "press") {
-                    e.c = 0;
-                    ++e.step;
-                    parsed.push_back(e);
-                }
-            } else if (what == "stick") {
-                e.kind = ScriptEvent::PadStick;
-                e.b = e.c = 0x8000;
-                if (arg2 == "left")
-                    e.b = 0;
-                else if (arg2 == "right")
-                    e.b = 0xFFFF;
-                else if (arg2 == "up")
-                    e.c = 0;
-                else if (arg2 == "down")
-                    e.c = 0xFFFF;
-                else if (arg2 != "centre")
-                    return fail("pad stick wants left, right, up, down or centre");
-                parsed.push_back(e);
-            } else {
-                return fail("pad wants button or stick");
-            }
-        } else if (command == "quit") {
-            e.kind = ScriptEvent::Quit;
-            parsed.push_back(e);
-        } else {
-            return fail("unknown command " + command);
         }
     }
     // Stable: events of one step keep their order in the file.

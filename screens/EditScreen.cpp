@@ -353,27 +353,13 @@ void EditScreen::PickAt(int32_t x, int32_t y)
 
 bool EditScreen::HandleEvent(GuiMessage* message)
 {
-    GuiManager& gui = GuiManager::Instance();
     switch (message->msg) {
     case MsgLeftDown:
-        if (message->id == kPanel)
-            StrokeAt(message->p1, message->p2);
-        return false;
     case MsgMouseMove:
-        if (message->id != kPanel)
-            return false;
-        if (message->p3 & GuiButtonLeft)
-            StrokeAt(message->p1, message->p2);
-        else
-            EndStroke();
-        return false;
     case MsgLeftUp:
-        if (message->id == kPanel)
-            EndStroke();
-        return false;
     case MsgRightDown:
         if (message->id == kPanel)
-            PickAt(message->p1, message->p2);
+            HandlePanelMouse(*message);
         return false;
     case MsgListSelChanged:
         if (message->id == kPaletteList && message->p1 >= 0)
@@ -384,21 +370,104 @@ bool EditScreen::HandleEvent(GuiMessage* message)
             SyncMessage();
         return false;
     case MsgButtonClicked:
-        break;
+        // A click ends the stroke: the button press is not part of it.
+        EndStroke();
+        return HandleButton(message->id);
     default:
         return false;
     }
-    EndStroke();
-    switch (message->id) {
+}
+
+void EditScreen::HandlePanelMouse(const GuiMessage& message)
+{
+    switch (message.msg) {
+    case MsgLeftDown:
+        StrokeAt(message.p1, message.p2);
+        break;
+    case MsgMouseMove:
+        if (message.p3 & GuiButtonLeft)
+            StrokeAt(message.p1, message.p2);
+        else
+            EndStroke();
+        break;
+    case MsgLeftUp:
+        EndStroke();
+        break;
+    case MsgRightDown:
+        PickAt(message.p1, message.p2);
+        break;
+    default:
+        break;
+    }
+}
+
+bool EditScreen::HandleButton(int32_t id)
+{
+    switch (id) {
     case kBack:
         Request(Action::Back);
         return true;
+    case kPrevColour:
+    case kNextColour:
+    case kClear:
+    case kUndo:
+    case kRedo:
+        HandleEditButton(id);
+        break;
+    case kPrevLevel:
+    case kNextLevel:
+    case kReload:
+    case kSave:
+    case kTestPlay:
+    case kCheck:
+        HandleLevelButton(id);
+        break;
+    case kAskSave:
+    case kAskDiscard:
+    case kAskCancel:
+        AnswerAsk(id);
+        break;
+    case kCheckClose:
+        CloseCheck();
+        break;
+    case kCheckShow:
+        ShowSolution();
+        break;
+    case kNoticeOk:
+        GuiManager::Instance().CloseById(kNoticeDialog);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void EditScreen::HandleEditButton(int32_t id)
+{
+    switch (id) {
     case kPrevColour:
         SetColour((Field().level.startColour + 5) % 6);
         break;
     case kNextColour:
         SetColour((Field().level.startColour + 1) % 6);
         break;
+    case kClear:
+        ClearGrid();
+        break;
+    case kUndo:
+        Undo();
+        break;
+    case kRedo:
+        Redo();
+        break;
+    default:
+        break;
+    }
+}
+
+void EditScreen::HandleLevelButton(int32_t id)
+{
+    switch (id) {
     case kPrevLevel:
         Request(Action::PreviousLevel);
         break;
@@ -407,9 +476,6 @@ bool EditScreen::HandleEvent(GuiMessage* message)
         break;
     case kReload:
         Request(Action::Reload);
-        break;
-    case kClear:
-        ClearGrid();
         break;
     case kSave:
         if (!Save())
@@ -421,42 +487,23 @@ bool EditScreen::HandleEvent(GuiMessage* message)
     case kCheck:
         StartCheck();
         break;
-    case kUndo:
-        Undo();
+    default:
         break;
-    case kRedo:
-        Redo();
-        break;
-    case kAskSave: {
-        gui.CloseById(kAskDialog);
-        const Action action = std::exchange(m_pending, Action::None);
+    }
+}
+
+void EditScreen::AnswerAsk(int32_t id)
+{
+    GuiManager::Instance().CloseById(kAskDialog);
+    const Action action = std::exchange(m_pending, Action::None);
+    if (id == kAskDiscard) {
+        Perform(action);
+    } else if (id == kAskSave) {
         if (Save())
             Perform(action);
         else
             ShowNotice(m_texts->Get(29));
-        break;
     }
-    case kAskDiscard:
-        gui.CloseById(kAskDialog);
-        Perform(std::exchange(m_pending, Action::None));
-        break;
-    case kAskCancel:
-        gui.CloseById(kAskDialog);
-        m_pending = Action::None;
-        break;
-    case kCheckClose:
-        CloseCheck();
-        break;
-    case kCheckShow:
-        ShowSolution();
-        break;
-    case kNoticeOk:
-        gui.CloseById(kNoticeDialog);
-        break;
-    default:
-        break;
-    }
-    return false;
 }
 
 bool EditScreen::HoldClose()

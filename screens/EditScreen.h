@@ -122,6 +122,14 @@ private:
     void ShowNotice(const std::string& text);
     bool DialogOpen() const;
     void HandleKeys();
+    // HandleEvent's parts: the board panel's mouse, and the buttons by group (the edit
+    // itself, the level's commands, the question before changes are lost).
+    void HandlePanelMouse(const GuiMessage& message);
+    // True when the screen is left (Back).
+    [[nodiscard]] bool HandleButton(int32_t id);
+    void HandleEditButton(int32_t id);
+    void HandleLevelButton(int32_t id);
+    void AnswerAsk(int32_t id);
 
     const TextTable* m_texts = nullptr;
     uint16_t m_block = 1;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 namespace {
 
 TEST(TestDriver, ParsesEveryCommand)
@@ -43,22 +46,106 @@ TEST(TestDriver, ParsesEveryCommand)
     EXPECT_EQ(e[8].kind, ScriptEvent::Quit);
 }
 
-class BadScriptTest : public ::testing::TestWithParam<const char*> { };
+struct BadScript {
+    const char* line;
+    const char* reason; // the error after "script line 2: "
+};
+
+void PrintTo(const BadScript& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
+class BadScriptTest : public ::testing::TestWithParam<BadScript> { };
 
 TEST_P(BadScriptTest, NamesTheLine)
 {
     TestDriver driver;
     std::string error;
-    EXPECT_FALSE(driver.ParseScript(std::string("1 key down 1\n") + GetParam(), &error));
+    EXPECT_FALSE(driver.ParseScript(std::string("1 key down 1\n") + GetParam().line, &error));
     EXPECT_NE(error.find("script line 2"), std::string::npos) << error;
+    // Scripts are written by hand: the reason names what the verb wanted.
+    EXPECT_EQ(error, std::string("script line 2: ") + GetParam().reason);
+    // A refused script leaves the driver without events.
+    EXPECT_TRUE(driver.Events().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadScriptTest,
-    ::testing::Values("0 key down 1", "x key down 1", "3 jump", "3 key down Nowhere", "3 key down 256", "3 key hold 1",
-        "3 text unquoted", "3 mouse down thumb", "3 mouse move 1", "3 wheel many", "99999999999 quit",
-        "3 pad 16 button 1 press", "3 pad 0 button 33 down", "3 pad 0 button 0 down", "3 pad 0 button 1 hold",
-        "3 pad 0 stick sideways", "3 pad 0 wiggle"),
-    [](const testing::TestParamInfo<const char*>& info) { return testname::Words(info.param); });
+    ::testing::Values(BadScript { "0 key down 1", "a step number above 0 comes first" },
+        BadScript { "x key down 1", "a step number above 0 comes first" },
+        BadScript { "3 jump", "unknown command jump" }, BadScript { "3 key down Nowhere", "unknown key Nowhere" },
+        BadScript { "3 key down 256", "unknown key 256" }, BadScript { "3 key hold 1", "key wants down, up or press" },
+        BadScript { "3 text unquoted", "text wants a quoted text" },
+        BadScript { "3 mouse down thumb", "unknown mouse button thumb" },
+        BadScript { "3 mouse drag left", "mouse wants move, down, up or click" },
+        BadScript { "3 mouse move 1", "mouse move wants X Y" },
+        BadScript { "3 wheel many", "wheel wants a number of notches" },
+        BadScript { "3 wheel 1001", "wheel wants a number of notches" },
+        BadScript { "99999999999 quit", "a step number above 0 comes first" },
+        BadScript { "3 pad 16 button 1 press", "pad wants a controller number 0..15" },
+        BadScript { "3 pad 0 button 33 down", "pad button wants a button number 1..32" },
+        BadScript { "3 pad 0 button 0 down", "pad button wants a button number 1..32" },
+        BadScript { "3 pad 0 button 1 hold", "pad button wants down, up or press" },
+        BadScript { "3 pad 0 stick sideways", "pad stick wants left, right, up, down or centre" },
+        BadScript { "3 pad 0 wiggle", "pad wants button or stick" }),
+    [](const testing::TestParamInfo<BadScript>& info) { return testname::Words(info.param.line); });
+
+// Each verb's forms and the events they make: a press or click adds its release one step later.
+struct WantedEvent {
+    uint32_t step = 0;
+    ScriptEvent::Kind kind = ScriptEvent::Quit;
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+};
+
+struct VerbCase {
+    const char* line;
+    std::vector<WantedEvent> events;
+};
+
+void PrintTo(const VerbCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
+class ScriptVerbTest : public ::testing::TestWithParam<VerbCase> { };
+
+TEST_P(ScriptVerbTest, MakesItsEvents)
+{
+    TestDriver driver;
+    std::string error;
+    ASSERT_TRUE(driver.ParseScript(GetParam().line, &error)) << error;
+    const std::vector<ScriptEvent>& got = driver.Events();
+    const std::vector<WantedEvent>& want = GetParam().events;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].step, want[i].step);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        EXPECT_EQ(got[i].a, want[i].a);
+        EXPECT_EQ(got[i].b, want[i].b);
+        EXPECT_EQ(got[i].c, want[i].c);
+    }
+}
+
+using E = ScriptEvent;
+INSTANTIATE_TEST_SUITE_P(Table, ScriptVerbTest,
+    ::testing::Values(VerbCase { "4 key up 30", { { 4, E::KeyUp, 30 } } },
+        VerbCase { "4 key press 30", { { 4, E::KeyDown, 30 }, { 5, E::KeyUp, 30 } } },
+        VerbCase { "4 mouse down middle", { { 4, E::MouseDown, 2 } } },
+        VerbCase { "4 mouse up left", { { 4, E::MouseUp, 0 } } },
+        VerbCase { "4 mouse click left", { { 4, E::MouseDown, 0 }, { 5, E::MouseUp, 0 } } },
+        VerbCase { "4 wheel 3", { { 4, E::Wheel, 3 } } },
+        VerbCase { "4 pad 15 button 32 down", { { 4, E::PadButton, 15, 32, 1 } } },
+        VerbCase { "4 pad 0 button 1 up", { { 4, E::PadButton, 0, 1, 0 } } },
+        VerbCase { "4 pad 2 button 5 press", { { 4, E::PadButton, 2, 5, 1 }, { 5, E::PadButton, 2, 5, 0 } } },
+        VerbCase { "4 pad 0 stick left", { { 4, E::PadStick, 0, 0, 0x8000 } } },
+        VerbCase { "4 pad 0 stick right", { { 4, E::PadStick, 0, 0xFFFF, 0x8000 } } },
+        VerbCase { "4 pad 0 stick up", { { 4, E::PadStick, 0, 0x8000, 0 } } },
+        VerbCase { "4 pad 0 stick down", { { 4, E::PadStick, 0, 0x8000, 0xFFFF } } },
+        VerbCase { "4 pad 0 stick centre", { { 4, E::PadStick, 0, 0x8000, 0x8000 } } }),
+    [](const testing::TestParamInfo<VerbCase>& info) { return testname::Words(info.param.line); });
 
 // A controller's button pressed and released by the script, and its stick pushed and let go,
 // read through the platform as a plugged-in controller.
