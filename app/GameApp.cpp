@@ -6,6 +6,7 @@
 #include "base/Debug.h"
 #include "base/HostPath.h"
 #include "base/UserNotice.h"
+#include "files/PlayerFiles.h"
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
@@ -154,18 +155,18 @@ void CGameApp::LoadPlayerFiles()
         EnableSaveNotices(true);
     }
     GameSettings settings;
-    settings.Load(Variables, UserFolder() + "config.dat");
+    settings.Load(Variables, UserFolder() + kSettingsFileName);
     if (const std::string& settingsKept = Variables.DamageKeptAs(); !Variables.Damage().empty())
-        PostNotice("damaged:config.dat",
+        PostNotice(std::string("damaged:") + kSettingsFileName,
             { settingsKept.empty() ? NoticeKind::SettingsLost : NoticeKind::SettingsKept, { settingsKept },
                 Variables.Damage() });
     ApplyNewPlayerDefaults(Variables);
     FollowVolume();
     std::string damage;
     std::string kept;
-    if (!LoadScoresOrDefaults(*m_scores, UserFolder() + "scores.dat", &damage, &kept) && !damage.empty())
-        PostNotice(
-            "damaged:scores.dat", { kept.empty() ? NoticeKind::ScoresLost : NoticeKind::ScoresKept, { kept }, damage });
+    if (!LoadScoresOrDefaults(*m_scores, UserFolder() + kScoresFileName, &damage, &kept) && !damage.empty())
+        PostNotice(std::string("damaged:") + kScoresFileName,
+            { kept.empty() ? NoticeKind::ScoresLost : NoticeKind::ScoresKept, { kept }, damage });
 }
 
 void CGameApp::Exit()
@@ -291,7 +292,7 @@ void CGameApp::SetVolume(int32_t percent)
 
 bool CGameApp::SaveSettings()
 {
-    return ::SaveSettings(Variables, UserWritePath("config.dat"));
+    return ::SaveSettings(Variables, UserWritePath(kSettingsFileName));
 }
 
 void CGameApp::PlaySound(GameSoundId sound)
@@ -300,21 +301,20 @@ void CGameApp::PlaySound(GameSoundId sound)
         GetSoundManager().Play(id);
 }
 
-// GameSound numbers the first six of the game's sounds in the same order.
 void CGameApp::Play(GameSound sound)
 {
-    PlaySound(static_cast<GameSoundId>(sound));
+    PlaySound(SoundIdOf(sound));
 }
 
 void CGameApp::Loop(GameSound sound)
 {
-    if (const uint32_t id = m_resources.SoundId(static_cast<int>(sound)))
+    if (const uint32_t id = m_resources.SoundId(SoundIdOf(sound)))
         GetSoundManager().Loop(id);
 }
 
 void CGameApp::Stop(GameSound sound)
 {
-    if (const uint32_t id = m_resources.SoundId(static_cast<int>(sound)))
+    if (const uint32_t id = m_resources.SoundId(SoundIdOf(sound)))
         GetSoundManager().Stop(id);
 }
 

@@ -120,7 +120,6 @@ public:
     void SetPreview(bool on) override { m_preview = on; }
     std::string ProfileName() const override;
 
-    GameResources& Resources() { return m_resources; }
     // Why Init stopped the game (required data missing or damaged); empty when it started.
     const std::string& StartError() const { return m_startError; }
 

@@ -41,8 +41,6 @@ public:
     // reported through NoticeSaveFailed (base/UserNotice.h).
     bool Close();
 
-    const std::string& HostName() const { return m_target; }
-
 private:
     FileHandle() = default;
     void PrepareFor(bool writing);

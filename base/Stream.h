@@ -9,10 +9,10 @@
 
 // Open modes of FileStream (they differ from PlainFile's in 3 and 4).
 enum StreamMode {
-    SM_READ = 1,       // read an existing file
-    SM_WRITE = 2,      // create or replace (through a temporary file, renamed when the last copy closes)
-    SM_READWRITE = 3,  // read and write: create or replace, in place
-    SM_APPEND = 4,     // open or create, position at the end; write only
+    SM_READ = 1, // read an existing file
+    SM_WRITE = 2, // create or replace (through a temporary file, renamed when the last copy closes)
+    SM_READWRITE = 3, // read and write: create or replace, in place
+    SM_APPEND = 4, // open or create, position at the end; write only
 };
 
 // Multi-byte values are little-endian. Readers must tolerate short data: a read that
@@ -24,7 +24,6 @@ public:
     Stream(const Stream&) = default;
     Stream& operator=(const Stream&) = default;
 
-    virtual void Reserved() {}  // unused first slot, kept so the slot order matches the other classes
     virtual ~Stream() = default;
     virtual bool Open(const std::string& path, int mode);
     virtual void Close();
@@ -61,7 +60,7 @@ public:
     virtual void WriteItem(const char* text);
     virtual void WriteString(const std::string& text);
     virtual void WriteZString(const char* text);
-    virtual int64_t Seek(int64_t distance, int origin);  // origin: 0 start, 1 current, 2 end
+    virtual int64_t Seek(int64_t distance, int origin); // origin: 0 start, 1 current, 2 end
     virtual int64_t Tell();
 
     bool AtEnd() const { return m_end != 0; }
@@ -69,7 +68,7 @@ public:
 
 protected:
     uint8_t m_open = 0;
-    uint8_t m_end = 0;  // the last read delivered less than was asked
+    uint8_t m_end = 0; // the last read delivered less than was asked
     int32_t m_mode = 0;
     std::shared_ptr<FileHandle> m_handle;
 };
@@ -89,7 +88,7 @@ public:
     uint32_t Write(const void* buffer, uint32_t n) override;
     int64_t Seek(int64_t distance, int origin) override;
     int64_t Tell() override;
-    virtual long RefCount() const;  // copies sharing this stream's handle, 0 without one
+    virtual long RefCount() const; // copies sharing this stream's handle, 0 without one
 };
 
 // A Stream over bytes in memory: every reader's test entry point, and a scratch

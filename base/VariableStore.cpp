@@ -2,7 +2,7 @@
 #include "base/VariableStore.h"
 
 #include "base/ByteReader.h"
-#include "base/HostPath.h"
+#include "base/DamagedFile.h"
 #include "base/PlainFile.h"
 #include "base/Stream.h"
 
@@ -199,13 +199,9 @@ bool VariableStore::Load(const std::string& path)
         why = "the file is larger than a settings file can be";
     else if (ParseWhole(bytes, m_values, &why))
         return true;
-    const std::string host = HostPath(path);
-    const std::string kept = host + ".bad";
-    const bool moved = std::rename(host.c_str(), kept.c_str()) == 0;
-    if (moved)
-        m_damageKeptAs = kept;
-    m_damage = host + " is damaged (" + why + "); " + std::to_string(m_values.size()) + " whole entries kept, "
-        + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
+    const DamagedFile damaged = SetDamagedFileAside(path);
+    m_damageKeptAs = damaged.kept;
+    m_damage = damaged.Describe(why, std::to_string(m_values.size()) + " whole entries kept");
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/Debug.h"
 #include "base/Stream.h"
+#include "base/TextCoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,23 +34,6 @@ void PutU32(std::string& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out += static_cast<char>(v >> (8 * i));
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -140,7 +124,7 @@ int32_t CUN2Archive::FindEntry(const std::string& name) const
 {
     const size_t limit = std::min<size_t>(m_entries.size(), std::numeric_limits<int32_t>::max());
     for (size_t i = 0; i < limit; ++i)
-        if (EqualNoCase(m_entries[i].name, name))
+        if (EqualsNoCase(m_entries[i].name, name))
             return static_cast<int32_t>(i);
     return -1;
 }

@@ -1,8 +1,8 @@
 // CWADFileSystem: opens read-only data files by relative name from search folders, then archives.
 #pragma once
 
-#include "files/UN2Archive.h"
 #include "base/Stream.h"
+#include "files/UN2Archive.h"
 
 #include <memory>
 #include <string>
@@ -40,7 +40,6 @@ public:
     void ClearArchives();
     void ClearFolders();
 
-    size_t FolderCount() const { return m_folders.size(); }
     size_t ArchiveCount() const { return m_archives.size(); }
 
 private:

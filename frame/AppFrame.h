@@ -126,7 +126,6 @@ public:
     // for at most lineCount lines; ConsoleRowCount is how many fit on the current page.
     static std::vector<int32_t> ConsoleRows(size_t lineCount, int32_t resy);
     size_t ConsoleRowCount() const;
-    const std::string& LastCommand() const { return m_lastCommand; }
     float FramesPerSecond() const { return m_fps; }
     int32_t MouseX() const { return m_mouseX; }
     int32_t MouseY() const { return m_mouseY; }

@@ -1,6 +1,8 @@
 // ConsoleSession: editing, history, completion and scroll-back of the console.
 #include "frame/ConsoleSession.h"
 
+#include "base/TextCoding.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -9,16 +11,6 @@ namespace {
 char Lower(char c)
 {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
-{
-    if (prefix.size() > text.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(text[i]) != Lower(prefix[i]))
-            return false;
-    return true;
 }
 
 // The longest start all the words share, ignoring case, in the first word's spelling.
@@ -123,7 +115,7 @@ std::vector<std::string> ConsoleSession::Complete(const std::vector<std::string>
         return {};
     std::vector<std::string> matches;
     for (const std::string& candidate : *candidates)
-        if (StartsWithIgnoringCase(candidate, partial))
+        if (StartsWithNoCase(candidate, partial))
             matches.push_back(candidate);
     std::sort(matches.begin(), matches.end());
     matches.erase(std::unique(matches.begin(), matches.end()), matches.end());

@@ -2,10 +2,13 @@
 #include "game/GameProgress.h"
 
 #include "base/Codepage.h"
+#include "base/DamagedFile.h"
 #include "base/HostPath.h"
 #include "base/Stream.h"
+#include "base/TextCoding.h"
 #include "base/UserNotice.h"
 #include "base/VariableStore.h"
+#include "files/PlayerFiles.h"
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
 #include "game/GameFiles.h"
@@ -116,14 +119,11 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::strin
             why = "the file is larger than a score table can be";
         else if (table.ParseTable(bytes, &why))
             return true;
-        const std::string host = HostPath(path);
-        const std::string kept = host + ".bad";
-        const bool moved = std::rename(host.c_str(), kept.c_str()) == 0;
+        const DamagedFile damaged = SetDamagedFileAside(path);
         if (damage)
-            *damage = host + " is damaged (" + why + "); the default table takes its place, "
-                + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
+            *damage = damaged.Describe(why, "the default table takes its place");
         if (keptAs)
-            *keptAs = moved ? kept : std::string();
+            *keptAs = damaged.kept;
     }
     FillDefaultScores(table);
     table.SaveTable(path);
@@ -131,13 +131,6 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::strin
 }
 
 namespace {
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::string ProfileKey(int32_t index)
 {
@@ -165,7 +158,7 @@ NameCheck AddProfile(VariableStore& variables, const std::string& name, bool* ad
         return check;
     const std::vector<std::string> names = ProfileNames(variables);
     for (const std::string& existing : names)
-        if (SameName(existing, name))
+        if (EqualsNoCase(existing, name))
             return NameCheck::Ok;
     const auto count = static_cast<int32_t>(names.size());
     variables.SetString(ProfileKey(count), name);
@@ -183,7 +176,7 @@ void EnsureProfile(VariableStore& variables, const std::string& loginName)
         const std::vector<std::string> names = ProfileNames(variables);
         const std::string current = variables.GetString("LastProfile");
         if (!names.empty() && std::none_of(names.begin(), names.end(), [&current](const std::string& name) {
-                return SameName(name, current);
+                return EqualsNoCase(name, current);
             }))
             variables.SetString("LastProfile", names.front());
         return;
@@ -198,7 +191,7 @@ bool RemoveProfile(VariableStore& variables, const std::string& name)
 {
     const std::vector<std::string> names = ProfileNames(variables);
     const auto it
-        = std::find_if(names.begin(), names.end(), [&name](const std::string& n) { return SameName(n, name); });
+        = std::find_if(names.begin(), names.end(), [&name](const std::string& n) { return EqualsNoCase(n, name); });
     if (it == names.end())
         return false;
     const auto k = static_cast<int32_t>(it - names.begin());
@@ -258,12 +251,12 @@ void PushCounters(const Playfield& field, VariableStore& variables)
 
 std::string GameProgress::ProfilePath(const std::string& set, const std::string& profile)
 {
-    return UserFolder() + set + "\\" + Utf8From1252(profile) + ".profile";
+    return UserFolder() + set + "\\" + Utf8From1252(profile) + kProfileFileEnding;
 }
 
 std::string GameProgress::OldProfilePath(const std::string& set, const std::string& profile)
 {
-    return UserFolder() + set + "\\" + profile + ".profile";
+    return UserFolder() + set + "\\" + profile + kProfileFileEnding;
 }
 
 void GameProgress::LoadProgress(Stream& stream)
@@ -311,13 +304,11 @@ bool GameProgress::LoadProgress(const std::string& profile, std::string* damage)
         why = "the file is longer than 100 bytes";
     else if (ParseProgress(bytes, progress, &why))
         return true;
-    const std::string host = HostPath(path);
-    const std::string kept = host + ".bad";
-    const bool moved = std::rename(host.c_str(), kept.c_str()) == 0;
-    const std::string line = host + " is damaged (" + why + "); the progress of profile " + profile + " in " + set
-        + " starts afresh, " + (moved ? "the file was kept as " + kept : "the file could not be kept aside");
-    if (moved)
-        PostNotice("damaged:" + path, { NoticeKind::ProgressKept, { profile, set, kept }, line });
+    const DamagedFile damaged = SetDamagedFileAside(path);
+    const std::string line
+        = damaged.Describe(why, "the progress of profile " + profile + " in " + set + " starts afresh");
+    if (damaged.Kept())
+        PostNotice("damaged:" + path, { NoticeKind::ProgressKept, { profile, set, damaged.kept }, line });
     else
         PostNotice("damaged:" + path, { NoticeKind::ProgressLost, { profile, set }, line });
     if (damage)
@@ -329,7 +320,7 @@ bool GameProgress::SaveProgress(const std::string& profile) const
 {
     if (!IsSafePathName(set) || !IsSafePathName(profile))
         return false;
-    const std::string name = set + "\\" + Utf8From1252(profile) + ".profile";
+    const std::string name = set + "\\" + Utf8From1252(profile) + kProfileFileEnding;
     if (!WriteFileBytes(UserWritePath(name), std::string(reinterpret_cast<const char*>(progress), sizeof progress)))
         return false;
     // The progress now lives under the new name (it was read from the old one, if at all).

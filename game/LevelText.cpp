@@ -9,6 +9,8 @@
 //   message-tail <hex digits>    bytes after the message's terminating zero (only when not all 0)
 #include "game/LevelText.h"
 
+#include "base/TextCoding.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -70,43 +72,6 @@ bool ParseInt(const std::string& text, long long low, long long high, long long&
     char* end = nullptr;
     value = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && *end == 0 && value >= low && value <= high;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseHex(const std::string& text, std::string& bytes)
-{
-    bytes.clear();
-    if (text.size() % 2 != 0)
-        return false;
-    for (size_t n = 0; n < text.size(); n += 2) {
-        const int high = HexDigit(text[n]);
-        const int low = HexDigit(text[n + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes.push_back(static_cast<char>(high * 16 + low));
-    }
-    return true;
-}
-
-std::string Hex(const uint8_t* data, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t n = 0; n < size; ++n) {
-        text.push_back(digits[data[n] >> 4]);
-        text.push_back(digits[data[n] & 15]);
-    }
-    return text;
 }
 
 // Removes a ';' comment outside double quotes.
@@ -181,8 +146,8 @@ bool ParseQuoted(const std::string& text, std::string& out, std::string& error)
             out.push_back('\t');
             break;
         case 'x': {
-            const int high = n + 1 < text.size() ? HexDigit(text[n + 1]) : -1;
-            const int low = n + 2 < text.size() ? HexDigit(text[n + 2]) : -1;
+            const int high = n + 1 < text.size() ? HexDigitValue(text[n + 1]) : -1;
+            const int low = n + 2 < text.size() ? HexDigitValue(text[n + 2]) : -1;
             if (high < 0 || low < 0) {
                 error = "\\x needs two hex digits";
                 return false;
@@ -209,7 +174,6 @@ bool ParseQuoted(const std::string& text, std::string& out, std::string& error)
 
 std::string Quote(const std::string& text)
 {
-    static const char digits[] = "0123456789abcdef";
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -222,8 +186,7 @@ std::string Quote(const std::string& text)
             out += "\\t";
         } else if (byte < 32 || byte >= 127) {
             out += "\\x";
-            out.push_back(digits[byte >> 4]);
-            out.push_back(digits[byte & 15]);
+            AppendHexByte(out, byte);
         } else {
             out.push_back(c);
         }
@@ -361,14 +324,14 @@ bool ParseLevelText(const std::string& text, LevelRecord& record, std::string& e
             if (haveReserved)
                 return fail("reserved is given twice");
             haveReserved = true;
-            if (!ParseHex(rest, bytes) || bytes.size() != sizeof record.reserved)
+            if (!HexDecode(rest, bytes) || bytes.size() != sizeof record.reserved)
                 return fail("reserved needs 72 hex digits");
             std::memcpy(record.reserved, bytes.data(), bytes.size());
         } else if (keyword == "message-tail") {
             if (haveTail)
                 return fail("message-tail is given twice");
             haveTail = true;
-            if (!ParseHex(rest, tail))
+            if (!HexDecode(rest, tail))
                 return fail("message-tail needs hex digits in pairs");
         } else {
             return fail("unknown statement \"" + keyword + "\"");
@@ -409,14 +372,15 @@ std::string LevelToText(const LevelRecord& record)
     if (record.reserved0 != 0)
         out += "reserved0 " + std::to_string(record.reserved0) + "\n";
     if (!AllZero(record.reserved, sizeof record.reserved))
-        out += "reserved " + Hex(record.reserved, sizeof record.reserved) + "\n";
+        out += "reserved " + HexEncode({ reinterpret_cast<const char*>(record.reserved), sizeof record.reserved })
+            + "\n";
     if (message.size() + 1 < sizeof record.message) {
         const auto* tail = reinterpret_cast<const uint8_t*>(record.message) + message.size() + 1;
         size_t size = sizeof record.message - message.size() - 1;
         while (size > 0 && tail[size - 1] == 0)
             --size;
         if (size > 0)
-            out += "message-tail " + Hex(tail, size) + "\n";
+            out += "message-tail " + HexEncode({ reinterpret_cast<const char*>(tail), size }) + "\n";
     }
     return out;
 }

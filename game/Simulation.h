@@ -40,7 +40,6 @@ public:
 
     Playfield& Field() { return m_field; }
     const Playfield& Field() const { return m_field; }
-    const LevelRecord& Original() const { return *m_original; }
     bool Started() const { return m_started; }
     SimOutcome Outcome() const { return m_outcome; }
     uint64_t Updates() const { return m_updates; }

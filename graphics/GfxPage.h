@@ -34,7 +34,6 @@ public:
 
     // Virtual slots, in order.
     virtual PagePresenter* GetDC(); // the presenter the page shows through (or none)
-    virtual void Reserved() { } // no effect
     virtual PagePresenter* GetWindow(); // the window the page belongs to (its presenter)
     virtual void SetPalette(const CPalette& palette); // no effect here
     virtual void GetPalette(CPalette& palette); // no effect here

@@ -51,7 +51,6 @@ public:
     int32_t Width() const { return m_width; }
     int32_t Height() const { return m_height; }
     int32_t Pitch() const { return m_pitch; }
-    int32_t MinRowBytes() const { return m_minRowBytes; }
     uint32_t Format() const { return m_format; }
     CPalette* Palette() { return m_palette.get(); }
     const CPalette* Palette() const { return m_palette.get(); }

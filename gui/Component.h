@@ -116,8 +116,6 @@ public:
     int32_t GetBackColorIndex() const { return m_backColorIndex; }
     void SetBackColorIndex(int32_t index) { m_backColorIndex = index; }
     CBitmapFont* GetFont() const { return m_font; }
-    GuiPoint GetDragAnchor() const { return m_dragAnchor; }
-    void SetDragAnchor(const GuiPoint& anchor) { m_dragAnchor = anchor; }
     // True for widgets that create their own children (scroll bars, lists, trees).
     bool OwnsParts() const { return m_ownsParts; }
     // Expires when this component is deleted; lets a listener that keeps a pointer to a

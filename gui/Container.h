@@ -61,7 +61,6 @@ public:
     Component* GetCapture() const { return m_capture; }
     Component* GetModal() const { return m_modal; }
     Component* GetDragged() const { return m_dragged; }
-    Container* GetOwner() const { return m_owner; }
     bool IsInputBlocked() const { return m_inputBlocked; }
     size_t ClosedCount() const { return m_closed.size(); }
     // Sets the client rectangle directly (the manager's equals the page).

@@ -3,11 +3,11 @@
 
 #include "base/Debug.h"
 #include "base/Stream.h"
+#include "base/TextCoding.h"
 #include "gui/Component.h"
 #include "gui/Hottip.h"
 
 #include <cctype>
-#include <cstdio>
 
 namespace {
 bool ValidName(const std::string& key)
@@ -20,37 +20,6 @@ bool ValidName(const std::string& key)
     return !std::isdigit(static_cast<unsigned char>(key[0]));
 }
 
-void Escape(const std::string& value, std::string& out)
-{
-    for (unsigned char c : value) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            if (c < 32) {
-                char entity[8];
-                std::snprintf(entity, sizeof entity, "&#%u;", c);
-                out += entity;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-}
-
 bool WriteNode(const DescriptionNode& node, int depth, std::string& out)
 {
     const std::string indent(static_cast<size_t>(2 * depth), ' ');
@@ -59,7 +28,7 @@ bool WriteNode(const DescriptionNode& node, int depth, std::string& out)
         if (!ValidName(key))
             return false;
         out += ' ' + key + "=\"";
-        Escape(value, out);
+        AppendMarkupEscaped(out, value, MarkupKind::Xml);
         out += '"';
     }
     if (node.Children().empty()) {

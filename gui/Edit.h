@@ -42,7 +42,6 @@ public:
     int32_t GetAnchor() const { return m_anchor; }
     int32_t GetScroll() const { return m_scroll; }
     int32_t GetCaretX() const { return m_caretX; }
-    int32_t GetMaxLength() const { return m_maxLength; }
 
 protected:
     Edit(const Edit& other) = default;

@@ -147,7 +147,6 @@ public:
     // The table colour made opaque and converted to the page's pixel value.
     uint32_t NativeColor(const CGfxPage* page, int32_t index) const;
     // True while the current clip is empty.
-    bool ClipEmpty() const { return m_clipEmpty; }
 
 private:
     class InputListener : public MessageListener {

@@ -22,7 +22,6 @@ public:
     GfxScrollbar* GetScrollBar() const { return m_scrollBar; }
     int32_t GetTopIndex() const { return m_topIndex; }
     int32_t GetVisibleRows() const { return m_visibleRows; }
-    int32_t GetRowHeight() const { return m_rowHeight; }
     int32_t GetHot() const { return m_hot; }
     bool IsArmed() const { return m_armed; }
 

@@ -41,7 +41,6 @@ public:
     bool HandleEvent(GuiEvent* event) override;
     void FocusedByKey() override;
     int32_t GetColumns() const { return m_columns; }
-    int32_t GetColumnWidth() const { return m_columnWidth; }
 
 protected:
     ListBox(const ListBox& other) = default;

@@ -14,7 +14,6 @@ public:
     void Update(float elapsed) override;
     bool HandleEvent(GuiEvent* event) override;
 
-    float GetOffset() const { return m_offset; }
     // The handle strip in window coordinates.
     GuiRect GetHandleRect() const;
 

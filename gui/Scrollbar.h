@@ -30,11 +30,9 @@ public:
     // Resizes the bar and places its parts for the new size.
     virtual void Layout(int32_t width, int32_t height);
 
-    int32_t GetMin() const { return m_min; }
     int32_t GetMax() const { return m_max; }
     // min + the slider's value.
     int32_t GetScrollPos() const;
-    Slider* GetSlider() const { return m_slider; }
 
 protected:
     Scrollbar(const Scrollbar& other);

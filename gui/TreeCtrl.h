@@ -85,7 +85,6 @@ protected:
     int32_t Depth(const TreeNode* node) const;
     TreeNode* NodeAtPoint(int32_t x, int32_t y) const;
     static TreeNode* NextPreOrder(const TreeNode* node);
-    void SendToggle(TreeNode* node);
     // After a node folded: a selected descendant now hidden hands the selection to it.
     void SelectCollapsedOverHidden(TreeNode* collapsed);
 

@@ -33,7 +33,6 @@ public:
     virtual void DrawBackground(GuiManager& manager);
 
     void SetBackgroundImage(CImage* image) { m_backgroundImage = image; }
-    CImage* GetBackgroundImage() const { return m_backgroundImage; }
 
     // The caption split into lines for a maximum width (needs a font; one line without).
     std::vector<std::string> WrapText(const std::string& text, int32_t maxWidth) const;

@@ -34,8 +34,6 @@ public:
     // call and not needed here: the platform owns the one window. exclusive has no effect.
     bool InitInput(void* instance, void* window, bool useDirectInput, bool exclusive);
     void ReleaseInput();
-    bool Initialised() const { return m_initialised; }
-    bool DeviceMode() const { return m_deviceMode; }
 
     void Poll();
     // Reads the keyboard state without records and without repeats: the frame uses it while
@@ -69,12 +67,6 @@ public:
     // The input system's window procedure (installed in front of the frame's).
     int64_t WindowProc(const WindowMessage& message);
 
-    // The repeat timing (the defaults above); tests may change it.
-    void SetRepeat(uint32_t delay, uint32_t interval)
-    {
-        m_repeatDelay = delay;
-        m_repeatInterval = interval;
-    }
     bool Active() const { return m_active; }
 
 private:

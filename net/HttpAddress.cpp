@@ -1,21 +1,9 @@
 // HttpAddress: address splitting and validation.
 #include "net/HttpAddress.h"
 
-namespace {
+#include "base/TextCoding.h"
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
+namespace {
 
 bool IsHostNameChar(char c)
 {

@@ -39,7 +39,6 @@ public:
     // The stream has ended. True when a whole response was read; otherwise the reader fails.
     bool Finish();
 
-    bool HeadersComplete() const { return m_headersDone; }
     bool Complete() const { return m_complete; }
     bool Failed() const { return !m_response.error.empty(); }
     const std::string& Error() const { return m_response.error; }

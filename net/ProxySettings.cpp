@@ -1,8 +1,8 @@
 // ProxySettings: proxy text parsing, no_proxy matching and the environment look-up.
 #include "net/ProxySettings.h"
 
+#include "base/TextCoding.h"
 #include "net/HttpAddress.h"
-#include "net/WebText.h"
 
 #include <cstdlib>
 

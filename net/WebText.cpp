@@ -1,28 +1,7 @@
-// WebText: Base64, percent-encoding and "<BR>" line splitting.
+// WebText: Base64 and "<BR>" line splitting.
 #include "net/WebText.h"
 
 #include <cstdint>
-
-namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool IsUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
-}
-
-} // namespace
 
 std::string Base64Encode(std::string_view bytes)
 {
@@ -47,43 +26,6 @@ std::string Base64Encode(std::string_view bytes)
         out += alphabet[v >> 12 & 63];
         out += rest == 2 ? alphabet[v >> 6 & 63] : '=';
         out += '=';
-    }
-    return out;
-}
-
-std::string PercentEncode(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string PercentDecode(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = HexValue(text[i + 1]);
-            const int lo = HexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi << 4 | lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
     }
     return out;
 }

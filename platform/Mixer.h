@@ -44,7 +44,6 @@ public:
     bool IsPlaying(int voice, bool* playing) const;
     bool SetVolume(int voice, int32_t hundredthsDb);
     bool GetVolume(int voice, int32_t* hundredthsDb) const;
-    size_t VoiceCount() const { return m_voices.size(); }
 
     // Adds every playing voice into frames stereo frames of out (overwritten, clamped).
     void Mix(int16_t* out, int frames);

@@ -57,8 +57,6 @@ public:
     static constexpr int32_t kReasonLabel = 43;
 
     Mode GetMode() const { return m_mode; }
-    const std::string& SetTextLine() const { return m_setText; }
-    const std::string& DateLine() const { return m_dateLine; }
 
     // Dialog and widget ids of the set commands.
     enum : int32_t {

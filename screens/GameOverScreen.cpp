@@ -1,6 +1,7 @@
 // GameOverScreen: the label, name field and button; keys and the high-score entry.
 #include "screens/GameOverScreen.h"
 
+#include "files/PlayerFiles.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
 #include "game/Playfield.h"
@@ -83,7 +84,7 @@ void GameOverScreen::EnterName()
     if (name.find_first_not_of(' ') == std::string::npos)
         name = m_app.ProfileName();
     m_app.Scores().Insert(m_app.GameVariables().GetInt("score"), name);
-    m_app.Scores().SaveTable(UserWritePath("scores.dat"));
+    m_app.Scores().SaveTable(UserWritePath(kScoresFileName));
 }
 
 void GameOverScreen::BackToMenu()

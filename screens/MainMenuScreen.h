@@ -14,8 +14,6 @@ public:
     void Update(float value) override { m_phase += value; }
     bool HandleEvent(GuiMessage* message) override;
 
-    float Phase() const { return m_phase; }
-
 private:
     float m_phase = 0.0f;
 };

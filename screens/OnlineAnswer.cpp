@@ -1,6 +1,7 @@
 // OnlineAnswer: answer lines, the merge and the server addresses.
 #include "screens/OnlineAnswer.h"
 
+#include "base/TextCoding.h"
 #include "game/ScoreTable.h"
 #include "net/WebText.h"
 

@@ -3,6 +3,7 @@
 
 #include "base/Debug.h"
 #include "base/ProgramVersion.h"
+#include "files/PlayerFiles.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
 #include "game/ScoreTable.h"
@@ -344,7 +345,7 @@ void OnlineScreen::HandleAnswer(const HttpMessage& response)
 
     ScoreTable& scores = m_app.Scores();
     MergeOnlineEntries(scores, answer.entries);
-    if (!scores.SaveTable(UserWritePath("scores.dat"))) {
+    if (!scores.SaveTable(UserWritePath(kScoresFileName))) {
         Fail(Text(TXT_NOT_SAVED));
         return;
     }

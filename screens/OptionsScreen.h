@@ -43,7 +43,6 @@ public:
 
     bool Overlay() const { return m_overlay; }
     bool WaitingForKey() const { return m_waiting; }
-    int32_t CaptureRow() const { return m_row; }
 
 private:
     GfxListCtrl* KeyList() const;

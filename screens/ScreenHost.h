@@ -20,19 +20,28 @@ class GfxLabel;
 class Hottip;
 struct GuiMessage;
 
-// The sounds the game loads, in load order. The first six are numbered like GameSound.
+// The sounds the game loads, in load order: first the rules' sounds, numbered as GameSound
+// numbers them, then the menus' own.
 enum GameSoundId : int {
-    SND_BLOCK,
-    SND_UNLOCK,
-    SND_COLOR,
-    SND_THUMP,
-    SND_BONUSTICK,
-    SND_DISKPUSH,
-    SND_BUTTONDOWN,
+    SND_BLOCK = static_cast<int>(GameSound::Block),
+    SND_UNLOCK = static_cast<int>(GameSound::Unlock),
+    SND_COLOR = static_cast<int>(GameSound::Color),
+    SND_THUMP = static_cast<int>(GameSound::Thump),
+    SND_BONUSTICK = static_cast<int>(GameSound::BonusTick),
+    SND_DISKPUSH = static_cast<int>(GameSound::DiskPush),
+    SND_BUTTONDOWN = static_cast<int>(GameSound::Count),
     SND_FOLDEROPEN,
     SND_LEVELSELECTED,
     SND_COUNT
 };
+// A sound the rules add must be given its id and file above, before the menus' sounds.
+static_assert(SND_DISKPUSH + 1 == static_cast<int>(GameSound::Count), "every GameSound needs its GameSoundId");
+
+// The loaded sound that plays a sound of the rules.
+constexpr GameSoundId SoundIdOf(GameSound sound)
+{
+    return static_cast<GameSoundId>(sound);
+}
 
 constexpr int kBlockTileCount = 78;
 constexpr int kBackgroundTileCount = 14;

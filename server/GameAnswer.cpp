@@ -1,40 +1,7 @@
 // GameAnswer: name encoding and the answer lines.
 #include "server/GameAnswer.h"
 
-namespace {
-
-bool IsUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
-}
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsErrorWord(std::string_view name, size_t at)
-{
-    static constexpr std::string_view kWord = "error";
-    if (name.size() - at < kWord.size())
-        return false;
-    for (size_t i = 0; i < kWord.size(); ++i) {
-        if (Lower(name[at + i]) != kWord[i])
-            return false;
-    }
-    return true;
-}
-
-void AppendEscape(std::string& out, unsigned char c)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('%');
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-}
-
-} // namespace
+#include "base/TextCoding.h"
 
 std::string EncodeAnswerName(std::string_view name)
 {
@@ -42,10 +9,13 @@ std::string EncodeAnswerName(std::string_view name)
     out.reserve(name.size() * 3);
     for (size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsUnreserved(c) && !StartsErrorWord(name, i))
+        // No answer line may hold "Error", so the first letter of the word is escaped in any case.
+        if (IsUnreservedByte(c) && !StartsWithNoCase(name.substr(i), "error")) {
             out.push_back(static_cast<char>(c));
-        else
-            AppendEscape(out, c);
+        } else {
+            out.push_back('%');
+            AppendHexByte(out, c);
+        }
     }
     return out;
 }

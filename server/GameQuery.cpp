@@ -1,40 +1,17 @@
 // GameQuery: target normalisation, query fields, name decoding and score checks.
 #include "server/GameQuery.h"
 
+#include "base/TextCoding.h"
+
 #include <limits>
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Bytes that are no text in the game's code page: C0 controls, DEL and the unassigned
 // Windows-1252 bytes (which would otherwise turn into C1 controls on the web page).
 bool IsControlByte(uint8_t b)
 {
     return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 // Origin-form path and query of a target; false for a target that names no resource here.
@@ -104,17 +81,10 @@ bool DecodeNameField(std::string_view field, std::string& name, std::string& err
     for (size_t i = 0; i < field.size(); ++i) {
         uint8_t byte = static_cast<uint8_t>(field[i]);
         if (byte == '%') {
-            if (i + 2 >= field.size()) {
+            if (!PercentEscapeAt(field, i, byte)) {
                 error = "bad percent escape in a name";
                 return false;
             }
-            const int h = HexValue(field[i + 1]);
-            const int l = HexValue(field[i + 2]);
-            if (h < 0 || l < 0) {
-                error = "bad percent escape in a name";
-                return false;
-            }
-            byte = static_cast<uint8_t>(h * 16 + l);
             i += 2;
         }
         if (byte == 0) {

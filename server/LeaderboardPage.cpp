@@ -2,6 +2,7 @@
 #include "server/LeaderboardPage.h"
 
 #include "base/Codepage.h"
+#include "base/TextCoding.h"
 
 #include <ctime>
 
@@ -49,27 +50,7 @@ std::string EscapeHtml(const std::string& utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    for (char c : utf8) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
+    AppendMarkupEscaped(out, utf8, MarkupKind::Html);
     return out;
 }
 

@@ -1,6 +1,8 @@
 // PostgresScoreStore: connections, schema, the batch transaction and the ranking query.
 #include "server/PostgresScoreStore.h"
 
+#include "base/TextCoding.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -261,7 +263,6 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<
         order.erase(std::unique(order.begin(), order.end(), [&](size_t a, size_t b) { return pairs[a] == pairs[b]; }),
             order.end());
 
-        static constexpr char kHex[] = "0123456789abcdef";
         std::string idList = "{";
         std::string nameList = "{";
         std::string scoreList = "{";
@@ -272,10 +273,7 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<
             scoreList += separator + std::to_string(pair.score);
             nameList += separator;
             nameList += '"';
-            for (unsigned char c : pair.name) {
-                nameList += kHex[c >> 4];
-                nameList += kHex[c & 15];
-            }
+            nameList += HexEncode(pair.name);
             nameList += '"';
         }
         idList += "}";

@@ -1,5 +1,6 @@
 // Tests of Base64, percent-encoding and "<BR>" line splitting.
 #include "net/WebText.h"
+#include "base/TextCoding.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "game/InputScript.h"
 #include "game/LevelText.h"
 #include "game/Simulation.h"
+#include "tools/levelargs/LevelArgs.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,14 +26,6 @@ int Usage()
         "  --stop-on-death    end the run when the ball dies\n"
         "  --trace            print the ball after every update\n");
     return 2;
-}
-
-bool ParseNumber(const char* text, long long low, long long high, long long& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtoll(text, &end, 10);
-    return errno == 0 && end != text && *end == 0 && value >= low && value <= high;
 }
 
 std::string ReadStdin()
@@ -58,7 +50,7 @@ int main(int argc, char** argv)
     for (int n = 1; n < argc; ++n) {
         const std::string arg = argv[n];
         auto number = [&](long long low, long long high, long long& value) {
-            return n + 1 < argc && ParseNumber(argv[++n], low, high, value);
+            return n + 1 < argc && ParseNumberArg(argv[++n], low, high, value);
         };
         if (arg == "--max-updates") {
             if (!number(0, 100000000000LL, maxUpdates))
@@ -89,20 +81,13 @@ int main(int argc, char** argv)
     if (!levelPath)
         return Usage();
 
-    std::string bytes, error;
-    if (!ReadFileBytes(levelPath, 1u << 20, bytes)) {
-        std::fprintf(stderr, "zonderik-sim: cannot read %s\n", levelPath);
-        return 2;
-    }
     LevelRecord level;
-    if (!LevelFromFileBytes(bytes, level, error)) {
-        std::fprintf(stderr, "%s: %s\n", levelPath, error.c_str());
+    if (!LoadLevelArg("zonderik-sim", levelPath, level))
         return 2;
-    }
 
     InputScript script;
     if (scriptPath) {
-        std::string text;
+        std::string text, error;
         if (std::strcmp(scriptPath, "-") == 0) {
             text = ReadStdin();
         } else if (!ReadFileBytes(scriptPath, 64u << 20, text)) {

@@ -3,9 +3,9 @@
 #include "game/Simulation.h"
 #include "game/SolutionFacts.h"
 #include "game/Solver.h"
+#include "tools/levelargs/LevelArgs.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +33,6 @@ int Usage()
     return 2;
 }
 
-bool ParseNumber(const char* text, unsigned long long high, unsigned long long& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtoull(text, &end, 10);
-    return errno == 0 && end != text && *end == 0 && text[0] != '-' && value <= high;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,29 +43,29 @@ int main(int argc, char** argv)
     unsigned long long progressSeconds = 0;
     for (int n = 1; n < argc; ++n) {
         const std::string arg = argv[n];
-        unsigned long long value = 0;
+        long long value = 0;
         const bool hasValue = n + 1 < argc;
         if (arg == "-o" && hasValue) {
             outPath = argv[++n];
-        } else if (arg == "--max-states" && hasValue && ParseNumber(argv[n + 1], 4000000000ULL, value)) {
-            options.maxStates = value;
+        } else if (arg == "--max-states" && hasValue && ParseNumberArg(argv[n + 1], 0, 4000000000LL, value)) {
+            options.maxStates = static_cast<uint64_t>(value);
             ++n;
-        } else if (arg == "--memory" && hasValue && ParseNumber(argv[n + 1], 1ULL << 24, value)) {
-            options.memoryBytes = value << 20;
+        } else if (arg == "--memory" && hasValue && ParseNumberArg(argv[n + 1], 0, 1LL << 24, value)) {
+            options.memoryBytes = static_cast<uint64_t>(value) << 20;
             ++n;
-        } else if (arg == "--max-seconds" && hasValue && ParseNumber(argv[n + 1], 1000000, value)) {
+        } else if (arg == "--max-seconds" && hasValue && ParseNumberArg(argv[n + 1], 0, 1000000, value)) {
             options.maxSeconds = static_cast<double>(value);
             ++n;
-        } else if (arg == "--guide" && hasValue && ParseNumber(argv[n + 1], 1000000, value)) {
+        } else if (arg == "--guide" && hasValue && ParseNumberArg(argv[n + 1], 0, 1000000, value)) {
             options.guide = static_cast<uint32_t>(value);
             ++n;
         } else if (arg == "--no-prune") {
             options.prune = false;
-        } else if (arg == "--press-cost" && hasValue && ParseNumber(argv[n + 1], 1000, value)) {
+        } else if (arg == "--press-cost" && hasValue && ParseNumberArg(argv[n + 1], 0, 1000, value)) {
             options.pressCost = static_cast<uint32_t>(value);
             ++n;
-        } else if (arg == "--progress" && hasValue && ParseNumber(argv[n + 1], 3600, value)) {
-            progressSeconds = value;
+        } else if (arg == "--progress" && hasValue && ParseNumberArg(argv[n + 1], 0, 3600, value)) {
+            progressSeconds = static_cast<unsigned long long>(value);
             ++n;
         } else if (arg == "--speed" && hasValue) {
             const std::string mode = argv[++n];
@@ -96,16 +88,9 @@ int main(int argc, char** argv)
     if (!levelPath)
         return Usage();
 
-    std::string bytes, error;
-    if (!ReadFileBytes(levelPath, 1u << 20, bytes)) {
-        std::fprintf(stderr, "zonderik-solve: cannot read %s\n", levelPath);
-        return 2;
-    }
     LevelRecord level;
-    if (!LevelFromFileBytes(bytes, level, error)) {
-        std::fprintf(stderr, "%s: %s\n", levelPath, error.c_str());
+    if (!LoadLevelArg("zonderik-solve", levelPath, level))
         return 2;
-    }
 
     // With progress lines the search runs on a thread of its own, as in the level editor,
     // and this one reads the shared counter.
