@@ -1,5 +1,6 @@
 // Fuzzes the HTTP response reader from memory: read whole and in pieces it must give the same response,
 // within its bounds; the body then goes through the "<BR>" line splitting and percent-decoding.
+#include "base/TextCoding.h"
 #include "net/HttpResponseReader.h"
 #include "net/WebText.h"
 
