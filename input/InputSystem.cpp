@@ -7,6 +7,17 @@
 
 namespace {
 
+// In a keyboard read, the top bit of a key's byte says it is down.
+bool KeyDownIn(const uint8_t* keys, int code)
+{
+    return (keys[code] & 0x80) != 0;
+}
+
+bool AltDownIn(const uint8_t* keys)
+{
+    return KeyDownIn(keys, KEY_LALT) || KeyDownIn(keys, KEY_RALT);
+}
+
 // Key names of codes 0..218; empty entries read "na".
 const char* const kNames[219] = {
     // 0..9
@@ -535,9 +546,9 @@ void InputSystem::Poll()
         uint8_t keys[256];
         PlatformReadKeyboard(keys);
         // From the new state: Alt and Enter pressed together arrive in one read, Enter first.
-        m_altHeld = (keys[KEY_LALT] & 0x80) != 0 || (keys[KEY_RALT] & 0x80) != 0;
+        m_altHeld = AltDownIn(keys);
         for (int code = 0; code <= 211; ++code)
-            Transition(code, (keys[code] & 0x80) != 0, now);
+            Transition(code, KeyDownIn(keys, code), now);
         // An empty slot reads as a centred stick with no button held, so a controller
         // pulled out while a button was down does not leave its code down.
         for (int j = 0; j < PLATFORM_JOYSTICK_SLOTS; ++j) {
@@ -586,10 +597,10 @@ void InputSystem::RefreshKeys()
     uint8_t keys[256];
     PlatformReadKeyboard(keys);
     const uint32_t now = PlatformTicks();
-    m_altHeld = (keys[KEY_LALT] & 0x80) != 0 || (keys[KEY_RALT] & 0x80) != 0;
+    m_altHeld = AltDownIn(keys);
     for (int code = 0; code <= 211; ++code) {
         KeyState& k = m_keys[code];
-        const bool down = (keys[code] & 0x80) != 0;
+        const bool down = KeyDownIn(keys, code);
         if (FrameTransition(code, down))
             continue;
         if (down && !k.down) {
