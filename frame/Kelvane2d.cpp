@@ -8,10 +8,10 @@
 #include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
-#include "graphics/DirectXPage.h"
+#include "graphics/FullScreenPage.h"
 #include "graphics/Image.h"
 #include "graphics/Palette.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
 #include "platform/PngWriter.h"
@@ -40,8 +40,8 @@ void CKelvane2d::ResetDefaults()
 
 void CKelvane2d::DeletePages()
 {
-    m_winPage.reset();
-    m_dxPage.reset();
+    m_windowedPage.reset();
+    m_fullScreenPage.reset();
     m_shownPage.clear();
     m_renderWanted = true;
 }
@@ -62,18 +62,18 @@ int CKelvane2d::Shutdown()
 CGfxPage* CKelvane2d::GetPage()
 {
     if (m_fullscreen)
-        return m_dxPage.get();
-    return m_winPage.get();
+        return m_fullScreenPage.get();
+    return m_windowedPage.get();
 }
 
 void CKelvane2d::ApplyPalette()
 {
     if (!m_palette)
         return;
-    if (m_winPage)
-        m_winPage->SetPalette(*m_palette);
-    if (m_dxPage)
-        m_dxPage->SetPalette(*m_palette);
+    if (m_windowedPage)
+        m_windowedPage->SetPalette(*m_palette);
+    if (m_fullScreenPage)
+        m_fullScreenPage->SetPalette(*m_palette);
 }
 
 void CKelvane2d::SetPalette(std::unique_ptr<CPalette> palette)
@@ -86,17 +86,17 @@ int CKelvane2d::BuildPages()
 {
     m_currentDepth = m_requestedDepth;
     if (m_fullscreen) {
-        auto page = std::make_unique<CDirectXPage>();
+        auto page = std::make_unique<FullScreenPage>();
         const int32_t w = EngineVariables.GetInt("fs_resx"), h = EngineVariables.GetInt("fs_resy");
         int result = page->Create(GetWindow(), w, h, m_currentDepth);
         if (!result && (m_currentDepth == 24 || m_currentDepth == 32)) {
-            page = std::make_unique<CDirectXPage>();
+            page = std::make_unique<FullScreenPage>();
             result = page->Create(GetWindow(), w, h, 56 - m_currentDepth);
             if (result)
                 m_currentDepth = 56 - m_currentDepth;
         }
         if (result) {
-            m_dxPage = std::move(page);
+            m_fullScreenPage = std::move(page);
             if (!m_consoleFont)
                 BuildConsoleFont();
             return result;
@@ -105,11 +105,11 @@ int CKelvane2d::BuildPages()
     }
     EngineVariables.SetInt("resx", EngineVariables.GetInt("windowed_resx"));
     EngineVariables.SetInt("resy", EngineVariables.GetInt("windowed_resy"));
-    m_winPage = std::make_unique<CWinGPage>();
-    const int result = m_winPage->Create(
+    m_windowedPage = std::make_unique<WindowedPage>();
+    const int result = m_windowedPage->Create(
         GetWindow(), EngineVariables.GetInt("resx"), EngineVariables.GetInt("resy"), m_currentDepth);
     if (!result)
-        m_winPage.reset();
+        m_windowedPage.reset();
     if (!m_consoleFont)
         BuildConsoleFont();
     return result;
@@ -126,7 +126,7 @@ void CKelvane2d::BuildConsoleFont()
     TextRenderer font;
     if (!font.Open(MonospaceFontPath(), kCellHeight) && !font.Open(DefaultFontPath(), kCellHeight))
         return;
-    CWinGPage page;
+    WindowedPage page;
     if (!page.Create(nullptr, 640, 480, m_currentDepth))
         return;
     constexpr int32_t kScratch = 64;
@@ -206,8 +206,8 @@ int64_t CKelvane2d::WindowProc(PagePresenter* window, uint32_t message, uint32_t
         break;
     case WMSG_PAINT:
         if (!m_fullscreen) {
-            if (m_winPage)
-                m_winPage->Paint(false);
+            if (m_windowedPage)
+                m_windowedPage->Paint(false);
             return 0;
         }
         break;
@@ -390,8 +390,8 @@ bool CKelvane2d::StartFrameSlot(float now, float elapsed)
 
 CGfxPage* CKelvane2d::RenderFrame(float now)
 {
-    if (m_fullscreen && m_dxPage)
-        m_dxPage->GFXBegin();
+    if (m_fullscreen && m_fullScreenPage)
+        m_fullScreenPage->Lock();
     CGfxPage* page = GetPage();
     m_lastRender = now;
     if (++m_framesRendered == 1)
@@ -417,10 +417,10 @@ void CKelvane2d::PresentFrame(CGfxPage* page, float now)
         ++m_framesPresented;
     }
     if (m_fullscreen) {
-        if (m_dxPage) {
-            m_dxPage->Unlock();
+        if (m_fullScreenPage) {
+            m_fullScreenPage->Unlock();
             if (changed)
-                m_dxPage->GFXUpdate();
+                m_fullScreenPage->Present();
         }
     } else if (m_hasWindow && changed) {
         PlatformInvalidate();

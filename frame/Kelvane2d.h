@@ -11,11 +11,11 @@
 #include <vector>
 
 class CBitmapFont;
-class CDirectXPage;
+class FullScreenPage;
 class CGfxPage;
 class CImage;
 class CPalette;
-class CWinGPage;
+class WindowedPage;
 class TestDriver;
 
 class CKelvane2d : public CAppFrame {
@@ -115,8 +115,8 @@ protected:
     // Shows the page when it differs from the one shown.
     void PresentFrame(CGfxPage* page, float now);
 
-    std::unique_ptr<CWinGPage> m_winPage;
-    std::unique_ptr<CDirectXPage> m_dxPage;
+    std::unique_ptr<WindowedPage> m_windowedPage;
+    std::unique_ptr<FullScreenPage> m_fullScreenPage;
     std::unique_ptr<CPalette> m_palette;
     std::unique_ptr<CBitmapFont> m_consoleFont;
     std::map<std::string, std::unique_ptr<CImage>> m_images;

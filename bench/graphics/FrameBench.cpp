@@ -5,7 +5,7 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/Image.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ uint16_t Pattern(uint32_t x, uint32_t y, uint32_t seed)
 
 // Everything a frame draws, built once.
 struct Scene {
-    CWinGPage page;
+    WindowedPage page;
     std::vector<std::unique_ptr<CImage>> tiles; // 176 plain 40 x 40
     CImage sprite; // 20 x 20 ball through its compress list
     std::vector<std::unique_ptr<CImage>> alphaSprites; // six 64 x 64 alpha maps

@@ -3,7 +3,7 @@
 #include "../support/ScratchDir.h"
 #include "base/Debug.h"
 #include "base/Stream.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(AnimationTest, PositionStaysInRange)
 
 TEST(AnimationTest, DrawsCurrentFrameOrReportsEmpty)
 {
-    CWinGPage page;
+    WindowedPage page;
     ASSERT_EQ(page.Create(nullptr, 4, 1, 8), 1);
     MemoryStream in(Sequence(8, 2, 2));
     CAnimation anim(in);

@@ -2,7 +2,7 @@
 #include "../support/ScratchDir.h"
 #include "base/Stream.h"
 #include "graphics/BitmapFont.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +144,7 @@ TEST(FontTest, WriterToPathReplacesFile)
 
 TEST(FontTest, DrawTextAdvancesAndSkipsMissingGlyphs)
 {
-    CWinGPage page;
+    WindowedPage page;
     ASSERT_EQ(page.Create(nullptr, 32, 4, 8), 1);
     CBitmapFont font;
     font.SetGlyph('a', Glyph(2, 1, 8, 5));

@@ -2,7 +2,7 @@
 #include "graphics/Image.h"
 #include "base/Debug.h"
 #include "graphics/Palette.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
@@ -266,7 +266,7 @@ TEST(ImageTest, SubImageTakesColumnsFromX)
 
 TEST(ImageTest, GetImageCopiesOverlapAndRelabels)
 {
-    CWinGPage page;
+    WindowedPage page;
     ASSERT_EQ(page.Create(nullptr, 8, 8, 16), 1); // a 15-bit page
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)

@@ -1,6 +1,6 @@
 // Tests of the manager's keyboard and controller navigation: first focus, Tab and arrows over the whole tree, dialogs,
 // controller codes and the focus frame.
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/Button.h"
 #include "gui/Dialog.h"
 #include "gui/Edit.h"
@@ -257,7 +257,7 @@ TEST_F(KeyboardNavigation, EnterOnATreeActsAsADoubleClickOnlyWithNavigationOn)
 
 TEST_F(KeyboardNavigation, OnlyTheFocusedWidgetIsFramed)
 {
-    CWinGPage page;
+    WindowedPage page;
     ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
     manager.BeginFrame(&page);
     Screen* panel = Panel();

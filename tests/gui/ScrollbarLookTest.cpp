@@ -1,5 +1,5 @@
 // Scroll bars of lists and trees: drawn arrows where no pictures were given, the pictures where they were.
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/ListCtrl.h"
 #include "gui/Scrollbar.h"
 #include "gui/TreeCtrl.h"
@@ -42,7 +42,7 @@ protected:
             list->AddItem("row", i);
         return list;
     }
-    CWinGPage page;
+    WindowedPage page;
 };
 
 TEST_F(ScrollbarLookTest, ArrowsWithoutPicturesAreDrawnPointingAwayFromTheThumb)

@@ -1,7 +1,7 @@
 // Lists and trees paint one mark, on the selected row: after a click and key moves, the row under the pointer
 // looks like any other row.
 #include "graphics/BitmapFont.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/ListBox.h"
 #include "gui/ListCtrl.h"
 #include "gui/TreeCtrl.h"
@@ -77,7 +77,7 @@ protected:
         return { Pixel(100, 2 + 16 * r + 8), Pixel(100, 2 + 16 * r) };
     }
 
-    CWinGPage page;
+    WindowedPage page;
     CBitmapFont font;
 };
 

@@ -2,7 +2,7 @@
 // that shows a cut caption whole, and edit fields that take no more than they show.
 #include "graphics/BitmapFont.h"
 #include "graphics/TextPlace.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/Button.h"
 #include "gui/Edit.h"
 #include "gui/Hottip.h"
@@ -100,7 +100,7 @@ protected:
                 tips.push_back(tip);
         return tips;
     }
-    CWinGPage page;
+    WindowedPage page;
     std::unique_ptr<CBitmapFont> font;
 };
 
@@ -249,7 +249,7 @@ TEST_F(FitEditTest, WithoutFittingTheFieldScrollsAndDrawsNoGlyphPastItsEdge)
     Type("abcdefghijkl");
     EXPECT_EQ(edit->GetCaption(), "abcdefghijkl");
     EXPECT_GT(edit->GetScroll(), 0);
-    CWinGPage page;
+    WindowedPage page;
     ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
     manager.BeginFrame(&page);
     GlyphLog log;

@@ -7,7 +7,7 @@
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "tools/contact-sheet/SheetImage.h"
 
 #include <cstdio>
@@ -232,7 +232,7 @@ bool WriteScenes(const CWADFileSystem& files, const std::string& pngPath)
     SetColor(out.Cr(), Hex(0x202020));
     cairo_paint(out.Cr());
     for (int s = 0; s < 2; ++s) {
-        CWinGPage page;
+        WindowedPage page;
         if (page.Create(nullptr, 640, 480, 16) != 1)
             return false;
         if (s == 0)
