@@ -6,11 +6,11 @@
 #include "base/Debug.h"
 #include "base/HostPath.h"
 #include "base/UserNotice.h"
+#include "files/DataFileSystem.h"
 #include "files/PlayerFiles.h"
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
-#include "files/WADFileSystem.h"
 #include "game/Playfield.h"
 #include "graphics/GfxPage.h"
 #include "gui/GuiManager.h"
@@ -71,7 +71,7 @@ bool CGameApp::Init()
     if (!CreateDisplay(640, 480, 16, AF_CAPTION))
         return false;
     // 2. Data files and texts.
-    CWADFileSystem& files = CWADFileSystem::Instance();
+    DataFileSystem& files = DataFileSystem::Instance();
     files.AddFolder(ProgramFolder());
     std::vector<DataProblem> problems = CheckTextTables(files);
     {

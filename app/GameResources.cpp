@@ -2,7 +2,7 @@
 #include "app/GameResources.h"
 
 #include "base/Debug.h"
-#include "files/WADFileSystem.h"
+#include "files/DataFileSystem.h"
 #include "frame/Kelvane2d.h"
 #include "game/Playfield.h"
 #include "graphics/Animation.h"
@@ -82,7 +82,7 @@ void GameResources::LoadAnimations()
     // page's magenta once they are converted.
     m_enemy = std::make_unique<CAnimation>();
     {
-        FileStream stream = CWADFileSystem::Instance().OpenFile("gfx\\zonderik-enemy.igf");
+        FileStream stream = DataFileSystem::Instance().OpenFile("gfx\\zonderik-enemy.igf");
         Required(m_enemy->Load(stream) && m_enemy->FrameCount() > 0, "gfx\\zonderik-enemy.igf", "an animation");
     }
     PrepareFrames(*m_enemy, depth, page ? page->ToNative(0xFF00FF) : 0xF81F);
@@ -94,7 +94,7 @@ void GameResources::LoadFonts()
     const uint8_t depth = page ? page->Depth() : 16;
     auto load = [this, depth](const char* name) {
         auto font = std::make_unique<CBitmapFont>();
-        FileStream stream = CWADFileSystem::Instance().OpenFile(name);
+        FileStream stream = DataFileSystem::Instance().OpenFile(name);
         const bool loaded = font->Load(stream, depth);
         if (!loaded)
             DebugPrint("CGameApp::Init  Failed to load font %s\n", name);
@@ -201,7 +201,7 @@ void GameResources::MakeShadowVariants(int32_t background)
 void GameResources::LoadSounds()
 {
     for (int i = 0; i < SND_COUNT; ++i) {
-        FileStream stream = CWADFileSystem::Instance().OpenFile(kSoundFiles[i]);
+        FileStream stream = DataFileSystem::Instance().OpenFile(kSoundFiles[i]);
         m_sounds[i] = GetSoundManager().LoadSound(stream, false);
     }
 }
@@ -213,7 +213,7 @@ void GameResources::Required(bool loaded, const std::string& name, const char* k
     for (const DataProblem& known : m_problems)
         if (known.file == name)
             return;
-    const bool present = CWADFileSystem::Instance().OpenFile(name).IsOpen();
+    const bool present = DataFileSystem::Instance().OpenFile(name).IsOpen();
     m_problems.push_back({ name, present ? std::string("damaged (not readable as ") + kind + ")" : "missing" });
 }
 

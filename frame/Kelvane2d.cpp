@@ -4,8 +4,8 @@
 #include "base/Debug.h"
 #include "base/HostPath.h"
 #include "base/UserNotice.h"
+#include "files/DataFileSystem.h"
 #include "files/UserFolder.h"
-#include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/FullScreenPage.h"
@@ -573,7 +573,7 @@ CImage* CKelvane2d::LoadImage(const std::string& path)
     const auto it = m_images.find(path);
     if (it != m_images.end())
         return it->second.get();
-    FileStream stream = CWADFileSystem::Instance().OpenFile(path);
+    FileStream stream = DataFileSystem::Instance().OpenFile(path);
     auto image = std::make_unique<CImage>();
     if (!stream.IsOpen() || !image->Load(stream)) {
         DebugPrint("CKelvane2d::LoadImage  Failed to load Image %s\n", path.c_str());

@@ -2,8 +2,8 @@
 // own drawing code, to judge the pictures and fonts in context.
 #include "tools/contact-sheet/Scene.h"
 
+#include "files/DataFileSystem.h"
 #include "files/TextTable.h"
-#include "files/WADFileSystem.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
@@ -18,7 +18,7 @@ namespace {
 
 class Assets {
 public:
-    explicit Assets(const CWADFileSystem& fs)
+    explicit Assets(const DataFileSystem& fs)
         : m_fs(fs)
     {
     }
@@ -76,7 +76,7 @@ public:
     bool Ok() const { return m_ok; }
 
 private:
-    const CWADFileSystem& m_fs;
+    const DataFileSystem& m_fs;
     std::map<std::string, std::unique_ptr<CImage>> m_images;
     std::map<std::string, std::unique_ptr<CBitmapFont>> m_fonts;
     std::map<std::string, std::unique_ptr<CAnimation>> m_anims;
@@ -225,7 +225,7 @@ void MenuScene(CGfxPage& page, Assets& a)
 
 } // namespace
 
-bool WriteScenes(const CWADFileSystem& files, const std::string& pngPath)
+bool WriteScenes(const DataFileSystem& files, const std::string& pngPath)
 {
     Assets assets(files);
     Canvas out(1290, 480);

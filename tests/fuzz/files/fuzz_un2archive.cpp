@@ -1,7 +1,7 @@
 // Fuzzes CUN2Archive on a file and in memory, then opens and reads every entry through the file system.
-#include "files/UN2Archive.h"
-#include "files/WADFileSystem.h"
 #include "base/Stream.h"
+#include "files/DataFileSystem.h"
+#include "files/UN2Archive.h"
 
 #include <unistd.h>
 
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
-    CWADFileSystem wad;
-    if (!wad.AddArchive(path))
+    DataFileSystem dataFiles;
+    if (!dataFiles.AddArchive(path))
         return 0;
     CUN2Archive archive;
     archive.Open(path);
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const UN2Entry& entry : archive.Entries()) {
         if (++opened > 64)
             break;
-        FileStream s = wad.OpenFile(entry.name);
+        FileStream s = dataFiles.OpenFile(entry.name);
         if (!s.IsOpen())
             continue;
         // An opened entry lies inside the archive: its bytes are all there. The file
