@@ -67,7 +67,6 @@ bool CGameApp::Init()
     // 1. Display.
     SetLockedFps(80);
     SetTitle("Zonderik");
-    SetIconId(101);
     if (!CreateDisplay(640, 480, 16, AF_CAPTION))
         return false;
     // 2. Data files and texts.

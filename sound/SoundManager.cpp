@@ -29,7 +29,7 @@ int32_t CSoundManager::VolumeTable(uint32_t percent)
     return static_cast<int32_t>(std::lround(1000.0 * std::log2(percent / 100.0)));
 }
 
-int CSoundManager::Init(void*)
+int CSoundManager::Init()
 {
     enabled = busy = 0;
     masterVolume = 100;

@@ -26,8 +26,7 @@ public:
     CSoundManager& operator=(const CSoundManager&) = delete;
 
     // 1 on success: enabled when an audio device exists, silent (enabled 0) without one.
-    // The window is not needed on this platform.
-    int Init(void* window);
+    int Init();
     // The id of the new sound, or 0 (stream not open, sound disabled, bad WAV: one debug line).
     // The stream is closed in every case.
     uint32_t LoadSound(Stream& stream, bool want3D);

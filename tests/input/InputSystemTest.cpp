@@ -48,7 +48,7 @@ protected:
     }
     void Start(bool deviceMode = true)
     {
-        ASSERT_TRUE(system.InitInput(nullptr, nullptr, deviceMode, false));
+        ASSERT_TRUE(system.InitInput(deviceMode));
         WindowMessage m;
         while (PlatformGetMessage(&m)) { // the key messages of injection are not wanted here
         }
