@@ -75,7 +75,9 @@ bool CGameApp::Init()
     std::vector<DataProblem> problems = CheckTextTables(files);
     {
         FileStream texts = files.OpenFile("data\\zonderik.dat");
-        TextTableStore::Instance().Load(texts, false);
+        // A missing or damaged table is already among the problems CheckTextTables found,
+        // which stop the start below with their own words.
+        (void)TextTableStore::Instance().Load(texts, false);
     }
     // 3. Update step.
     SetFrameTime(20.0f);
@@ -154,7 +156,9 @@ void CGameApp::LoadPlayerFiles()
         EnableSaveNotices(true);
     }
     GameSettings settings;
-    settings.Load(Variables, UserFolder() + kSettingsFileName);
+    // False only for a missing file, the first start: the defaults stand. Damage is told
+    // through the store, just below.
+    (void)settings.Load(Variables, UserFolder() + kSettingsFileName);
     if (const std::string& settingsKept = Variables.DamageKeptAs(); !Variables.Damage().empty())
         PostNotice(std::string("damaged:") + kSettingsFileName,
             { settingsKept.empty() ? NoticeKind::SettingsLost : NoticeKind::SettingsKept, { settingsKept },
@@ -373,7 +377,9 @@ bool CGameApp::NextLevel(Playfield& field)
 
 void CGameApp::ReloadLevel(Playfield& field)
 {
-    field.LoadLevel(m_progress.set, m_progress.level);
+    // The level being played is read again; one gone meanwhile leaves the field cleared,
+    // as StartLevel then finds.
+    (void)field.LoadLevel(m_progress.set, m_progress.level);
     field.StartLevel();
 }
 

@@ -45,8 +45,10 @@ void PrepareFrames(CAnimation& animation, uint8_t depth, uint32_t nativeKey)
         CImage* frame = animation.GetFrame(i);
         if (!frame)
             continue;
-        if (depth != 0 && frame->Format() != depth)
-            frame->Convert(depth, nullptr);
+        // A frame that cannot take the depth (Convert has said why) is not keyed for a page it
+        // does not match; PutImage tries the conversion again when it is drawn.
+        if (depth != 0 && frame->Convert(depth, nullptr) == ConvertResult::Failed)
+            continue;
         frame->SetKey(nativeKey);
         frame->Compress();
     }
@@ -112,8 +114,8 @@ void GameResources::LoadFonts()
             CImage* glyph = inked->GetGlyph(static_cast<uint8_t>(c));
             if (!glyph)
                 continue;
-            if (glyph->Format() != depth)
-                glyph->Convert(depth, nullptr);
+            if (glyph->Convert(depth, nullptr) == ConvertResult::Failed)
+                continue; // as with the animation frames: left for PutImage to try again
             glyph->SetKey(key);
             glyph->Compress();
         }
@@ -240,13 +242,15 @@ void GameResources::ConvertForPage()
     if (!page)
         return;
     const uint8_t depth = page->Depth();
+    // Converting ahead only saves PutImage the work at every frame: a picture that cannot take
+    // the depth (Convert has said why) stays as it is, and PutImage tries again when drawing.
     for (auto& variant : m_shadows)
-        if (variant && variant->Format() != depth)
-            variant->Convert(depth, nullptr);
+        if (variant)
+            (void)variant->Convert(depth, nullptr);
     if (m_sparkle)
         for (uint32_t i = 0; i < m_sparkle->FrameCount(); ++i)
-            if (CImage* frame = m_sparkle->GetFrame(i); frame && frame->Format() != depth)
-                frame->Convert(depth, nullptr);
+            if (CImage* frame = m_sparkle->GetFrame(i))
+                (void)frame->Convert(depth, nullptr);
 }
 
 void GameResources::ComputeColourTable()
@@ -305,7 +309,9 @@ void GameResources::ApplyBackground(CImage* tile)
         return;
     // The empty-cell tile may itself be the source: work on a copy.
     CImage source = *tile;
-    if (source.Format() != m_shadows[0]->Format() && !source.Convert(m_shadows[0]->Format(), nullptr))
+    // An empty tile has nothing to convert and still no pixels of the shadows' format.
+    if (source.Convert(m_shadows[0]->Format(), nullptr) == ConvertResult::Failed
+        || source.Format() != m_shadows[0]->Format())
         return;
     struct Part {
         int32_t x, y, w, h;

@@ -27,7 +27,7 @@ public:
     void AddArchive(std::unique_ptr<CUN2Archive> reader, const std::string& archiveFile);
     // Opens archiveFile with a new reader and appends it. False (nothing added) when the
     // file is not a readable archive.
-    bool AddArchive(const std::string& archiveFile);
+    [[nodiscard]] bool AddArchive(const std::string& archiveFile);
 
     // Opens name (relative, backslash separators) for reading: each search folder in the
     // order added, then each archive in the order added. The result is positioned at the

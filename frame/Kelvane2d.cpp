@@ -82,13 +82,13 @@ void CKelvane2d::SetPalette(std::unique_ptr<CPalette> palette)
     ApplyPalette();
 }
 
-int CKelvane2d::BuildPages()
+bool CKelvane2d::BuildPages()
 {
     m_currentDepth = m_requestedDepth;
     if (m_fullscreen) {
         auto page = std::make_unique<FullScreenPage>();
         const int32_t w = EngineVariables.GetInt("fs_resx"), h = EngineVariables.GetInt("fs_resy");
-        int result = page->Create(GetWindow(), w, h, m_currentDepth);
+        bool result = page->Create(GetWindow(), w, h, m_currentDepth);
         if (!result && (m_currentDepth == 24 || m_currentDepth == 32)) {
             page = std::make_unique<FullScreenPage>();
             result = page->Create(GetWindow(), w, h, 56 - m_currentDepth);
@@ -106,7 +106,7 @@ int CKelvane2d::BuildPages()
     EngineVariables.SetInt("resx", EngineVariables.GetInt("windowed_resx"));
     EngineVariables.SetInt("resy", EngineVariables.GetInt("windowed_resy"));
     m_windowedPage = std::make_unique<WindowedPage>();
-    const int result = m_windowedPage->Create(
+    const bool result = m_windowedPage->Create(
         GetWindow(), EngineVariables.GetInt("resx"), EngineVariables.GetInt("resy"), m_currentDepth);
     if (!result)
         m_windowedPage.reset();
@@ -180,7 +180,7 @@ int CKelvane2d::ToggleFullscreen()
 {
     DeletePages();
     m_fullscreen = !m_fullscreen;
-    const int result = BuildPages();
+    const int result = BuildPages() ? 1 : 0;
     ApplyPalette();
     CGfxPage* page = GetPage();
     DebugPrint("Frame: %s", m_fullscreen ? "full screen" : "window");
@@ -199,7 +199,9 @@ int64_t CKelvane2d::WindowProc(PagePresenter* window, uint32_t message, uint32_t
             DeletePages();
             EngineVariables.SetInt("windowed_resx", lParam & 0xFFFF);
             EngineVariables.SetInt("windowed_resy", static_cast<int32_t>(static_cast<uint32_t>(lParam) >> 16));
-            BuildPages();
+            // Without a page the frame renders nothing until the next resize or mode change,
+            // which builds the pages again.
+            (void)BuildPages();
             ApplyPalette();
             SendEvent(kSender, FrameEvent::DisplayModeChanged, 0);
         }
@@ -399,7 +401,8 @@ CGfxPage* CKelvane2d::RenderFrame(float now)
     Render(page);
     if (m_screenshotPending) {
         m_screenshotPending = false;
-        SaveScreenshot(m_screenshotName);
+        // The shot tells its own outcome: a console line, a notice and ScreenshotTaken.
+        (void)SaveScreenshot(m_screenshotName);
     }
     m_consoleShown = ConsoleOpen();
     if (m_consoleShown)
@@ -540,7 +543,7 @@ bool CKelvane2d::SaveScreenshot(const std::string& igfPath)
     CImage image(static_cast<uint16_t>(page->Width()), static_cast<uint16_t>(page->Height()), page->Depth(), 0, 0);
     image.GetImage(page, 0, 0);
     const CPalette* palette = page->PagePalette();
-    const bool igf = image.Save(igfPath, false, palette) != 0;
+    const bool igf = image.Save(igfPath, false, palette);
     // The PNG is the player's keepsake: named by the wall-clock time, and never over an
     // earlier one (a second shot within the same second gets "-2", then "-3" ...).
     const std::time_t now = std::time(nullptr);

@@ -69,7 +69,7 @@ public:
     // "screenshots" folder named ScreenshotStem(local time) + ".png" ("-2.png", "-3.png" ...
     // when that name is taken: an earlier shot is never replaced). The console says where
     // the PNG went; a failed PNG is reported once as a failed save. True when both were written.
-    bool SaveScreenshot(const std::string& igfPath);
+    [[nodiscard]] bool SaveScreenshot(const std::string& igfPath);
     // Told after every screenshot whether the PNG was saved, and if not, why; the
     // application shows it to the player.
     virtual void ScreenshotTaken(bool /*saved*/, const std::string& /*reason*/) { }
@@ -86,7 +86,9 @@ public:
     const std::string& ScreenshotName() const { return m_screenshotName; }
 
 protected:
-    int BuildPages();
+    // The page of the current mode (full screen falls back to 24/32 swapped, then to the
+    // window); false when no page could be made.
+    [[nodiscard]] bool BuildPages();
     void DeletePages();
     void BuildConsoleFont();
     void ApplyPalette();

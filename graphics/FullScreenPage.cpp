@@ -13,7 +13,7 @@ FullScreenPage::~FullScreenPage()
     Teardown();
 }
 
-int FullScreenPage::Create(PagePresenter* window, int32_t width, int32_t height, int depth)
+bool FullScreenPage::Create(PagePresenter* window, int32_t width, int32_t height, int depth)
 {
     switch (depth) {
     case 8:
@@ -24,14 +24,14 @@ int FullScreenPage::Create(PagePresenter* window, int32_t width, int32_t height,
         break;
     default:
         DebugPrint("Fehler: CDirectXPage.Create Unsupported Bit Depth.");
-        return 0;
+        return false;
     }
     if (m_fullscreen && m_window != nullptr)
         m_window->LeaveFullscreen();
     m_fullscreen = false;
     if (window != nullptr) {
         if (!window->EnterFullscreen(width, height, depth))
-            return 0;
+            return false;
         m_fullscreen = true;
     }
     m_modeFlags = 0;
@@ -54,7 +54,7 @@ int FullScreenPage::Create(PagePresenter* window, int32_t width, int32_t height,
             m_storedPalette.SetColor(i, static_cast<uint8_t>(i), 0, static_cast<uint8_t>(i));
         m_paletteDirty = 1;
     }
-    return 1;
+    return true;
 }
 
 int FullScreenPage::Lock()

@@ -18,9 +18,9 @@ public:
     FullScreenPage();
     ~FullScreenPage(); // leaves full screen when created
 
-    // 1 on success. Other depths: "Fehler: CDirectXPage.Create Unsupported Bit Depth." and 0.
-    // 0 when the presenter cannot enter full screen. window may be null (headless page).
-    int Create(PagePresenter* window, int32_t width, int32_t height, int depth);
+    // Other depths: "Fehler: CDirectXPage.Create Unsupported Bit Depth." and false. False
+    // when the presenter cannot enter full screen. window may be null (headless page).
+    [[nodiscard]] bool Create(PagePresenter* window, int32_t width, int32_t height, int depth);
 
     int Lock() override; // 1; marks the page locked
     void Unlock() override; // clears the lock

@@ -10,7 +10,7 @@ WindowedPage::~WindowedPage()
     Teardown();
 }
 
-int WindowedPage::Create(PagePresenter* window, int32_t width, int32_t height, int depth)
+bool WindowedPage::Create(PagePresenter* window, int32_t width, int32_t height, int depth)
 {
     if (width == 0 && height == 0) {
         width = 1;
@@ -27,7 +27,7 @@ int WindowedPage::Create(PagePresenter* window, int32_t width, int32_t height, i
         break;
     default:
         DebugPrint("CWinGPage::Create Unsupported Bit Depth %d.", depth);
-        return 0;
+        return false;
     }
     m_modeFlags = 0;
     if (depth == 15 || depth == 16) {
@@ -46,7 +46,7 @@ int WindowedPage::Create(PagePresenter* window, int32_t width, int32_t height, i
     }
     for (int32_t y = 0; y < m_height; ++y)
         HLine(0, m_width - 1, y, 0, 1);
-    return 1;
+    return true;
 }
 
 void WindowedPage::SetPalette(const CPalette& palette)

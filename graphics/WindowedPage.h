@@ -14,10 +14,10 @@ public:
     WindowedPage();
     ~WindowedPage();
 
-    // 1 on success. Width and height both 0 become 1 x 1. Depths other than
-    // 1, 4, 8, 15, 16, 24, 32: "CWinGPage::Create Unsupported Bit Depth %d." and 0.
+    // Width and height both 0 become 1 x 1. Depths other than 1, 4, 8, 15, 16, 24, 32:
+    // "CWinGPage::Create Unsupported Bit Depth %d." and false.
     // window may be null (a page that is never shown: tools, tests).
-    int Create(PagePresenter* window, int32_t width, int32_t height, int depth);
+    [[nodiscard]] bool Create(PagePresenter* window, int32_t width, int32_t height, int depth);
 
     // Depth <= 8 only: the first 2^depth entries become the page's colour table.
     void SetPalette(const CPalette& palette) override;

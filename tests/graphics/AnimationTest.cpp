@@ -18,7 +18,7 @@ std::string Sequence(uint8_t format, uint32_t count, uint32_t framesPresent)
     for (uint32_t i = 0; i < framesPresent; ++i) {
         CImage frame(2, 1, format, 0, 0x1234);
         frame.GetData()[0] = static_cast<uint8_t>(i + 1);
-        frame.SaveAt(out);
+        EXPECT_TRUE(frame.SaveAt(out));
     }
     return out.Bytes();
 }
@@ -54,7 +54,7 @@ TEST(AnimationTest, PositionStaysInRange)
 TEST(AnimationTest, DrawsCurrentFrameOrReportsEmpty)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 4, 1, 8), 1);
+    ASSERT_TRUE(page.Create(nullptr, 4, 1, 8));
     MemoryStream in(Sequence(8, 2, 2));
     CAnimation anim(in);
     anim.SetPosition(1);

@@ -374,7 +374,7 @@ TEST(ContextTest, ScaledCopyClipsAtDestinationAndRejectsMismatch)
 TEST(ContextTest, PageViewStartsAtOrigin)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 32), 1);
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 32));
     page.SetClip(10, 20, 600, 400);
     page.SetOrigin(100, 50);
     CContextDescriptor c(&page, nullptr);
@@ -395,7 +395,7 @@ TEST(ContextTest, PageViewStartsAtOrigin)
 TEST(ContextTest, PageViewWithoutOriginUsesPageClip)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 64, 48, 16), 1);
+    ASSERT_TRUE(page.Create(nullptr, 64, 48, 16));
     page.SetClip(4, 4, 20, 20);
     CContextDescriptor c(&page, nullptr);
     EXPECT_EQ(c.Depth(), 15u);

@@ -145,7 +145,7 @@ TEST(FontTest, WriterToPathReplacesFile)
 TEST(FontTest, DrawTextAdvancesAndSkipsMissingGlyphs)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 32, 4, 8), 1);
+    ASSERT_TRUE(page.Create(nullptr, 32, 4, 8));
     CBitmapFont font;
     font.SetGlyph('a', Glyph(2, 1, 8, 5));
     auto b = Glyph(3, 1, 8, 6);

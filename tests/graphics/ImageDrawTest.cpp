@@ -64,10 +64,10 @@ struct TestPage {
     explicit TestPage(int depth, int w = 64, int h = 48)
     {
         if (depth == 16) {
-            fullScreen.Create(nullptr, w, h, 16);
+            EXPECT_TRUE(fullScreen.Create(nullptr, w, h, 16));
             page = &fullScreen;
         } else {
-            windowed.Create(nullptr, w, h, depth);
+            EXPECT_TRUE(windowed.Create(nullptr, w, h, depth));
             page = &windowed;
         }
     }
@@ -96,7 +96,7 @@ void FillPage(CGfxPage& page, uint32_t seed)
 TEST(PutImageTest, ClipsAtLeftEdge)
 {
     FullScreenPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
     CImage image(40, 40, 16, 0, 0);
     for (uint32_t y = 0; y < 40; ++y)
         for (uint32_t x = 0; x < 40; ++x)
@@ -113,7 +113,7 @@ TEST(PutImageTest, ClipsAtLeftEdge)
 TEST(PutImageTest, ConvertsOnceToPageDepth)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 16, 15), 1);
+    ASSERT_TRUE(page.Create(nullptr, 16, 16, 15));
     CImage image(2, 1, 16, 0, 0);
     SetPixel(image, 0, 0, 0xFFFF);
     SetPixel(image, 1, 0, 0x07E0);
@@ -129,7 +129,7 @@ TEST(PutImageTest, ConvertsOnceToPageDepth)
 TEST(PutImageTest, FailedConversionDrawsNothing)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 16, 32), 1);
+    ASSERT_TRUE(page.Create(nullptr, 16, 16, 32));
     CImage image(2, 2, 16, 0, 0);
     SetPixel(image, 0, 0, 0xFFFF);
     DebugCapture cap;
@@ -144,7 +144,7 @@ TEST(PutImageTest, FailedConversionDrawsNothing)
 TEST(PutImageTest, WhollyClippedDrawsNothingAndSucceeds)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 16, 24), 1);
+    ASSERT_TRUE(page.Create(nullptr, 16, 16, 24));
     page.SetClip(4, 4, 8, 8);
     CImage image(4, 4, 24, 0, 0);
     SetPixel(image, 3, 3, 0xFFFFFF);
@@ -158,7 +158,7 @@ TEST(PutImageTest, WhollyClippedDrawsNothingAndSucceeds)
 TEST(PutImageTest, OriginMovesTheImage)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 16, 8), 1);
+    ASSERT_TRUE(page.Create(nullptr, 16, 16, 8));
     page.SetOrigin(5, 6);
     CImage image(1, 1, 8, 0, 0);
     image.GetData()[0] = 9;
@@ -169,7 +169,7 @@ TEST(PutImageTest, OriginMovesTheImage)
 TEST(PutImageTest, AutoWithoutListDrawsKeyToo)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 4, 1, 32), 1);
+    ASSERT_TRUE(page.Create(nullptr, 4, 1, 32));
     CImage image(2, 1, 32, 0, 0xFF00FF);
     SetPixel(image, 0, 0, 0xFF00FF);
     SetPixel(image, 1, 0, 0x123456);
@@ -197,7 +197,7 @@ TEST(PutImageTest, HalfBlendMasks)
 TEST(PutImageTest, MaskGivesHalfBrightnessOutsideMaskKey)
 {
     FullScreenPage page;
-    ASSERT_EQ(page.Create(nullptr, 4, 1, 16), 1);
+    ASSERT_TRUE(page.Create(nullptr, 4, 1, 16));
     CImage image(2, 1, 16, 0, 0);
     SetPixel(image, 0, 0, 0xFFFF);
     SetPixel(image, 1, 0, 0xFFFF);
@@ -215,7 +215,7 @@ TEST(PutImageTest, MaskGivesHalfBrightnessOutsideMaskKey)
 TEST(PutImageTest, MirroringPicksOppositeColumnsAndRows)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 24), 1);
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 24));
     page.SetClip(2, 2, 7, 7);
     CImage image(4, 3, 24, 0, 0xFF00FF);
     for (uint32_t y = 0; y < 3; ++y)
@@ -263,7 +263,7 @@ TEST(PutImageTest, CompressedWithoutListWritesItsImage)
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     WindowedPage page;
-    page.Create(nullptr, 8, 8, 8);
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 8));
     CImage image(2, 2, 8, 0, 0);
     image.GetData()[0] = 5;
     DebugCapture cap;
@@ -307,7 +307,7 @@ TEST(PutImageTest, AlphaMapBlendsInColourImageKey)
 TEST(PutImageTest, AlphaMaskBlendsImageOverPage)
 {
     FullScreenPage page;
-    ASSERT_EQ(page.Create(nullptr, 4, 1, 16), 1);
+    ASSERT_TRUE(page.Create(nullptr, 4, 1, 16));
     for (int x = 0; x < 4; ++x)
         page.PutPixel(x, 0, 0x0000, 1);
     CImage image(3, 1, 16, 0, 0);
@@ -330,7 +330,7 @@ TEST(PutImageTest, AlphaMaskBlendsImageOverPage)
 TEST(PutImageTest, PackedPagesCopyBytesOrReport)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 2, 4), 1);
+    ASSERT_TRUE(page.Create(nullptr, 16, 2, 4));
     CImage image(4, 1, 4, 0, 0);
     image.GetData()[0] = 0x12;
     image.GetData()[1] = 0x34;
@@ -352,7 +352,7 @@ TEST(PutImageTest, PackedPagesCopyBytesOrReport)
 TEST(PutImageTest, AccessBracketRestoresLockState)
 {
     FullScreenPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 15), 1);
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 15));
     EXPECT_NE(page.ModeFlags() & PAGE_LOCKED_ONLY, 0u);
     CImage image(2, 2, 16, 0, 0);
     image.PutImage(&page, 0, 0);

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, PitchTest,
 TEST(PageTest, SetClipWholePageOrdersAndClamps)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 32), 1);
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 32));
     page.SetClip(700, 10, 20, 500);
     EXPECT_EQ(page.ClipLeft(), 20);
     EXPECT_EQ(page.ClipTop(), 10);
@@ -78,15 +78,15 @@ TEST(PageTest, SetClipWholePageOrdersAndClamps)
 TEST(PageTest, WindowedPageDepthRules)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 10, 10, 16), 1);
+    ASSERT_TRUE(page.Create(nullptr, 10, 10, 16));
     EXPECT_EQ(page.Depth(), 15);
     EXPECT_EQ(page.ModeFlags(), PAGE_RGB555);
     EXPECT_EQ(page.ToNative(0xFF00FF), 0x7C1Fu);
-    ASSERT_EQ(page.Create(nullptr, 0, 0, 8), 1);
+    ASSERT_TRUE(page.Create(nullptr, 0, 0, 8));
     EXPECT_EQ(page.Width(), 1);
     EXPECT_EQ(page.Height(), 1);
     DebugCapture cap;
-    EXPECT_EQ(page.Create(nullptr, 10, 10, 12), 0);
+    EXPECT_FALSE(page.Create(nullptr, 10, 10, 12));
     EXPECT_TRUE(cap.Contains("CWinGPage::Create Unsupported Bit Depth 12."));
 }
 
@@ -95,18 +95,18 @@ TEST(PageTest, FullScreenPageTakesDisplayFormat)
     RecordingPresenter p565, p555;
     p555.green = 0x3E0;
     FullScreenPage a, b;
-    ASSERT_EQ(a.Create(&p565, 640, 480, 15), 1);
+    ASSERT_TRUE(a.Create(&p565, 640, 480, 15));
     EXPECT_EQ(a.Depth(), 16);
     EXPECT_EQ(a.ModeFlags(), 0xA0000000u);
-    ASSERT_EQ(b.Create(&p555, 640, 480, 16), 1);
+    ASSERT_TRUE(b.Create(&p555, 640, 480, 16));
     EXPECT_EQ(b.Depth(), 15);
     EXPECT_EQ(b.ModeFlags(), 0xC0000000u);
     FullScreenPage c;
-    ASSERT_EQ(c.Create(nullptr, 8, 8, 32), 1);
+    ASSERT_TRUE(c.Create(nullptr, 8, 8, 32));
     EXPECT_EQ(c.ModeFlags(), 0u);
     DebugCapture cap;
     FullScreenPage d;
-    EXPECT_EQ(d.Create(nullptr, 8, 8, 4), 0);
+    EXPECT_FALSE(d.Create(nullptr, 8, 8, 4));
     EXPECT_TRUE(cap.Contains("Fehler: CDirectXPage.Create Unsupported Bit Depth."));
 }
 
@@ -115,7 +115,7 @@ TEST(PageTest, FullScreenEntersAndLeavesThroughPresenter)
     RecordingPresenter p;
     {
         FullScreenPage page;
-        ASSERT_EQ(page.Create(&p, 32, 16, 32), 1);
+        ASSERT_TRUE(page.Create(&p, 32, 16, 32));
         EXPECT_EQ(p.entered, 1);
         ASSERT_EQ(page.Lock(), 1);
         EXPECT_TRUE(page.IsLocked());
@@ -135,13 +135,13 @@ TEST(PageTest, FullScreenEntersAndLeavesThroughPresenter)
     RecordingPresenter refuse;
     refuse.canEnter = false;
     FullScreenPage page;
-    EXPECT_EQ(page.Create(&refuse, 32, 16, 32), 0);
+    EXPECT_FALSE(page.Create(&refuse, 32, 16, 32));
 }
 
 TEST(PageTest, AccessBracketReusesExistingLock)
 {
     FullScreenPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 16), 1);
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 16));
     page.BeginAccess();
     EXPECT_EQ(page.AccessState(), 2);
     EXPECT_TRUE(page.IsLocked());
@@ -160,7 +160,7 @@ TEST(PageTest, PalettesPerPageKind)
     pal.SetColor(1, 10, 20, 30);
     pal.SetColor(200, 1, 2, 3);
     WindowedPage windowed;
-    ASSERT_EQ(windowed.Create(nullptr, 4, 4, 4), 1);
+    ASSERT_TRUE(windowed.Create(nullptr, 4, 4, 4));
     windowed.SetPalette(pal);
     CPalette back;
     windowed.GetPalette(back);
@@ -168,7 +168,7 @@ TEST(PageTest, PalettesPerPageKind)
     EXPECT_EQ(back.GetRed(200), 0); // only 16 entries at depth 4
     RecordingPresenter p;
     WindowedPage windowed8;
-    ASSERT_EQ(windowed8.Create(&p, 4, 4, 8), 1);
+    ASSERT_TRUE(windowed8.Create(&p, 4, 4, 8));
     windowed8.SetPalette(pal);
     windowed8.Paint(true);
     EXPECT_TRUE(p.lastStretch);
@@ -176,7 +176,7 @@ TEST(PageTest, PalettesPerPageKind)
     EXPECT_EQ(p.last.palette[200 * 3 + 2], 3);
 
     FullScreenPage fullScreen;
-    ASSERT_EQ(fullScreen.Create(nullptr, 4, 4, 8), 1);
+    ASSERT_TRUE(fullScreen.Create(nullptr, 4, 4, 8));
     CPalette initial;
     fullScreen.GetPalette(initial);
     EXPECT_EQ(initial.GetRed(77), 77);
@@ -190,7 +190,7 @@ TEST(PageTest, PaintUsesGivenWindowWhenAsked)
 {
     RecordingPresenter own, other;
     WindowedPage page;
-    ASSERT_EQ(page.Create(&own, 4, 4, 32), 1);
+    ASSERT_TRUE(page.Create(&own, 4, 4, 32));
     EXPECT_EQ(page.GetWindow(), &own);
     EXPECT_EQ(page.Paint(false, true, &other), 1);
     EXPECT_EQ(other.presents, 1);
@@ -202,7 +202,7 @@ TEST(PageTest, PaintUsesGivenWindowWhenAsked)
 TEST(PageTest, PrimitivesClipAndUseOrigin)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 10, 10, 8), 1);
+    ASSERT_TRUE(page.Create(nullptr, 10, 10, 8));
     page.SetClip(1, 1, 8, 8);
     page.SetOrigin(2, 3);
     page.FillRect(-100, -100, 100, 0, 7); // rows -97..3 with origin: only page rows 1..3
@@ -222,7 +222,7 @@ TEST(PageTest, PackedPageLinesAreExact)
 {
     for (int depth : { 1, 4 }) {
         WindowedPage page;
-        ASSERT_EQ(page.Create(nullptr, 20, 2, depth), 1);
+        ASSERT_TRUE(page.Create(nullptr, 20, 2, depth));
         page.HLine(3, 13, 0, 1, 1);
         for (int x = 0; x < 20; ++x) {
             const uint8_t* row = page.Bits();
@@ -236,7 +236,7 @@ TEST(PageTest, PackedPageLinesAreExact)
 TEST(PageTest, DiagonalLineVisitsOnePixelPerColumn)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 32), 1);
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 32));
     page.Line(0, 0, 7, 3, 1, 1);
     int n = 0;
     for (int y = 0; y < 8; ++y)

@@ -90,10 +90,10 @@ TEST_P(ReferenceSceneTest, MatchesStoredPicture)
     FullScreenPage fullScreen;
     CGfxPage* page = &windowed;
     if (depth == 16) {
-        ASSERT_EQ(fullScreen.Create(nullptr, kW, kH, 16), 1);
+        ASSERT_TRUE(fullScreen.Create(nullptr, kW, kH, 16));
         page = &fullScreen;
     } else {
-        ASSERT_EQ(windowed.Create(nullptr, kW, kH, depth), 1);
+        ASSERT_TRUE(windowed.Create(nullptr, kW, kH, depth));
     }
     DrawScene(*page);
     CImage shot(kW, kH, static_cast<uint8_t>(depth), 0, 0);

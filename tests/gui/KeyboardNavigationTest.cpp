@@ -258,7 +258,7 @@ TEST_F(KeyboardNavigation, EnterOnATreeActsAsADoubleClickOnlyWithNavigationOn)
 TEST_F(KeyboardNavigation, OnlyTheFocusedWidgetIsFramed)
 {
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
     manager.BeginFrame(&page);
     Screen* panel = Panel();
     auto* a = ButtonOn(panel, 100, 100, 1);

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+        ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
         manager.BeginFrame(&page);
     }
     uint32_t Pixel(int32_t x, int32_t y) const

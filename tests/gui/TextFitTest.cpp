@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+        ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
         manager.BeginFrame(&page);
         font = MakeTestFont();
     }
@@ -250,7 +250,7 @@ TEST_F(FitEditTest, WithoutFittingTheFieldScrollsAndDrawsNoGlyphPastItsEdge)
     EXPECT_EQ(edit->GetCaption(), "abcdefghijkl");
     EXPECT_GT(edit->GetScroll(), 0);
     WindowedPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
     manager.BeginFrame(&page);
     GlyphLog log;
     edit->SetSelection(0, 0); // scrolled back: the end lies past the right edge

@@ -152,9 +152,10 @@ void GameScene(CGfxPage& page, Assets& a)
     a.Animation("chain2.igf")->PutAnimation(&page, 460, 310, PI_AUTO);
     // A sparkle, copied with its magenta key at alpha 160 as the game does.
     CImage* sparkle = a.Animation("shine.igf")->GetFrame(3);
-    sparkle->Convert(16, nullptr);
-    CContextDescriptor from(sparkle, nullptr), to(&page, nullptr);
-    from.CopyAreaKeyAlpha(0, 0, 40, 40, 120, 40, 160, 0xFF00FF, &to);
+    if (sparkle->Convert(16, nullptr) != ConvertResult::Failed) {
+        CContextDescriptor from(sparkle, nullptr), to(&page, nullptr);
+        from.CopyAreaKeyAlpha(0, 0, 40, 40, 120, 40, 160, 0xFF00FF, &to);
+    }
     // Status bar.
     a.Image("editorleiste.igf")->PutImage(&page, 0, 440, 0);
     const TextTable& game = a.Texts("Game");
@@ -233,7 +234,7 @@ bool WriteScenes(const DataFileSystem& files, const std::string& pngPath)
     cairo_paint(out.Cr());
     for (int s = 0; s < 2; ++s) {
         WindowedPage page;
-        if (page.Create(nullptr, 640, 480, 16) != 1)
+        if (!page.Create(nullptr, 640, 480, 16))
             return false;
         if (s == 0)
             GameScene(page, assets);

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     MemoryStream memory(data, size);
     CUN2Archive fromMemory;
-    fromMemory.Open(memory);
+    // Refused bytes leave no entries; the comparison below is what tells the two opens agree.
+    (void)fromMemory.Open(memory);
 
     const std::string& path = ArchivePath();
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!dataFiles.AddArchive(path))
         return 0;
     CUN2Archive archive;
-    archive.Open(path);
+    (void)archive.Open(path);
     if (archive.Entries().size() != fromMemory.Entries().size())
         std::abort();
 

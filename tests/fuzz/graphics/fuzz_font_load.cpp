@@ -3,6 +3,8 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/WindowedPage.h"
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -20,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     font.TextWidth(text);
     font.TextHeight(nullptr);
     WindowedPage page;
-    page.Create(nullptr, 64, 24, format == 16 ? 15 : format);
+    if (!page.Create(nullptr, 64, 24, format == 16 ? 15 : format))
+        std::abort(); // every depth here makes a page
     font.DrawText(&page, -5, 3, text, PI_AUTO);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "graphics/Image.h"
 #include "graphics/WindowedPage.h"
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 6)
@@ -29,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FullScreenPage fullScreen;
     CGfxPage* page = &windowed;
     if (depth == 16) {
-        fullScreen.Create(nullptr, 96, 64, 16);
+        if (!fullScreen.Create(nullptr, 96, 64, 16))
+            std::abort(); // every depth here makes a page
         page = &fullScreen;
-    } else {
-        windowed.Create(nullptr, 96, 64, depth);
+    } else if (!windowed.Create(nullptr, 96, 64, depth)) {
+        std::abort();
     }
     page->SetClip(data[1] % 50, data[3] % 40, 95 - data[2] % 40, 63 - data[4] % 30);
     page->SetOrigin(data[2] % 9 - 4, data[4] % 9 - 4);
