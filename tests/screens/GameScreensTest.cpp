@@ -194,11 +194,11 @@ TEST_F(GameAppTest, OnlineLeadsToTheOnlineScreenAndEscapeBackToTheMenu)
 {
     Click(11);
     ASSERT_TRUE(Top<OnlineScreen>());
-    EXPECT_NE(GuiManager::Instance().FindById(OnlineScreen::SendId), nullptr);
+    EXPECT_NE(GuiManager::Instance().FindById(OnlineScreen::kSend), nullptr);
     PressKey(KEY_ESCAPE);
     EXPECT_TRUE(Top<MainMenuScreen>());
     Paint();
-    EXPECT_EQ(GuiManager::Instance().FindById(OnlineScreen::SendId), nullptr);
+    EXPECT_EQ(GuiManager::Instance().FindById(OnlineScreen::kSend), nullptr);
 }
 
 TEST_F(GameAppTest, InfoScreenHidesPreviousOnTheFirstAndNextOnTheLastPage)

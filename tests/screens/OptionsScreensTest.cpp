@@ -802,8 +802,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, TypedText,
                 GameAppTest::app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(GameAppTest::app()));
             },
             19 },
-        FieldCase { "ProxyHost", [] { GameAppTest::Click(11); }, OnlineScreen::ProxyHostId },
-        FieldCase { "ScoreServer", [] { GameAppTest::Click(11); }, OnlineScreen::ServerId }),
+        FieldCase { "ProxyHost", [] { GameAppTest::Click(11); }, OnlineScreen::kProxyHost },
+        FieldCase { "ScoreServer", [] { GameAppTest::Click(11); }, OnlineScreen::kServer }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsTest, AControllerAloneChoosesALevelPlaysPausesAndGoesBackToTheMenu)

@@ -162,12 +162,12 @@ void ShowOnlineEnd(const OnlineEnd& end)
     auto* screen = GameAppTest::Top<OnlineScreen>();
     ASSERT_NE(screen, nullptr);
     GuiManager& gui = GuiManager::Instance();
-    gui.FindById(OnlineScreen::ProxyHostId)->SetCaption("127.0.0.1");
-    gui.FindById(OnlineScreen::ProxyPortId)->SetCaption(std::to_string(proxy.Port()));
+    gui.FindById(OnlineScreen::kProxyHost)->SetCaption("127.0.0.1");
+    gui.FindById(OnlineScreen::kProxyPort)->SetCaption(std::to_string(proxy.Port()));
     // The click straight to the screen: a step would wait for the answer that never comes.
     GuiMessage send;
     send.msg = MsgButtonClicked;
-    send.id = OnlineScreen::SendId;
+    send.id = OnlineScreen::kSend;
     screen->HandleEvent(&send);
     ASSERT_TRUE(screen->Busy());
     HttpMessage answer;
@@ -468,7 +468,7 @@ const std::vector<Scene>& Scenes()
             [] {
                 Open<OnlineScreen>();
                 GameAppTest::Paint();
-                ClickId(OnlineScreen::SendId);
+                ClickId(OnlineScreen::kSend);
                 GameAppTest::Step();
             } },
         { "online",
