@@ -326,7 +326,7 @@ TEST_F(EditorTest, UndoAndRedoRestoreEveryStepExactly)
             Click(EditScreen::kUndo);
         else {
             PlatformInjectKey(KEY_LCONTROL, true);
-            PressKey(EditScreen::kKeyZ);
+            PressKey(KEY_Z);
             PlatformInjectKey(KEY_LCONTROL, false);
         }
         ASSERT_EQ(Level(), states[i]) << "after undo to step " << i;
@@ -340,7 +340,7 @@ TEST_F(EditorTest, UndoAndRedoRestoreEveryStepExactly)
             Click(EditScreen::kRedo);
         else {
             PlatformInjectKey(KEY_LCONTROL, true);
-            PressKey(EditScreen::kKeyY);
+            PressKey(KEY_Y);
             PlatformInjectKey(KEY_LCONTROL, false);
         }
         ASSERT_EQ(Level(), states[i]) << "after redo to step " << i;
