@@ -1,10 +1,9 @@
 // The online screen on a fake host against loopback servers: the exchange, the proxy fields and failures.
 #include "FakeScreenHost.h"
-#include "ScratchDir.h"
+#include "GameFolders.h"
 
 #include "base/Stream.h"
 #include "files/TextTable.h"
-#include "files/UserFolder.h"
 #include "gui/Button.h"
 #include "gui/GuiManager.h"
 #include "screens/OnlineScreen.h"
@@ -54,7 +53,6 @@ protected:
 
     void SetUp() override
     {
-        SetUserFolder(scratch.Path());
         for (uint32_t p = 1; p <= 10; ++p)
             host.scores.SetEntry(p, static_cast<int32_t>(1100 - 100 * p), "Local " + std::to_string(p));
         host.scores.SetEntry(1, 1000, "Name One");
@@ -66,7 +64,6 @@ protected:
         host.screens.PopAll();
         host.screens.Collect();
         GuiManager::Instance().DeleteAllChildren();
-        SetUserFolder("");
     }
 
     OnlineScreen& Open()
@@ -112,7 +109,8 @@ protected:
             field->SetCaption(text);
     }
 
-    ScratchDir scratch;
+    GameFolders folders;
+    const ScratchDir& scratch = folders.User();
     ProxyEnvironment noProxy;
     ButtonHost host;
 };
