@@ -11,9 +11,14 @@ namespace {
 const std::string& Level()
 {
     static const std::string bytes = [] {
+        std::string text = "colour red\ngrid\n## @@ .. .. .. .. .. .. .. .. .. .. .. .. .. ##\n"
+                           "## .. .. .. .. .. .. .. .. .. .. .. .. .. Br ##\n";
+        for (int row = 2; row < kRows; ++row)
+            text += "## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##\n";
         LevelRecord level;
         std::string error;
-        ParseLevelText("colour red\ngrid\n## ## ##\n## @@ Br\n## ## ##\n", level, error);
+        if (!ParseLevelText(text, level, error))
+            std::abort();
         return LevelRecordBytes(level);
     }();
     return bytes;
