@@ -1,6 +1,7 @@
 // GameScreen: plays the levels of the current set - runs the rules every update and draws the board.
 #pragma once
 
+#include "game/RunRecorder.h"
 #include "gui/GuiEvent.h"
 #include "screens/ScreenBase.h"
 
@@ -60,4 +61,6 @@ public:
 private:
     const TextTable* m_texts = nullptr;
     int32_t m_stepMs = 20;
+    // Every level played here is recorded into the run store (game/RunStore.h).
+    RunRecorder m_recorder;
 };
