@@ -135,9 +135,8 @@ protected:
 
     void Dispatch()
     {
-        WindowMessage m;
-        while (PlatformGetMessage(&m))
-            PlatformDispatchMessage(m);
+        while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+            PlatformDispatchEvent(*next);
     }
 
     // One pass of the loop with one update step of 20 ms.

@@ -1,17 +1,17 @@
 // What SDL's quit and window events become: the close button asks, a signal ends the game.
 #include "platform/Platform.h"
-#include "platform/WindowMessage.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
-class SdlWindowMessages : public ::testing::Test {
+class SdlEvents : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -20,22 +20,23 @@ protected:
         ASSERT_TRUE(PlatformSelect("sdl"));
         ASSERT_TRUE(PlatformInit());
         ASSERT_TRUE(PlatformOpenWindow(PlatformWindowSpec {}));
-        Messages(); // the window's own
+        Events(); // the window's own
     }
     void TearDown() override { PlatformQuit(); }
 
-    static std::vector<uint32_t> Messages()
+    // The events that end or may end the game, by name.
+    static std::vector<std::string> Events()
     {
-        std::vector<uint32_t> codes;
-        WindowMessage m;
-        while (PlatformGetMessage(&m))
-            if (m.message == WMSG_CLOSE || m.message == WMSG_ENDSESSION)
-                codes.push_back(m.message);
-        return codes;
+        std::vector<std::string> names;
+        while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+            if (std::holds_alternative<event::CloseRequested>(*next)
+                || std::holds_alternative<event::EndSession>(*next))
+                names.emplace_back(PlatformEventName(*next));
+        return names;
     }
 };
 
-TEST_F(SdlWindowMessages, TheCloseButtonIsACloseRequestOnly)
+TEST_F(SdlEvents, TheCloseButtonIsACloseRequestOnly)
 {
     SDL_Event e {};
     e.type = SDL_WINDOWEVENT;
@@ -43,13 +44,13 @@ TEST_F(SdlWindowMessages, TheCloseButtonIsACloseRequestOnly)
     e.window.windowID = 1;
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     // Only the close request, which the editor may hold to ask first.
-    EXPECT_EQ(Messages(), std::vector<uint32_t> { WMSG_CLOSE });
+    EXPECT_EQ(Events(), std::vector<std::string> { "CloseRequested" });
 }
 
-TEST_F(SdlWindowMessages, SigtermEndsTheSession)
+TEST_F(SdlEvents, SigtermEndsTheSession)
 {
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    EXPECT_EQ(Messages(), std::vector<uint32_t> { WMSG_ENDSESSION });
+    EXPECT_EQ(Events(), std::vector<std::string> { "EndSession" });
 }
 
 } // namespace
