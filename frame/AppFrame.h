@@ -21,7 +21,7 @@ class PagePresenter;
 enum AppFrameFlags : uint32_t {
     AF_FULLSCREEN = 0x01, // start in full screen (the switch f does the same)
     AF_CAPTION = 0x02, // window with a title bar
-    AF_MESSAGE_INPUT = 0x04, // input from key messages instead of whole device states
+    AF_MESSAGE_INPUT = 0x04, // input from the platform's key events instead of whole device states
     AF_PAUSED = 0x08, // update steps suspended
     AF_CONSOLE = 0x10, // console open
     AF_RESIZABLE = 0x20, // a user resize rebuilds the pages

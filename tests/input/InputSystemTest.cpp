@@ -359,7 +359,7 @@ TEST_F(InputTest, WithoutChordsTheFrameKeysAreOrdinary)
 
 // In event mode the chord comes from the key events; while the frame is paused, from
 // the keyboard read without records.
-TEST_F(InputTest, ChordsFromKeyMessagesAndFromRefreshedKeys)
+TEST_F(InputTest, ChordsFromKeyEventsAndFromRefreshedKeys)
 {
     Start(false);
     system.SetFrameChords(kChords);
