@@ -9,6 +9,7 @@
 #include "graphics/TextPlace.h"
 #include "gui/GuiEvent.h"
 #include "screens/BoardPainter.h"
+#include "screens/PauseScreen.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -56,7 +57,7 @@ void GameScreen::PollInput()
 
 bool GameScreen::HandleEvent(GuiMessage* message)
 {
-    if (message->msg == MsgButtonClicked && message->id == 17) {
+    if (message->msg == MsgButtonClicked && message->id == PauseScreen::kRetry) {
         Playfield& field = ThePlayfield();
         field.KillBall();
         field.dying = 170;

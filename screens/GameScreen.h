@@ -22,7 +22,7 @@ public:
     void Leave() override;
     void Draw(CGfxPage* page) override;
     void PollInput() override;
-    // A click from id 17 (the pause menu's retry) kills the ball: the life goes 30 updates later.
+    // A click of the pause menu's retry (PauseScreen::kRetry) kills the ball: the life goes 30 updates later.
     bool HandleEvent(GuiMessage* message) override;
 
     // Widest line of the level message in pixels.

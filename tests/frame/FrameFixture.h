@@ -1,9 +1,7 @@
 // FrameFixture: a frame application on the headless backend with a hand-set clock, for the frame's tests.
 #pragma once
 
-#include "ScratchDir.h"
-#include "files/ProgramPath.h"
-#include "files/UserFolder.h"
+#include "GameFolders.h"
 #include "frame/Kelvane2d.h"
 #include "graphics/GfxPage.h"
 #include "platform/Platform.h"
@@ -90,8 +88,6 @@ protected:
         PlatformSelect("null");
         PlatformResetInjection();
         PlatformUseVirtualClock(true, 0);
-        SetProgramFolder(scratch.Path());
-        SetUserFolder(scratch.Path());
         app = std::make_unique<TestApp>();
         app->SetClock(clock.Clock());
     }
@@ -105,8 +101,6 @@ protected:
         PlatformSetEventHandler(nullptr);
         PlatformQuit();
         PlatformUseVirtualClock(false);
-        SetProgramFolder("");
-        SetUserFolder("");
     }
     void Start()
     {
@@ -116,7 +110,8 @@ protected:
     // Presses or releases a key and lets the input system see it the way the loop does.
     void Key(int code, bool down) { PlatformInjectKey(code, down); }
 
-    ScratchDir scratch;
+    GameFolders folders;
+    const ScratchDir& scratch = folders.Program();
     FakeClock clock;
     std::unique_ptr<TestApp> app;
 };

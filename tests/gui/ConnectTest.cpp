@@ -75,12 +75,12 @@ TEST_F(ConnectTest, KeysAndClipboardGoThroughThePlatform)
     screen->SetFocus(edit);
     manager.SetFocus(screen);
     edit->SetSelection(0, 4);
-    PlatformInjectKey(29, true); // left Control
+    PlatformInjectKey(KEY_LCONTROL, true);
     Poll();
-    PlatformInjectKey(46, true); // C
+    PlatformInjectKey(KEY_C, true);
     Poll();
-    PlatformInjectKey(46, false);
-    PlatformInjectKey(29, false);
+    PlatformInjectKey(KEY_C, false);
+    PlatformInjectKey(KEY_LCONTROL, false);
     Poll();
     std::string text;
     ASSERT_TRUE(PlatformGetClipboard(&text));
