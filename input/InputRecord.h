@@ -98,9 +98,7 @@ enum KeyCodeRanges : int {
     KEY_MOUSE_MOVE_UP = 214,
     KEY_MOUSE_MOVE_DOWN = 215,
     KEY_EXTENDED_OFFSET = 128, // an extended key's code is its scan code plus this
-    KEY_NAVIGATION_FIRST = 199, // the navigation block: Home ... Delete
-    KEY_NAVIGATION_LAST = 211,
-    KEY_KEYBOARD_LAST = 211,
+    KEY_KEYBOARD_LAST = 211, // the last keyboard code: the navigation block ends the keyboard
 };
 
 // A controller's codes by role: 219 + 36 * slot + role. The platform reports a standard

@@ -361,11 +361,11 @@ constexpr VkEntry kVirtualKeys[] = {
     { 0xE2, 86 },
 };
 
-// Without the extended flag a key of the navigation block is its twin on the keypad (Home is
-// keypad 7, Up keypad 8 ...): the code of its scan code alone.
+// Without the extended flag a key of the navigation block (Home ... Delete) is its twin on the
+// keypad (Home is keypad 7, Up keypad 8 ...): the code of its scan code alone.
 int NavigationToKeypad(int code)
 {
-    return code >= KEY_NAVIGATION_FIRST && code <= KEY_NAVIGATION_LAST ? code - KEY_EXTENDED_OFFSET : code;
+    return code >= KEY_HOME && code <= KEY_DELETE ? code - KEY_EXTENDED_OFFSET : code;
 }
 
 // The wheel's motion per notch, as the platform counts it.
