@@ -94,6 +94,11 @@ enum KeyCodeRanges : int {
     KEY_MOUSE_MIDDLE_BUTTON = 218,
     KEY_JOYSTICK_BASE = 219,
     KEY_CODE_COUNT = 795,
+    KEY_MOUSE_MOVE_RIGHT = 213,
+    KEY_MOUSE_MOVE_UP = 214,
+    KEY_MOUSE_MOVE_DOWN = 215,
+    KEY_EXTENDED_OFFSET = 128, // an extended key's code is its scan code plus this
+    KEY_KEYBOARD_LAST = 211, // the last keyboard code: the navigation block ends the keyboard
 };
 
 // A controller's codes by role: 219 + 36 * slot + role. The platform reports a standard
@@ -121,7 +126,7 @@ constexpr int ControllerRoleOf(int code)
 
 // Record types.
 enum InputRecordType : int32_t {
-    IR_POLL = 1, // start of every poll, and every mouse message
+    IR_POLL = 1, // start of every poll, and every mouse move or button event
     IR_CHAR = 2, // a character was typed: value1 key code (or 0), value2 the character (Windows-1252)
     IR_WHEEL_UP = 3, // one record per wheel notch
     IR_WHEEL_DOWN = 4,

@@ -68,16 +68,15 @@ public:
     void SetFpsAccumulator(float s) { m_fpsAccumulator = s; }
 };
 
-// Drains the message queue through the window procedures; true when the quit message came.
+// Drains the event queue through the event handlers; true when the quit event came.
 inline bool Pump()
 {
-    WindowMessage m;
     bool quit = false;
-    while (PlatformGetMessage(&m)) {
-        if (m.message == WMSG_QUIT)
+    while (const std::optional<PlatformEvent> next = PlatformNextEvent()) {
+        if (std::holds_alternative<event::Quit>(*next))
             quit = true;
         else
-            PlatformDispatchMessage(m);
+            PlatformDispatchEvent(*next);
     }
     return quit;
 }
@@ -99,7 +98,7 @@ protected:
             app.reset();
         }
         Pump();
-        PlatformSetWindowProcedure(nullptr);
+        PlatformSetEventHandler(nullptr);
         PlatformQuit();
         PlatformUseVirtualClock(false);
     }

@@ -16,7 +16,7 @@ protected:
         PlatformResetInjection();
         PlatformUseVirtualClock(true, 1000);
         ASSERT_TRUE(input.InitInput(nullptr, nullptr, true, false));
-        DrainMessages();
+        DrainEvents();
         ConnectGui(input);
         manager.SetClientArea({ 0, 0, 640, 480 });
         manager.AddListener(&log);
@@ -30,12 +30,11 @@ protected:
         DisconnectGui();
         input.ReleaseInput();
         PlatformUseVirtualClock(false);
-        DrainMessages();
+        DrainEvents();
     }
-    static void DrainMessages()
+    static void DrainEvents()
     {
-        WindowMessage m;
-        while (PlatformGetMessage(&m)) { }
+        while (PlatformNextEvent()) { }
     }
     // Record 1 opens every poll, before the devices are read: the toolkit sees a change of
     // the pointer or buttons at the poll after the one that read it.

@@ -7,7 +7,7 @@
 #include "gui/TreeCtrl.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
-#include "platform/WindowMessage.h"
+#include "platform/PlatformEvent.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/TestPlayScreen.h"
@@ -273,7 +273,7 @@ TEST_F(EditorTest, ACloseRequestAsksOnlyWithUnsavedChangesAndEndsATestPlay)
     const std::string file = LevelBytes("mine", 1);
     Click(EditScreen::kTestPlay);
     ASSERT_NE(Top<TestPlayScreen>(), nullptr);
-    EXPECT_EQ(app().WindowProc(nullptr, WMSG_CLOSE, 0, 0), 0);
+    EXPECT_EQ(app().OnPlatformEvent(event::CloseRequested {}), 0);
     ASSERT_EQ(Top<EditScreen>(), editor);
     EXPECT_TRUE(GuiManager::Instance().FindById(EditScreen::kPanel)->IsVisible());
     ASSERT_TRUE(Exists(EditScreen::kAskDialog));

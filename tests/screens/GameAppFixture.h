@@ -57,7 +57,7 @@ public:
         delete s_app;
         s_app = nullptr;
         Pump();
-        PlatformSetWindowProcedure(nullptr);
+        PlatformSetEventHandler(nullptr);
         PlatformQuit();
         PlatformUseVirtualClock(false);
         s_dir = nullptr;
@@ -118,10 +118,9 @@ public:
     }
     static void Pump()
     {
-        WindowMessage m;
-        while (PlatformGetMessage(&m))
-            if (m.message != WMSG_QUIT)
-                PlatformDispatchMessage(m);
+        while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+            if (!std::holds_alternative<event::Quit>(*next))
+                PlatformDispatchEvent(*next);
     }
     static CGameApp& app() { return *s_app; }
     // A render pass: closed widgets are deleted at its end.
