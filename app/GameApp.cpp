@@ -197,18 +197,18 @@ void CGameApp::FreeResources()
     m_resources.Free();
 }
 
-// ---- window messages ----
+// ---- platform events ----
 
-int64_t CGameApp::WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam)
+int64_t CGameApp::OnPlatformEvent(const PlatformEvent& event)
 {
-    if (message == WMSG_CLOSE && !QuitRequested()) {
+    if (std::holds_alternative<event::CloseRequested>(event) && !QuitRequested()) {
         m_screens.Collect();
         // From the top down: an editor under its test play still holds its own edit.
         for (size_t i = m_screens.Size(); i-- > 0;)
             if (m_screens.At(i)->HoldClose())
                 return 0;
     }
-    return CKelvane2d::WindowProc(window, message, wParam, lParam);
+    return CKelvane2d::OnPlatformEvent(event);
 }
 
 // ---- per frame and per step ----

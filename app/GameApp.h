@@ -45,7 +45,7 @@ public:
     static constexpr float kScreenshotNoticeSeconds = 3.0f;
     // A close request of the window goes to the screens first: one with unsaved work may
     // hold it and ask (it quits itself afterwards). Nothing holds a quit already asked for.
-    int64_t WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam) override;
+    int64_t OnPlatformEvent(const PlatformEvent& event) override;
 
     // RulesInput. The rules' Escape (pause) is also any controller's east button.
     bool IsDown(int code) const override;

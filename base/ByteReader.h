@@ -16,16 +16,10 @@ public:
     }
 
     // A 32-bit little-endian value; false when fewer than four bytes are left.
-    bool U32(uint32_t& out)
-    {
-        if (Left() < 4)
-            return false;
-        out = 0;
-        for (size_t i = 0; i < 4; ++i)
-            out |= static_cast<uint32_t>(static_cast<uint8_t>(m_bytes[m_pos + i])) << (8 * i);
-        m_pos += 4;
-        return true;
-    }
+    bool U32(uint32_t& out) { return Little(out); }
+    bool U8(uint8_t& out) { return Little(out); }
+    bool U16(uint16_t& out) { return Little(out); }
+    bool U64(uint64_t& out) { return Little(out); }
     // The next length bytes; false when fewer are left.
     bool Take(size_t length, std::string_view& out)
     {
@@ -44,6 +38,18 @@ public:
     bool AtEnd() const { return m_pos == m_bytes.size(); }
 
 private:
+    template <typename T> bool Little(T& out)
+    {
+        if (Left() < sizeof(T))
+            return false;
+        out = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            out = static_cast<T>(
+                out | static_cast<T>(static_cast<T>(static_cast<uint8_t>(m_bytes[m_pos + i])) << (8 * i)));
+        m_pos += sizeof(T);
+        return true;
+    }
+
     std::string_view m_bytes;
     size_t m_pos = 0;
 };

@@ -15,11 +15,11 @@ struct Message {
 // The frame's event record.
 struct FrameEvent : Message {
     static constexpr uint32_t Unset = 0x80000000u;
-    static constexpr uint32_t DisplayModeChanged = 0x80000001u;  // p1 = bits per pixel (0 after a resize)
-    static constexpr uint32_t WindowMessage = 0x80000100u;       // p1 message, p2 wParam, p3 lParam
-    static constexpr uint32_t InputArrived = 0x80000101u;        // p1..p3 = the input record's values
-    static constexpr uint32_t UnhandledCommand = 0x80000200u;    // sender = the command line
-    static constexpr uint32_t ConsoleToggled = 0x80000201u;      // p1 = 1 opened, 0 closed
+    static constexpr uint32_t DisplayModeChanged = 0x80000001u; // p1 = bits per pixel (0 after a resize)
+    static constexpr uint32_t PlatformEventArrived = 0x80000100u; // p1 = its kind (PlatformEvent's index)
+    static constexpr uint32_t InputArrived = 0x80000101u; // p1..p3 = the input record's values
+    static constexpr uint32_t UnhandledCommand = 0x80000200u; // sender = the command line
+    static constexpr uint32_t ConsoleToggled = 0x80000201u; // p1 = 1 opened, 0 closed
 
     std::string sender;
     uint32_t type = Unset;
@@ -37,7 +37,7 @@ public:
         (void)message;
         return false;
     }
-    virtual void Tick() {}
+    virtual void Tick() { }
 };
 
 // An ordered list of listener pointers without duplicates. The source does not own
@@ -49,8 +49,8 @@ public:
     MessageSource(const MessageSource&) = delete;
     MessageSource& operator=(const MessageSource&) = delete;
 
-    virtual void AddListener(MessageListener* listener);     // no effect when present
-    virtual void RemoveListener(MessageListener* listener);  // no effect when absent
+    virtual void AddListener(MessageListener* listener); // no effect when present
+    virtual void RemoveListener(MessageListener* listener); // no effect when absent
     virtual void RemoveAllListeners();
     // Receive on each listener in order, without restarting.
     virtual void Broadcast(Message* message);

@@ -17,6 +17,8 @@ enum class NoticeKind : int {
     SaveFailed = 6, // file, reason
     FolderNotWritable = 7, // folder
     FolderNotCreated = 8, // folder
+    RunKept = 9, // run file, kept file
+    RunLost = 10, // run file
 };
 
 struct UserNotice {

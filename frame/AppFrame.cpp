@@ -1,4 +1,4 @@
-// CAppFrame: construction, the command line, the display start-up, the window procedure and the frame's commands.
+// CAppFrame: construction, the command line, the display start-up, the platform's events and the frame's commands.
 #include "frame/AppFrame.h"
 
 #include "base/Timer.h"
@@ -33,8 +33,8 @@ FrameClock FrameClock::System()
     // On the virtual clock the seconds follow it, so the frame limiter and the FPS count
     // run on the same time as the update steps.
     c.seconds = [] { return PlatformVirtualClockOn() ? PlatformTicks() / 1000.0f : Timer(TIMER_ABSOLUTE); };
-    // Waiting ends early when a message arrives, so input is handled at once.
-    c.sleep = [](uint32_t ms) { PlatformWaitMessage(ms); };
+    // Waiting ends early when an event arrives, so input is handled at once.
+    c.sleep = [](uint32_t ms) { PlatformWaitEvent(ms); };
     return c;
 }
 
@@ -169,7 +169,7 @@ void CAppFrame::ShowCursor(bool show)
     if (show) {
         m_flags &= ~AF_HIDE_CURSOR;
         if (m_hasWindow)
-            StaticWindowProc({ WMSG_SETCURSOR, 0, 1 });
+            DeliverPlatformEvent(event::CursorOver { true });
     } else {
         m_flags |= AF_HIDE_CURSOR;
         PlatformShowCursor(false);
@@ -270,9 +270,9 @@ bool CAppFrame::CreateDisplay(int32_t width, int32_t height, int, uint32_t flags
     EngineVariables.SetInt("fs_resy", height);
     if (!PlatformInit())
         return false;
-    // The input system puts its procedure in front of this one; once it has, keep the chain.
+    // The input system puts its handler in front of this one; once it has, keep the chain.
     if (!m_inputRegistered)
-        PlatformSetWindowProcedure(&CAppFrame::StaticWindowProc);
+        PlatformSetEventHandler(&CAppFrame::DeliverPlatformEvent);
     // The client area is the page whatever the window's size (the platform scales it), so the
     // windowed size is the page size: no frame is added.
     PlatformWindowSpec spec;
@@ -284,7 +284,7 @@ bool CAppFrame::CreateDisplay(int32_t width, int32_t height, int, uint32_t flags
     if (!PlatformOpenWindow(spec))
         return false;
     m_hasWindow = true;
-    StaticWindowProc({ WMSG_CREATE, 0, 0 });
+    DeliverPlatformEvent(event::Created {});
     if (!m_soundInitialised) {
         if (!GetSoundManager().Init()) {
             Print("Sound initialization failed.");
@@ -305,14 +305,13 @@ bool CAppFrame::CreateDisplay(int32_t width, int32_t height, int, uint32_t flags
     return true;
 }
 
-int64_t CAppFrame::StaticWindowProc(const WindowMessage& m)
+int64_t CAppFrame::DeliverPlatformEvent(const PlatformEvent& event)
 {
     CAppFrame* frame = s_instance;
     if (!frame)
         return 0;
-    frame->PostEvent(
-        kSender, FrameEvent::WindowMessage, static_cast<int32_t>(m.message), static_cast<int32_t>(m.wParam), m.lParam);
-    return frame->WindowProc(frame->GetWindow(), m.message, m.wParam, m.lParam);
+    frame->PostEvent(kSender, FrameEvent::PlatformEventArrived, static_cast<int32_t>(event.index()));
+    return frame->OnPlatformEvent(event);
 }
 
 void CAppFrame::DestroyWindow()
@@ -320,16 +319,30 @@ void CAppFrame::DestroyWindow()
     if (!m_hasWindow)
         return;
     PlatformCloseWindow();
-    StaticWindowProc({ WMSG_DESTROY, 0, 0 });
-    StaticWindowProc({ WMSG_NCDESTROY, 0, 0 });
+    DeliverPlatformEvent(event::Destroyed {});
+    DeliverPlatformEvent(event::TornDown {});
     m_hasWindow = false;
 }
 
-int64_t CAppFrame::DefaultWindowProc(uint32_t message, uint32_t, int32_t)
+int64_t CAppFrame::DefaultEventHandling(const PlatformEvent& event)
 {
-    if (message == WMSG_CLOSE || message == WMSG_ENDSESSION)
+    if (std::holds_alternative<event::CloseRequested>(event) || std::holds_alternative<event::EndSession>(event))
         DestroyWindow();
     return 0;
+}
+
+void CAppFrame::ConsoleEvent(const PlatformEvent& event)
+{
+    // A key with Alt held belongs to the frame's chords, not to the console.
+    if (const auto* key = std::get_if<event::KeyDown>(&event); key && !key->altHeld) {
+        ConsoleKey(key->virtualKey);
+    } else if (const auto* wheel = std::get_if<event::MouseWheel>(&event)) {
+        m_console.Follow(PrintedCount());
+        const long notches = wheel->delta / kWheelNotch;
+        m_console.ScrollBy(notches * kLinesPerNotch, m_lines.size(), ConsoleRowCount());
+    } else if (const auto* text = std::get_if<event::Text>(&event)) {
+        ConsoleCharacter(text->character);
+    }
 }
 
 void CAppFrame::ConsoleCharacter(uint32_t ch)
@@ -415,59 +428,27 @@ size_t CAppFrame::ConsoleRowCount() const
     return ConsoleRows(kMaxLines, EngineVariables.GetInt("resy")).size();
 }
 
-int64_t CAppFrame::WindowProc(PagePresenter*, uint32_t message, uint32_t wParam, int32_t lParam)
+int64_t CAppFrame::OnPlatformEvent(const PlatformEvent& event)
 {
-    switch (message) {
-    case WMSG_CREATE:
-        break; // the platform centres the window
-    case WMSG_DESTROY:
+    if (const auto* cursor = std::get_if<event::CursorOver>(&event); cursor && cursor->client) {
+        PlatformShowCursor(!((m_flags & AF_HIDE_CURSOR) && m_active));
+        return 1;
+    }
+    if (std::holds_alternative<event::Destroyed>(event)) {
         Exit();
         PlatformPostQuit(0);
-        break;
-    case WMSG_ACTIVATE:
-        m_active = static_cast<int32_t>(wParam);
-        break;
-    case WMSG_SETCURSOR:
-        if ((lParam & 0xFFFF) == 1) {
-            PlatformShowCursor(!((m_flags & AF_HIDE_CURSOR) && m_active));
-            return 1;
-        }
-        break;
-    case WMSG_ERASEBKGND:
-        return 1;
-    case WMSG_NCDESTROY:
+    } else if (std::holds_alternative<event::TornDown>(event)) {
         Shutdown();
-        break;
-    case WMSG_KEYDOWN:
-        if (ConsoleOpen())
-            ConsoleKey(wParam);
-        break;
-    case WMSG_MOUSEWHEEL:
-        if (ConsoleOpen()) {
-            m_console.Follow(PrintedCount());
-            const long notches = static_cast<int16_t>(wParam >> 16) / kWheelNotch;
-            m_console.ScrollBy(notches * kLinesPerNotch, m_lines.size(), ConsoleRowCount());
-        }
-        break;
-    case WMSG_CHAR:
-        if (ConsoleOpen())
-            ConsoleCharacter(wParam & 0xFF);
-        break;
-    case WMSG_MOUSEMOVE:
-    case WMSG_LBUTTONDOWN:
-    case WMSG_LBUTTONUP:
-    case WMSG_RBUTTONDOWN:
-    case WMSG_RBUTTONUP:
-    case WMSG_MBUTTONDOWN:
-    case WMSG_MBUTTONUP:
-        m_mouseX = lParam & 0xFFFF;
-        m_mouseY = static_cast<int32_t>(static_cast<uint32_t>(lParam) >> 16);
-        m_mouseButtons = wParam;
-        break;
-    default:
-        break;
+    } else if (const auto* activated = std::get_if<event::Activated>(&event)) {
+        m_active = activated->active ? 1 : 0;
+    } else if (const auto* pointer = PointerChange(event)) {
+        m_mouseX = pointer->x;
+        m_mouseY = pointer->y;
+        m_mouseButtons = pointer->held;
+    } else if (ConsoleOpen()) {
+        ConsoleEvent(event);
     }
-    return DefaultWindowProc(message, wParam, lParam);
+    return DefaultEventHandling(event);
 }
 
 void CAppFrame::HandleCommand(TokenList& tokens, const char* text)
@@ -522,7 +503,7 @@ void CAppFrame::HandleCommand(TokenList& tokens, const char* text)
         if (t2Number)
             GetSoundManager().Loop(static_cast<uint32_t>(t2->intValue));
     } else if (k1 == m_kwQuit) {
-        PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+        PlatformPostEvent(event::CloseRequested {});
     } else if (k1 == TOKEN_ERROR) {
         Print("Syntax error.");
     } else {

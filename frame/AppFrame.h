@@ -6,7 +6,7 @@
 #include "frame/CommandInterpreter.h"
 #include "frame/ConsoleSession.h"
 #include "input/InputSystem.h"
-#include "platform/WindowMessage.h"
+#include "platform/PlatformEvent.h"
 
 #include <cstdint>
 #include <deque>
@@ -21,7 +21,7 @@ class PagePresenter;
 enum AppFrameFlags : uint32_t {
     AF_FULLSCREEN = 0x01, // start in full screen (the switch f does the same)
     AF_CAPTION = 0x02, // window with a title bar
-    AF_MESSAGE_INPUT = 0x04, // input from key messages instead of whole device states
+    AF_MESSAGE_INPUT = 0x04, // input from the platform's key events instead of whole device states
     AF_PAUSED = 0x08, // update steps suspended
     AF_CONSOLE = 0x10, // console open
     AF_RESIZABLE = 0x20, // a user resize rebuilds the pages
@@ -86,7 +86,8 @@ public:
     virtual int ToggleFullscreen();
     virtual PagePresenter* GetWindow(); // the window's presenter, null without a window
     virtual bool CreateDisplay(int32_t width, int32_t height, int depth, uint32_t flags);
-    virtual int64_t WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam);
+    // What the frame does with a platform event (the window's life, the console's keys, the pointer).
+    virtual int64_t OnPlatformEvent(const PlatformEvent& event);
     // The application's handler of queued frame events; true stops the walk for this tick.
     virtual bool OnEvent(FrameEvent* event);
 
@@ -132,17 +133,19 @@ public:
     // Alt+keypad Enter (full screen). Registered with the input system with the window.
     static std::vector<FrameChord> FrameChords();
 
-    // The message procedure the platform calls: broadcasts 0x80000100, then WindowProc.
-    static int64_t StaticWindowProc(const WindowMessage& message);
+    // The handler the platform calls: broadcasts FrameEvent::PlatformEventArrived, then OnPlatformEvent.
+    static int64_t DeliverPlatformEvent(const PlatformEvent& event);
     static CAppFrame* Instance() { return s_instance; }
 
     VariableStore Variables;
     VariableStore EngineVariables;
 
 protected:
-    // The default handling of a message: a close request destroys the window.
-    int64_t DefaultWindowProc(uint32_t message, uint32_t wParam, int32_t lParam);
+    // What every event comes to last: a close request or the session's end destroys the window.
+    int64_t DefaultEventHandling(const PlatformEvent& event);
     void DestroyWindow();
+    // The open console's share of an event: typed characters, keys, the wheel.
+    void ConsoleEvent(const PlatformEvent& event);
     void ConsoleCharacter(uint32_t ch);
     // A key of the open console that types nothing: history, scroll-back, F3.
     void ConsoleKey(uint32_t virtualKey);
@@ -164,7 +167,7 @@ protected:
     uint32_t m_flags = 0;
     int32_t m_mouseX = 0;
     int32_t m_mouseY = 0;
-    uint32_t m_mouseButtons = 0;
+    event::MouseButtons m_mouseButtons;
     float m_lastFrameTime = 0.0f;
     float m_fpsAccumulator = 0.0f;
     uint32_t m_framesCounted = 0;

@@ -188,39 +188,34 @@ int CKelvane2d::ToggleFullscreen()
     return result;
 }
 
-int64_t CKelvane2d::WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam)
+int64_t CKelvane2d::OnPlatformEvent(const PlatformEvent& event)
 {
-    // Any message may change the picture, except the paint that shows it.
-    if (message != WMSG_PAINT)
+    // Any event may change the picture, except the paint that shows it.
+    const bool paint = std::holds_alternative<event::Paint>(event);
+    if (!paint)
         WakeRendering();
-    switch (message) {
-    case WMSG_SIZE:
+    if (const auto* resized = std::get_if<event::Resized>(&event)) {
         if (!m_fullscreen && (m_flags & AF_RESIZABLE)) {
             DeletePages();
-            EngineVariables.SetInt("windowed_resx", lParam & 0xFFFF);
-            EngineVariables.SetInt("windowed_resy", static_cast<int32_t>(static_cast<uint32_t>(lParam) >> 16));
+            EngineVariables.SetInt("windowed_resx", resized->width);
+            EngineVariables.SetInt("windowed_resy", resized->height);
             // Without a page the frame renders nothing until the next resize or mode change,
             // which builds the pages again.
             (void)BuildPages();
             ApplyPalette();
             SendEvent(kSender, FrameEvent::DisplayModeChanged, 0);
         }
-        break;
-    case WMSG_PAINT:
+    } else if (paint) {
         if (!m_fullscreen) {
             if (m_windowedPage)
                 m_windowedPage->Paint(false);
             return 0;
         }
-        break;
-    case WMSG_CLOSE:
-    case WMSG_ENDSESSION:
+    } else if (std::holds_alternative<event::CloseRequested>(event)
+        || std::holds_alternative<event::EndSession>(event)) {
         DeletePages();
-        break;
-    default:
-        break;
     }
-    return CAppFrame::WindowProc(window, message, wParam, lParam);
+    return CAppFrame::OnPlatformEvent(event);
 }
 
 int CKelvane2d::Run()
@@ -235,15 +230,14 @@ int CKelvane2d::Run()
     // must not run the destructors of a game that is still going.
     PlatformExitAtOnce(true);
     for (;;) {
-        WindowMessage message;
-        if (PlatformGetMessage(&message)) {
-            if (message.message != WMSG_PAINT)
+        if (const std::optional<PlatformEvent> next = PlatformNextEvent()) {
+            if (!std::holds_alternative<event::Paint>(*next))
                 WakeRendering();
-            if (message.message == WMSG_QUIT) {
-                exitCode = static_cast<int32_t>(message.wParam);
+            if (const auto* quit = std::get_if<event::Quit>(&*next)) {
+                exitCode = quit->exitCode;
                 break;
             }
-            PlatformDispatchMessage(message);
+            PlatformDispatchEvent(*next);
             continue;
         }
         // On the virtual clock (headless runs) every idle pass takes one millisecond, so
@@ -309,7 +303,7 @@ bool CKelvane2d::RunDueSteps()
     RunUpdateSteps();
     if (m_quit) {
         Shutdown();
-        PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+        PlatformPostEvent(event::CloseRequested {});
         return false;
     }
     return true;
@@ -335,7 +329,7 @@ void CKelvane2d::RunUpdateSteps()
         Step();
         // The end of a scripted run is not a question a screen could hold up.
         if (m_driver && m_driver->AfterStep(m_stepsRun))
-            PlatformPostMessage({ WMSG_ENDSESSION, 0, 0 });
+            PlatformPostEvent(event::EndSession {});
         m_lastStep += stepLength;
         if (m_quit)
             break;
@@ -360,7 +354,7 @@ bool CKelvane2d::SleepWhileQuiet(float now)
     // the slots let go at once. Scripted runs on the virtual clock keep every slot. A plain
     // sleep: waiting for events costs the desktop several polls per wake-up, and input that
     // comes meanwhile is read by the next step (at most one step length later) and wakes
-    // rendering through its message.
+    // rendering through its event.
     if (PlatformVirtualClockOn() || !Quiet(now))
         return false;
     const float untilRefresh = (kQuietRefreshSeconds - (now - m_lastRender)) * 1000.0f;
@@ -442,7 +436,7 @@ bool CKelvane2d::Quiet(float now) const
 
 bool CKelvane2d::RenderWanted(float now)
 {
-    // Input that brings no message (a controller) counts like a message.
+    // Input that brings no platform event (a controller) counts like one that does.
     const uint32_t input = PlatformInputCount();
     if (input != m_inputSeen) {
         m_inputSeen = input;
@@ -486,7 +480,7 @@ void CKelvane2d::PassDriverSlots()
     ++m_stepsRun;
     m_driver->BeforeStep(m_stepsRun);
     if (m_driver->AfterStep(m_stepsRun))
-        PlatformPostMessage({ WMSG_ENDSESSION, 0, 0 });
+        PlatformPostEvent(event::EndSession {});
     m_lastStep += stepLength;
 }
 

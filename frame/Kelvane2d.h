@@ -28,7 +28,7 @@ public:
     int Run() override;
     int ToggleFullscreen() override;
     bool CreateDisplay(int32_t width, int32_t height, int depth, uint32_t flags) override;
-    int64_t WindowProc(PagePresenter* window, uint32_t message, uint32_t wParam, int32_t lParam) override;
+    int64_t OnPlatformEvent(const PlatformEvent& event) override;
     // Slots of the application.
     virtual void OnFrameTime(float seconds) = 0;
     virtual void Render(CGfxPage* page) = 0;
@@ -39,9 +39,9 @@ public:
     void HandleCommand(TokenList& tokens, const char* text) override;
 
     // One idle pass of the loop (keys, update steps, frame limit, render, present). Run calls
-    // it whenever no message is waiting; tests call it directly.
+    // it whenever no platform event is waiting; tests call it directly.
     // A frame slot always brings OnFrameTime; Render follows only when the picture may have
-    // changed: after input or a window message, while the console is open, for a screenshot,
+    // changed: after input or a platform event, while the console is open, for a screenshot,
     // and for kStillSeconds after the last frame that differed from the one before. A page that
     // has stayed the same that long is rendered only every kQuietRefreshSeconds, so a change
     // nothing announced (a timer, a network answer) shows at most that much later. A rendered
@@ -133,7 +133,7 @@ protected:
     std::vector<uint8_t> m_shownPage; // bytes of the page last presented, then its palette
     bool m_renderWanted = true;
     bool m_consoleShown = false;
-    float m_lastChange = 0.0f; // seconds: last input, message or changed frame
+    float m_lastChange = 0.0f; // seconds: last input, event or changed frame
     float m_lastRender = 0.0f;
     uint32_t m_inputSeen = 0;
     uint32_t m_framesRendered = 0;

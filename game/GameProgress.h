@@ -32,8 +32,8 @@ struct GameSettings {
     ControlKeys controls;
     int32_t volume = 100;
 
-    // The values in the store; a key the store lacks gives its default (203, 205, 200, 208,
-    // 57, volume 100).
+    // The values in the store; a key the store lacks gives its default (ControlKeys: the
+    // arrows and Space, volume 100).
     static GameSettings Read(const VariableStore& variables);
     // Resets to the defaults, then loads the file into the store (a missing file leaves the
     // store empty and returns false) and reads the six values from it.

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Logical keys of a script. The simulation maps the first five to the control keys and
-// escape / space to key codes 1 and 57.
+// escape / space to KEY_ESCAPE and KEY_SPACE.
 enum SimKey : uint8_t {
     SIM_LEFT = 1,
     SIM_RIGHT = 2,

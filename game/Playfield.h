@@ -4,6 +4,7 @@
 #include "game/Effect.h"
 #include "game/LevelRecord.h"
 #include "game/RulesHost.h"
+#include "input/InputRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -13,11 +14,11 @@ class Stream;
 
 // Steering keys (key codes) the rules read.
 struct ControlKeys {
-    int32_t left = 203;
-    int32_t right = 205;
-    int32_t up = 200;
-    int32_t down = 208;
-    int32_t speed = 57;
+    int32_t left = KEY_LEFT;
+    int32_t right = KEY_RIGHT;
+    int32_t up = KEY_UP;
+    int32_t down = KEY_DOWN;
+    int32_t speed = KEY_SPACE;
 
     bool operator==(const ControlKeys&) const = default;
 };

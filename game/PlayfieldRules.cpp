@@ -1,6 +1,8 @@
 // Playfield rules: level start, hit test and cell actions, pushing, shadows, effects and the update step.
 #include "game/Playfield.h"
 
+#include "input/InputRecord.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -513,18 +515,16 @@ void Playfield::UpdateRules()
     const RulesInput* input = m_host.input;
     auto pressed = [input](int code) { return input != nullptr && input->WasPressed(code); };
     auto held = [input](int code) { return input != nullptr && input->IsDown(code); };
-    constexpr int kEscape = 1;
-    constexpr int kSpace = 57;
 
     // 1. The level message holds everything else.
     if (messageShowing) {
         ++messageTimer;
-        if (messageTimer >= 100 || pressed(kEscape) || pressed(kSpace))
+        if (messageTimer >= 100 || pressed(KEY_ESCAPE) || pressed(KEY_SPACE))
             messageShowing = 0;
         return;
     }
     // 2. Pause menu.
-    if (pressed(kEscape)) {
+    if (pressed(KEY_ESCAPE)) {
         if (m_host.flow)
             m_host.flow->PushPauseMenu();
         return;

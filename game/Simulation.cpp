@@ -2,6 +2,7 @@
 #include "game/Simulation.h"
 
 #include "game/LevelText.h"
+#include "input/InputRecord.h"
 
 const char* SimOutcomeName(SimOutcome outcome)
 {
@@ -105,8 +106,8 @@ bool Simulation::Host::Held(uint8_t keys, const ControlKeys& controls, int code)
 {
     return ((keys & SIM_LEFT) && code == controls.left) || ((keys & SIM_RIGHT) && code == controls.right)
         || ((keys & SIM_UP) && code == controls.up) || ((keys & SIM_DOWN) && code == controls.down)
-        || ((keys & SIM_SPEED) && code == controls.speed) || ((keys & SIM_ESCAPE) && code == 1)
-        || ((keys & SIM_SPACE) && code == 57);
+        || ((keys & SIM_SPEED) && code == controls.speed) || ((keys & SIM_ESCAPE) && code == KEY_ESCAPE)
+        || ((keys & SIM_SPACE) && code == KEY_SPACE);
 }
 
 bool Simulation::Host::IsDown(int code) const

@@ -2,6 +2,7 @@
 #include "gui/Button.h"
 
 #include "graphics/Image.h"
+#include "input/InputRecord.h"
 
 Button::Button(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id)
     : Widget(x, y, width, height, id)
@@ -58,15 +59,15 @@ bool Button::HandleEvent(GuiEvent* event)
         m_style &= ~(ButtonDown | ButtonArmed);
         break;
     case EvKeyDown:
-        if (enabled && event->key == 57 && !(m_style & ButtonDown)) {
+        if (enabled && event->key == KEY_SPACE && !(m_style & ButtonDown)) {
             SendNotify(MsgButtonPressed);
             m_style |= ButtonDown;
         }
-        if (enabled && event->key == 28)
+        if (enabled && event->key == KEY_ENTER)
             SendNotify(MsgButtonClicked);
         break;
     case EvKeyUp:
-        if (enabled && event->key == 57 && (m_style & ButtonDown)) {
+        if (enabled && event->key == KEY_SPACE && (m_style & ButtonDown)) {
             SendNotify(MsgButtonClicked);
             m_style &= ~ButtonDown;
         }

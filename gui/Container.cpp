@@ -3,6 +3,7 @@
 
 #include "gui/Component.h"
 #include "gui/GuiHost.h"
+#include "input/InputRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,16 +343,16 @@ Component* Container::NeighbourAmong(Component* current, const std::vector<Compo
         return current;
     double target = 0;
     switch (key) {
-    case 200:
+    case KEY_UP:
         target = 90;
         break;
-    case 203:
+    case KEY_LEFT:
         target = 180;
         break;
-    case 205:
+    case KEY_RIGHT:
         target = 0;
         break;
-    case 208:
+    case KEY_DOWN:
         target = 270;
         break;
     default:
@@ -454,12 +455,13 @@ bool Container::HandleEvent(GuiEvent* event)
                 NavigateTree(event->key);
             return false;
         }
-        if (event->key == 15) {
+        if (event->key == KEY_TAB) {
             Component* next = NextFocusable(m_focus, ShiftHeld());
             if (next != m_focus)
                 SetFocus(next);
         }
-        if (m_focus && (event->key == 200 || event->key == 203 || event->key == 205 || event->key == 208)) {
+        if (m_focus
+            && (event->key == KEY_UP || event->key == KEY_LEFT || event->key == KEY_RIGHT || event->key == KEY_DOWN)) {
             Component* next = FindNeighbour(m_focus, event->key);
             if (next != m_focus)
                 SetFocus(next);

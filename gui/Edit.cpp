@@ -7,6 +7,8 @@
 #include "graphics/TextPlace.h"
 #include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
+#include "gui/NavigationKey.h"
+#include "input/InputRecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -256,40 +258,33 @@ void Edit::InsertCharacter(unsigned char c)
 
 bool Edit::HandleKey(GuiEvent* event)
 {
-    GuiHost& host = GetGuiHost();
-    const bool ctrl = host.CtrlDown();
-    switch (event->key) {
-    case 71:
-    case 199:
+    switch (NavigationKeyOf(event->key)) {
+    case NavigationKey::Home:
         if (m_caret > 0 && ShiftRule()) {
             m_caret = 0;
             m_scroll = 0;
             UpdateCaretX();
         }
         return true;
-    case 75:
-    case 203:
+    case NavigationKey::Left:
         if (m_caret > 0 && ShiftRule()) {
             --m_caret;
             UpdateCaretX();
         }
         return true;
-    case 77:
-    case 205:
+    case NavigationKey::Right:
         if (m_caret < Length() && ShiftRule()) {
             ++m_caret;
             UpdateCaretX();
         }
         return true;
-    case 79:
-    case 207:
+    case NavigationKey::End:
         if (m_caret < Length() && ShiftRule()) {
             m_caret = Length();
             UpdateCaretX();
         }
         return true;
-    case 83:
-    case 211:
+    case NavigationKey::Delete:
         if (HasSelection()) {
             ReplaceSelection(std::string());
             SendNotify(MsgEditChanged);
@@ -302,7 +297,21 @@ bool Edit::HandleKey(GuiEvent* event)
             return true;
         }
         return Component::HandleEvent(event);
-    case 14:
+    case NavigationKey::Confirm:
+        if (m_style & EditEnterKey)
+            SendNotify(MsgEditEnter);
+        return true;
+    default:
+        return HandleEditingKey(event);
+    }
+}
+
+bool Edit::HandleEditingKey(GuiEvent* event)
+{
+    GuiHost& host = GetGuiHost();
+    const bool ctrl = host.CtrlDown();
+    switch (event->key) {
+    case KEY_BACKSPACE:
         if (HasSelection()) {
             ReplaceSelection(std::string());
             SendNotify(MsgEditChanged);
@@ -313,24 +322,19 @@ bool Edit::HandleKey(GuiEvent* event)
             SendNotify(MsgEditChanged);
         }
         return true;
-    case 28:
-    case 156:
-        if (m_style & EditEnterKey)
-            SendNotify(MsgEditEnter);
-        return true;
-    case 45:
-    case 46:
+    case KEY_X:
+    case KEY_C:
         if (!ctrl)
             break;
         if (const std::string selected = GetSelectedText(); !selected.empty()) {
             host.SetClipboardText(selected);
-            if (event->key == 45) {
+            if (event->key == KEY_X) {
                 ReplaceSelection(std::string());
                 SendNotify(MsgEditChanged);
             }
         }
         return true;
-    case 47:
+    case KEY_V:
         if (!ctrl)
             break;
         if (std::string pasted; host.GetClipboardText(pasted)) {

@@ -55,7 +55,10 @@ protected:
     void ReplaceSelection(const std::string& text);
     // False when the key only cleared a selection and the caret must stay.
     bool ShiftRule();
+    // The caret's moves, Delete and Enter; every other key goes on to HandleEditingKey.
     bool HandleKey(GuiEvent* event);
+    // Backspace and the clipboard's Ctrl+X, Ctrl+C and Ctrl+V.
+    bool HandleEditingKey(GuiEvent* event);
     void InsertCharacter(unsigned char c);
     int32_t Length() const { return static_cast<int32_t>(m_caption.size()); }
     // The longest start of text that still fits between before and after (all of it without fitting).

@@ -566,7 +566,7 @@ void GuiManager::EnsureFocus()
 
 void GuiManager::NavigateTree(int32_t key)
 {
-    const bool tab = key == 15;
+    const bool tab = key == KEY_TAB;
     if (!tab && key != KEY_UP && key != KEY_DOWN && key != KEY_LEFT && key != KEY_RIGHT)
         return;
     const std::vector<Component*> candidates = FocusCandidates();

@@ -6,6 +6,7 @@
 #include "graphics/GfxPage.h"
 #include "graphics/TextPlace.h"
 #include "gui/GuiHost.h"
+#include "gui/NavigationKey.h"
 #include "gui/Scrollbar.h"
 
 #include <algorithm>
@@ -188,41 +189,34 @@ bool ListCtrl::HandleKey(GuiEvent* event)
     const int32_t count = GetCount();
     const uint32_t last = static_cast<uint32_t>(count - 1);
     const uint32_t sel = static_cast<uint32_t>(m_selected);
-    switch (event->key) {
-    case 72:
-    case 200:
+    switch (NavigationKeyOf(event->key)) {
+    case NavigationKey::Up:
         if (m_selected == 0)
             return false;
         SetSelection(m_selected - 1);
         return true;
-    case 80:
-    case 208:
+    case NavigationKey::Down:
         if (sel >= last)
             return false;
         SetSelection(m_selected + 1);
         return true;
-    case 73:
-    case 201:
+    case NavigationKey::PageUp:
         SetSelection(std::max(0, m_selected - m_visibleRows));
         return true;
-    case 81:
-    case 209:
+    case NavigationKey::PageDown:
         SetSelection(m_selected + m_visibleRows < count ? m_selected + m_visibleRows : count - 1);
         return true;
-    case 71:
-    case 199:
+    case NavigationKey::Home:
         if (m_selected == 0)
             return false;
         SetSelection(0);
         return true;
-    case 79:
-    case 207:
+    case NavigationKey::End:
         if (m_selected == count - 1)
             return false;
         SetSelection(count - 1);
         return true;
-    case 28:
-    case 156:
+    case NavigationKey::Confirm:
         if (m_selected < 0)
             return false;
         SendNotify(MsgListEnter, m_selected);

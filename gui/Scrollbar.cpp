@@ -3,6 +3,7 @@
 
 #include "graphics/GfxPage.h"
 #include "gui/Button.h"
+#include "gui/NavigationKey.h"
 #include "gui/Slider.h"
 
 #include <algorithm>
@@ -120,29 +121,23 @@ bool Scrollbar::HandleEvent(GuiEvent* event)
         return true;
     }
     if (event->type == EvKeyDown) {
-        switch (event->key) {
-        case 72:
-        case 200:
+        switch (NavigationKeyOf(event->key)) {
+        case NavigationKey::Up:
             m_slider->ScrollBy(-1);
             return true;
-        case 80:
-        case 208:
+        case NavigationKey::Down:
             m_slider->ScrollBy(1);
             return true;
-        case 73:
-        case 201:
+        case NavigationKey::PageUp:
             m_slider->ScrollBy(-10);
             return true;
-        case 81:
-        case 209:
+        case NavigationKey::PageDown:
             m_slider->ScrollBy(10);
             return true;
-        case 71:
-        case 199:
+        case NavigationKey::Home:
             SetPosition(m_min);
             return true;
-        case 79:
-        case 207:
+        case NavigationKey::End:
             SetPosition(m_max);
             return true;
         default:

@@ -6,6 +6,7 @@
 #include "graphics/Image.h"
 #include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
+#include "gui/NavigationKey.h"
 #include "gui/Scrollbar.h"
 
 #include <algorithm>
@@ -403,47 +404,39 @@ bool TreeCtrl::HandleKey(GuiEvent* event)
 {
     const int32_t row = GetSelectedRow();
     const int32_t shown = m_visibleCount;
-    switch (event->key) {
-    case 72:
-    case 200:
+    switch (NavigationKeyOf(event->key)) {
+    case NavigationKey::Up:
         if (row < 1)
             return false;
         SelectRow(row - 1);
         return true;
-    case 80:
-    case 208:
+    case NavigationKey::Down:
         if (row >= shown)
             return false;
         SelectRow(row + 1);
         return true;
-    case 73:
-    case 201:
+    case NavigationKey::PageUp:
         SelectRow(std::max(0, row - m_visibleRows));
         return true;
-    case 81:
-    case 209:
+    case NavigationKey::PageDown:
         SelectRow(std::min(row + m_visibleRows, shown - 1));
         return true;
-    case 71:
-    case 199:
+    case NavigationKey::Home:
         if (row < 1)
             return false;
         SelectRow(0);
         return true;
-    case 79:
-    case 207:
+    case NavigationKey::End:
         if (row == shown - 1)
             return false;
         SelectRow(shown - 1);
         return true;
-    case 77:
-    case 205:
+    case NavigationKey::Right:
         if (!m_selectedNode || !m_selectedNode->collapsed)
             return false;
         Expand(m_selectedNode);
         return true;
-    case 75:
-    case 203:
+    case NavigationKey::Left:
         if (!m_selectedNode)
             return false;
         if (!m_selectedNode->children.empty() && !m_selectedNode->collapsed) {
@@ -455,8 +448,7 @@ bool TreeCtrl::HandleKey(GuiEvent* event)
             return true;
         }
         return false;
-    case 28:
-    case 156:
+    case NavigationKey::Confirm:
         // Under keyboard navigation Enter (a controller's south button) acts on the selected
         // node as a double click does; without it the tree leaves Enter alone.
         if (!m_selectedNode || !GetRoot()->TreeNavigation())

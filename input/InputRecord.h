@@ -30,12 +30,75 @@ enum KeyCodeRanges : int {
     KEY_LEFT = 203,
     KEY_RIGHT = 205,
     KEY_DOWN = 208,
+    // The rest of the keys the game and its tests name, in code order.
+    KEY_1 = 2,
+    KEY_2 = 3,
+    KEY_BACKSPACE = 14,
+    KEY_TAB = 15,
+    KEY_Q = 16,
+    KEY_W = 17,
+    KEY_E = 18,
+    KEY_R = 19,
+    KEY_T = 20,
+    KEY_Y = 21,
+    KEY_U = 22,
+    KEY_I = 23,
+    KEY_O = 24,
+    KEY_P = 25,
+    KEY_A = 30,
+    KEY_S = 31,
+    KEY_D = 32,
+    KEY_F = 33,
+    KEY_G = 34,
+    KEY_H = 35,
+    KEY_J = 36,
+    KEY_K = 37,
+    KEY_L = 38,
+    KEY_Z = 44,
+    KEY_X = 45,
+    KEY_C = 46,
+    KEY_V = 47,
+    KEY_B = 48,
+    KEY_N = 49,
+    KEY_M = 50,
+    KEY_F1 = 59,
+    KEY_F2 = 60,
+    KEY_F4 = 62,
+    KEY_F5 = 63,
+    KEY_F6 = 64,
+    KEY_F7 = 65,
+    KEY_F8 = 66,
+    KEY_F9 = 67,
+    KEY_F10 = 68,
+    KEY_NUMPAD7 = 71, // the keypad's navigation keys with Num Lock off: Home
+    KEY_NUMPAD8 = 72, // Up
+    KEY_NUMPAD9 = 73, // Page Up
+    KEY_NUMPAD4 = 75, // Left
+    KEY_NUMPAD5 = 76,
+    KEY_NUMPAD6 = 77, // Right
+    KEY_NUMPAD1 = 79, // End
+    KEY_NUMPAD2 = 80, // Down
+    KEY_NUMPAD3 = 81, // Page Down
+    KEY_NUMPAD0 = 82, // Insert
+    KEY_DECIMAL = 83, // Delete
+    KEY_F12 = 88,
+    KEY_HOME = 199,
+    KEY_PAGEUP = 201,
+    KEY_END = 207,
+    KEY_PAGEDOWN = 209,
+    KEY_INSERT = 210,
+    KEY_DELETE = 211,
     KEY_MOUSE_MOVE_LEFT = 212,
     KEY_MOUSE_LEFT_BUTTON = 216,
     KEY_MOUSE_RIGHT_BUTTON = 217,
     KEY_MOUSE_MIDDLE_BUTTON = 218,
     KEY_JOYSTICK_BASE = 219,
     KEY_CODE_COUNT = 795,
+    KEY_MOUSE_MOVE_RIGHT = 213,
+    KEY_MOUSE_MOVE_UP = 214,
+    KEY_MOUSE_MOVE_DOWN = 215,
+    KEY_EXTENDED_OFFSET = 128, // an extended key's code is its scan code plus this
+    KEY_KEYBOARD_LAST = 211, // the last keyboard code: the navigation block ends the keyboard
 };
 
 // A controller's codes by role: 219 + 36 * slot + role. The platform reports a standard
@@ -63,7 +126,7 @@ constexpr int ControllerRoleOf(int code)
 
 // Record types.
 enum InputRecordType : int32_t {
-    IR_POLL = 1, // start of every poll, and every mouse message
+    IR_POLL = 1, // start of every poll, and every mouse move or button event
     IR_CHAR = 2, // a character was typed: value1 key code (or 0), value2 the character (Windows-1252)
     IR_WHEEL_UP = 3, // one record per wheel notch
     IR_WHEEL_DOWN = 4,

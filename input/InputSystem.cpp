@@ -1,4 +1,4 @@
-// InputSystem: transitions, polling in both modes, the window procedure and the key names.
+// InputSystem: transitions, polling in both modes, the platform's events and the key names.
 #include "input/InputSystem.h"
 
 #include <strings.h>
@@ -19,7 +19,7 @@ bool AltDownIn(const uint8_t* keys)
 }
 
 // Key names of codes 0..218; empty entries read "na".
-const char* const kNames[219] = {
+const char* const kNames[KEY_JOYSTICK_BASE] = {
     // 0..9
     nullptr,
     "Escape",
@@ -262,7 +262,7 @@ struct VkEntry {
     uint8_t code;
 };
 
-// Virtual key -> key code in message mode.
+// Virtual key -> key code in event mode.
 constexpr VkEntry kVirtualKeys[] = {
     { 0x08, 14 },
     { 0x09, 15 },
@@ -361,33 +361,17 @@ constexpr VkEntry kVirtualKeys[] = {
     { 0xE2, 86 },
 };
 
+// Without the extended flag a key of the navigation block (Home ... Delete) is its twin on the
+// keypad (Home is keypad 7, Up keypad 8 ...): the code of its scan code alone.
 int NavigationToKeypad(int code)
 {
-    switch (code) {
-    case 199:
-        return 71;
-    case 200:
-        return 72;
-    case 201:
-        return 73;
-    case 203:
-        return 75;
-    case 205:
-        return 77;
-    case 207:
-        return 79;
-    case 208:
-        return 80;
-    case 209:
-        return 81;
-    case 210:
-        return 82;
-    case 211:
-        return 83;
-    default:
-        return code;
-    }
+    return code >= KEY_HOME && code <= KEY_DELETE ? code - KEY_EXTENDED_OFFSET : code;
 }
+
+// The wheel's motion per notch, as the platform counts it.
+constexpr int32_t kWheelNotch = 120;
+// The key names run to one code short of the last controller's last button.
+constexpr int kLastNamedCode = KEY_CODE_COUNT - 2;
 
 } // namespace
 
@@ -439,8 +423,8 @@ bool InputSystem::InitInput(bool pollDevices)
         else if (PlatformReadJoystick(1, &probe))
             m_joystickId = 1;
     }
-    m_previousProc = PlatformSetWindowProcedure([this](const WindowMessage& m) { return WindowProc(m); });
-    m_procInstalled = true;
+    m_previousHandler = PlatformSetEventHandler([this](const PlatformEvent& event) { return OnPlatformEvent(event); });
+    m_handlerInstalled = true;
     Reset();
     PlatformMouse mouse;
     PlatformReadMouse(&mouse); // drops motion gathered before the start
@@ -452,10 +436,10 @@ bool InputSystem::InitInput(bool pollDevices)
 
 void InputSystem::ReleaseInput()
 {
-    if (m_procInstalled) {
-        PlatformSetWindowProcedure(std::move(m_previousProc));
-        m_previousProc = nullptr;
-        m_procInstalled = false;
+    if (m_handlerInstalled) {
+        PlatformSetEventHandler(std::move(m_previousHandler));
+        m_previousHandler = nullptr;
+        m_handlerInstalled = false;
     }
     m_initialised = false;
 }
@@ -547,58 +531,60 @@ void InputSystem::Poll()
         PlatformReadKeyboard(keys);
         // From the new state: Alt and Enter pressed together arrive in one read, Enter first.
         m_altHeld = AltDownIn(keys);
-        for (int code = 0; code <= 211; ++code)
+        for (int code = 0; code <= KEY_KEYBOARD_LAST; ++code)
             Transition(code, KeyDownIn(keys, code), now);
         // An empty slot reads as a centred stick with no button held, so a controller
         // pulled out while a button was down does not leave its code down.
         for (int j = 0; j < PLATFORM_JOYSTICK_SLOTS; ++j) {
             PlatformJoystick state;
             const bool present = PlatformReadJoystick(j, &state);
-            ReadJoystickCodes(KEY_JOYSTICK_BASE + 36 * j, present ? &state : nullptr, 32);
+            ReadJoystickCodes(ControllerCode(j, PAD_LEFT), present ? &state : nullptr, 32);
         }
         m_dx = mouse.dx;
         m_dy = mouse.dy;
-        const int32_t w = mouse.wheel / 120;
+        const int32_t w = mouse.wheel / kWheelNotch;
         for (int32_t i = 0; i < -w; ++i)
             Send(IR_WHEEL_DOWN, 0, 0);
         for (int32_t i = 0; i < w; ++i)
             Send(IR_WHEEL_UP, 0, 0);
-        Transition(212, m_dx < -kMotionThreshold, now);
-        Transition(213, m_dx > kMotionThreshold, now);
-        Transition(214, m_dy < -kMotionThreshold, now);
-        Transition(215, m_dy > kMotionThreshold, now);
-        Transition(216, mouse.buttons[0] != 0, now);
-        Transition(217, mouse.buttons[1] != 0, now);
-        Transition(218, mouse.buttons[2] != 0, now);
+        MotionTransitions(now);
+        Transition(KEY_MOUSE_LEFT_BUTTON, mouse.buttons[0] != 0, now);
+        Transition(KEY_MOUSE_RIGHT_BUTTON, mouse.buttons[1] != 0, now);
+        Transition(KEY_MOUSE_MIDDLE_BUTTON, mouse.buttons[2] != 0, now);
     } else {
         if (m_joystickId >= 0) {
             PlatformJoystick state;
             const bool present = PlatformReadJoystick(m_joystickId, &state);
             ReadJoystickCodes(KEY_JOYSTICK_BASE, present ? &state : nullptr, 2);
         }
-        Transition(216, (m_swapButtons ? mouse.buttons[1] : mouse.buttons[0]) != 0, now);
-        Transition(217, (m_swapButtons ? mouse.buttons[0] : mouse.buttons[1]) != 0, now);
-        Transition(218, mouse.buttons[2] != 0, now);
+        Transition(KEY_MOUSE_LEFT_BUTTON, (m_swapButtons ? mouse.buttons[1] : mouse.buttons[0]) != 0, now);
+        Transition(KEY_MOUSE_RIGHT_BUTTON, (m_swapButtons ? mouse.buttons[0] : mouse.buttons[1]) != 0, now);
+        Transition(KEY_MOUSE_MIDDLE_BUTTON, mouse.buttons[2] != 0, now);
         m_dx = mouse.x - m_lastCursorX;
         m_dy = mouse.y - m_lastCursorY;
         m_lastCursorX = mouse.x;
         m_lastCursorY = mouse.y;
-        Transition(212, m_dx < -kMotionThreshold, now);
-        Transition(213, m_dx > kMotionThreshold, now);
-        Transition(214, m_dy < -kMotionThreshold, now);
-        Transition(215, m_dy > kMotionThreshold, now);
+        MotionTransitions(now);
     }
+}
+
+void InputSystem::MotionTransitions(uint32_t now)
+{
+    Transition(KEY_MOUSE_MOVE_LEFT, m_dx < -kMotionThreshold, now);
+    Transition(KEY_MOUSE_MOVE_RIGHT, m_dx > kMotionThreshold, now);
+    Transition(KEY_MOUSE_MOVE_UP, m_dy < -kMotionThreshold, now);
+    Transition(KEY_MOUSE_MOVE_DOWN, m_dy > kMotionThreshold, now);
 }
 
 void InputSystem::RefreshKeys()
 {
     if (!m_initialised || !m_deviceMode)
-        return; // in message mode the key messages keep the state current
+        return; // in event mode the key events keep the state current
     uint8_t keys[256];
     PlatformReadKeyboard(keys);
     const uint32_t now = PlatformTicks();
     m_altHeld = AltDownIn(keys);
-    for (int code = 0; code <= 211; ++code) {
+    for (int code = 0; code <= KEY_KEYBOARD_LAST; ++code) {
         KeyState& k = m_keys[code];
         const bool down = KeyDownIn(keys, code);
         if (FrameTransition(code, down))
@@ -657,19 +643,20 @@ int InputSystem::FirstKeyDown() const
 std::string InputSystem::KeyName(int code) const
 {
     char buffer[48];
-    if (code >= 0 && code <= 218) {
+    if (code >= 0 && code < KEY_JOYSTICK_BASE) {
         if (kNames[code] != nullptr)
             return kNames[code];
         std::snprintf(buffer, sizeof buffer, "na%d", code);
         return buffer;
     }
-    if (code >= 219 && code <= 793) {
-        const int a = code - 219, j = a / 36, n = a % 36;
+    if (code >= KEY_JOYSTICK_BASE && code <= kLastNamedCode) {
+        const int a = code - KEY_JOYSTICK_BASE, j = a / kCodesPerController, n = a % kCodesPerController;
         static const char* const kDirections[4] = { "Left", "Right", "Up", "Down" };
-        if (n < 4)
+        // The roles before the south button are the four directions; buttons count from 1.
+        if (n < PAD_SOUTH)
             std::snprintf(buffer, sizeof buffer, "Joystick %d %s", j, kDirections[n]);
         else
-            std::snprintf(buffer, sizeof buffer, "Joystick %d Button %d", j, n - 3);
+            std::snprintf(buffer, sizeof buffer, "Joystick %d Button %d", j, n - PAD_SOUTH + 1);
         return buffer;
     }
     return "na";
@@ -677,86 +664,63 @@ std::string InputSystem::KeyName(int code) const
 
 int InputSystem::KeyCodeOfName(const std::string& text) const
 {
-    for (int code = 1; code <= 793; ++code)
+    for (int code = 1; code <= kLastNamedCode; ++code)
         if (::strcasecmp(KeyName(code).c_str(), text.c_str()) == 0)
             return code;
     return 0;
 }
 
-void InputSystem::KeyMessage(const WindowMessage& m, bool down)
+void InputSystem::KeyEvent(const event::KeyFields& key, bool down)
 {
-    Send(down ? IR_WINDOW_KEY_DOWN : IR_WINDOW_KEY_UP, static_cast<int32_t>(m.wParam), 0);
-    if (m_deviceMode || m.wParam >= 240) {
-        m_lastWasNewLeftControl = false;
-        return;
-    }
-    int code = CodeOfVirtualKey(m.wParam);
+    Send(down ? IR_WINDOW_KEY_DOWN : IR_WINDOW_KEY_UP, static_cast<int32_t>(key.virtualKey), 0);
+    int code = m_deviceMode ? 0 : CodeOfVirtualKey(key.virtualKey);
     if (code == 0) {
         m_lastWasNewLeftControl = false;
         return;
     }
-    const uint32_t scan = (static_cast<uint32_t>(m.lParam) >> 16) & 0xFF;
-    const bool extended = (static_cast<uint32_t>(m.lParam) >> 24) & 1;
     const uint32_t now = PlatformTicks();
-    if (code == 42 && scan == 54)
-        code = 54;
-    if (extended) {
-        if (code == 28)
-            code = 156;
-        else if (code == 29)
-            code = 157;
-        else if (code == 56) {
-            code = 184;
+    // Both Shift keys share one virtual key; the scan code tells them apart.
+    if (code == KEY_LSHIFT && key.scanCode == KEY_RSHIFT)
+        code = KEY_RSHIFT;
+    if (key.extended) {
+        if (code == KEY_ENTER)
+            code = KEY_NUMPADENTER;
+        else if (code == KEY_LCONTROL)
+            code = KEY_RCONTROL;
+        else if (code == KEY_LALT) {
+            code = KEY_RALT;
             // Alt Gr arrives as a left Control followed by right Alt: undo the Control.
             if (down && m_lastWasNewLeftControl)
-                Transition(29, false, now);
+                Transition(KEY_LCONTROL, false, now);
         }
     } else {
         code = NavigationToKeypad(code);
     }
-    m_lastWasNewLeftControl = down && code == 29 && !m_keys[29].down;
+    m_lastWasNewLeftControl = down && code == KEY_LCONTROL && !m_keys[KEY_LCONTROL].down;
     m_altHeld = m_keys[KEY_LALT].down || m_keys[KEY_RALT].down;
     Transition(code, down, now);
 }
 
-int64_t InputSystem::WindowProc(const WindowMessage& m)
+int64_t InputSystem::OnPlatformEvent(const PlatformEvent& event)
 {
-    switch (m.message) {
-    case WMSG_ACTIVATE:
-        m_active = m.wParam != 0;
-        break;
-    case WMSG_KEYDOWN:
-    case WMSG_SYSKEYDOWN:
-        KeyMessage(m, true);
-        break;
-    case WMSG_KEYUP:
-    case WMSG_SYSKEYUP:
-        KeyMessage(m, false);
-        break;
-    case WMSG_CHAR:
-        Send(IR_CHAR, CodeOfVirtualKey(m.wParam), static_cast<int32_t>(m.wParam));
-        break;
-    case WMSG_MOUSEMOVE:
-    case WMSG_LBUTTONDOWN:
-    case WMSG_LBUTTONUP:
-    case WMSG_RBUTTONDOWN:
-    case WMSG_RBUTTONUP:
-    case WMSG_MBUTTONDOWN:
-    case WMSG_MBUTTONUP: {
-        if (!m_initialised)
-            break;
+    if (const auto* activated = std::get_if<event::Activated>(&event)) {
+        m_active = activated->active;
+    } else if (const auto* keyDown = std::get_if<event::KeyDown>(&event)) {
+        KeyEvent(*keyDown, true);
+    } else if (const auto* keyUp = std::get_if<event::KeyUp>(&event)) {
+        KeyEvent(*keyUp, false);
+    } else if (const auto* text = std::get_if<event::Text>(&event)) {
+        // The character read as a virtual key, as the design's table does.
+        Send(IR_CHAR, CodeOfVirtualKey(text->character), text->character);
+    } else if (const event::Pointer* pointer = PointerChange(event); pointer && m_initialised) {
         const uint32_t now = PlatformTicks();
-        Transition(216, (m.wParam & MK_LEFT) != 0, now);
-        Transition(217, (m.wParam & MK_RIGHT) != 0, now);
-        Transition(218, (m.wParam & MK_MIDDLE) != 0, now);
-        m_mouseX = static_cast<int16_t>(m.lParam & 0xFFFF);
-        m_mouseY = static_cast<int16_t>((static_cast<uint32_t>(m.lParam) >> 16) & 0xFFFF);
+        Transition(KEY_MOUSE_LEFT_BUTTON, pointer->held.left, now);
+        Transition(KEY_MOUSE_RIGHT_BUTTON, pointer->held.right, now);
+        Transition(KEY_MOUSE_MIDDLE_BUTTON, pointer->held.middle, now);
+        m_mouseX = pointer->x;
+        m_mouseY = pointer->y;
         Send(IR_POLL, 0, 0);
-        break;
     }
-    default:
-        break;
-    }
-    const WindowProcedure previous = m_previousProc;
-    return previous ? previous(m) : 0;
+    const PlatformEventHandler previous = m_previousHandler;
+    return previous ? previous(event) : 0;
 }

@@ -18,8 +18,8 @@ struct FrameChord {
 
 // Every listener gets each record through Notify (HandleMessage). Codes are described in
 // input/InputRecord.h. Two modes: device mode (the keyboard, mouse and up to 16 controllers
-// read as whole states at every poll) and message mode (keyboard from key messages, mouse
-// from the cursor, one joystick).
+// read as whole states at every poll) and event mode (keyboard from the platform's key
+// events, mouse from the cursor, one joystick).
 class InputSystem : public MessageSource {
 public:
     static constexpr int kMotionThreshold = 5;
@@ -62,11 +62,11 @@ public:
     // The lowest code whose name equals text ignoring ASCII case, or 0 (scripts, settings).
     int KeyCodeOfName(const std::string& text) const;
 
-    // The message-mode table: virtual key to key code, 0 for none.
+    // The event-mode table: virtual key to key code, 0 for none.
     static int CodeOfVirtualKey(uint32_t virtualKey);
 
-    // The input system's window procedure (installed in front of the frame's).
-    int64_t WindowProc(const WindowMessage& message);
+    // The input system's handler of platform events (installed in front of the frame's).
+    int64_t OnPlatformEvent(const PlatformEvent& event);
 
     bool Active() const { return m_active; }
 
@@ -78,7 +78,9 @@ private:
     bool FrameTransition(int code, bool isDown);
     void Send(int32_t type, int32_t value1, int32_t value2);
     void ReadJoystickCodes(int firstCode, const PlatformJoystick* state, int buttons);
-    void KeyMessage(const WindowMessage& message, bool down);
+    // The four motion codes from the motion of the last poll.
+    void MotionTransitions(uint32_t now);
+    void KeyEvent(const event::KeyFields& key, bool down);
 
     struct KeyState {
         bool down = false;
@@ -99,12 +101,12 @@ private:
     int32_t m_dx = 0;
     int32_t m_dy = 0;
     bool m_swapButtons = false;
-    int m_joystickId = -1; // message mode: the slot read as joystick 0, or -1
+    int m_joystickId = -1; // event mode: the slot read as joystick 0, or -1
     uint32_t m_repeatDelay = kRepeatDelay;
     uint32_t m_repeatInterval = kRepeatInterval;
-    WindowProcedure m_previousProc;
-    bool m_procInstalled = false;
-    bool m_lastWasNewLeftControl = false; // message mode: for Alt Gr
+    PlatformEventHandler m_previousHandler;
+    bool m_handlerInstalled = false;
+    bool m_lastWasNewLeftControl = false; // event mode: for Alt Gr
     std::vector<FrameChord> m_frameChords;
     bool m_altHeld = false; // an Alt key is down in the state being applied
 };

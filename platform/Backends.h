@@ -20,6 +20,12 @@ struct InjectedDevices {
 };
 InjectedDevices& Injected();
 
+// Decodes a key change into the events the desktop brings for it and hands them to deliver:
+// the key, then, for a press without Alt of a key that types a control character, that
+// character. repeat: the key was down already; altHeld: an Alt key is held.
+void DecodeKey(
+    int code, uint32_t virtualKey, bool down, bool repeat, bool altHeld, void (*deliver)(const PlatformEvent&));
+
 // A backend saw an input event (see PlatformInputCount).
 void PlatformNoteInput();
 

@@ -146,3 +146,20 @@ int VirtualKeyOfUsage(int usage)
             return e.virtualKey;
     return 0;
 }
+
+uint8_t ControlCharacterOfCode(int code)
+{
+    switch (code) {
+    case 14: // Backspace
+        return 8;
+    case 15: // Tab
+        return 9;
+    case 28: // Enter
+    case 156: // keypad Enter
+        return 13;
+    case 1: // Escape
+        return 27;
+    default:
+        return 0;
+    }
+}

@@ -56,9 +56,9 @@ bool Present(const PagePixels& pixels)
     return true;
 }
 
-bool PollEvent(WindowMessage*)
+std::optional<PlatformEvent> PollEvent()
 {
-    return false;
+    return std::nullopt;
 }
 void SetCursorVisible(bool) { }
 void ReadKeyboard(uint8_t state[256])

@@ -1,4 +1,4 @@
-// Platform: backend selection and the services common to every backend (messages, injection, clock, audio).
+// Platform: backend selection and the services common to every backend (events, injection, clock, audio).
 #include "platform/Platform.h"
 
 #include "base/Codepage.h"
@@ -44,9 +44,9 @@ struct State {
     uint32_t inputCount = 0;
     bool audioOpen = false;
     bool audioDevice = false;
-    std::deque<WindowMessage> posted;
+    std::deque<PlatformEvent> posted;
     std::string clipboard; // the null backend's clipboard (UTF-8)
-    WindowProcedure procedure;
+    PlatformEventHandler handler;
 };
 
 State& S()
@@ -91,16 +91,11 @@ bool ButtonReadsDown(int button)
     return Injected().mouse.buttons[button] != 0 || Injected().buttonPressed[button];
 }
 
-uint32_t MouseButtonBits()
-{
-    return (ButtonReadsDown(0) ? MK_LEFT : 0u) | (ButtonReadsDown(1) ? MK_RIGHT : 0u)
-        | (ButtonReadsDown(2) ? MK_MIDDLE : 0u);
-}
-
-int32_t MousePoint()
+// The injected pointer as a mouse event tells it.
+event::Pointer InjectedPointer()
 {
     const PlatformMouse& m = Injected().mouse;
-    return static_cast<int32_t>((static_cast<uint32_t>(m.x) & 0xFFFF) | (static_cast<uint32_t>(m.y) & 0xFFFF) << 16);
+    return { m.x, m.y, { ButtonReadsDown(0), ButtonReadsDown(1), ButtonReadsDown(2) } };
 }
 
 } // namespace
@@ -206,7 +201,7 @@ bool PlatformOpenWindow(const PlatformWindowSpec& spec)
         return false;
     S().window = true;
     S().fullscreen = spec.fullscreen;
-    PlatformPostMessage({ WMSG_ACTIVATE, 1, 0 });
+    PlatformPostEvent(event::Activated { true });
     return true;
 }
 
@@ -269,35 +264,36 @@ PagePresenter* PlatformPresenter()
     return &presenter;
 }
 
-bool PlatformGetMessage(WindowMessage* message)
+std::optional<PlatformEvent> PlatformNextEvent()
 {
     State& s = S();
     if (!s.posted.empty()) {
-        *message = s.posted.front();
+        PlatformEvent posted = s.posted.front();
         s.posted.pop_front();
-        return true;
+        return posted;
     }
-    if (s.initialised && s.backend->PollEvent(message)) {
-        if (message->message == WMSG_PAINT)
-            s.invalidated = false;
-        return true;
+    if (s.initialised) {
+        if (std::optional<PlatformEvent> native = s.backend->PollEvent()) {
+            if (std::holds_alternative<event::Paint>(*native))
+                s.invalidated = false;
+            return native;
+        }
     }
     if (s.invalidated && s.window) {
         s.invalidated = false;
-        *message = { WMSG_PAINT, 0, 0 };
-        return true;
+        return event::Paint {};
     }
-    return false;
+    return std::nullopt;
 }
 
-void PlatformPostMessage(const WindowMessage& message)
+void PlatformPostEvent(const PlatformEvent& event)
 {
-    S().posted.push_back(message);
+    S().posted.push_back(event);
 }
 
 void PlatformPostQuit(int32_t exitCode)
 {
-    PlatformPostMessage({ WMSG_QUIT, static_cast<uint32_t>(exitCode), 0 });
+    PlatformPostEvent(event::Quit { exitCode });
 }
 
 void PlatformInvalidate()
@@ -305,7 +301,7 @@ void PlatformInvalidate()
     S().invalidated = true;
 }
 
-void PlatformWaitMessage(uint32_t milliseconds)
+void PlatformWaitEvent(uint32_t milliseconds)
 {
     State& s = S();
     if (s.virtualClock) {
@@ -330,18 +326,31 @@ uint32_t PlatformInputCount()
     return S().inputCount;
 }
 
-WindowProcedure PlatformSetWindowProcedure(WindowProcedure procedure)
+PlatformEventHandler PlatformSetEventHandler(PlatformEventHandler handler)
 {
-    WindowProcedure previous = std::move(S().procedure);
-    S().procedure = std::move(procedure);
+    PlatformEventHandler previous = std::move(S().handler);
+    S().handler = std::move(handler);
     return previous;
 }
 
-int64_t PlatformDispatchMessage(const WindowMessage& message)
+int64_t PlatformDispatchEvent(const PlatformEvent& event)
 {
-    // A copy: the procedure may replace itself while it runs.
-    const WindowProcedure procedure = S().procedure;
-    return procedure ? procedure(message) : 0;
+    // A copy: the handler may replace itself while it runs.
+    const PlatformEventHandler handler = S().handler;
+    return handler ? handler(event) : 0;
+}
+
+void DecodeKey(
+    int code, uint32_t virtualKey, bool down, bool repeat, bool altHeld, void (*deliver)(const PlatformEvent&))
+{
+    const event::KeyFields key { virtualKey, static_cast<uint8_t>(code & 0x7F), IsExtendedKeyCode(code), down && repeat,
+        altHeld || IsAltKeyCode(code) };
+    if (down)
+        deliver(event::KeyDown { key });
+    else
+        deliver(event::KeyUp { key });
+    if (const uint8_t typed = ControlCharacterOfCode(code); down && !altHeld && typed != 0)
+        deliver(event::Text { typed });
 }
 
 void PlatformReadKeyboard(uint8_t state[256])
@@ -409,34 +418,15 @@ void PlatformInjectKey(int code, bool down)
     key = down ? 0x80 : 0;
     if (down && !wasDown)
         Injected().keyPressed[code] = true;
-    const bool alt = (Injected().keys[56] | Injected().keys[184]) & 0x80;
-    uint32_t message;
-    if (down)
-        message = alt ? WMSG_SYSKEYDOWN : WMSG_KEYDOWN;
-    else
-        message = alt || code == 56 || code == 184 ? WMSG_SYSKEYUP : WMSG_KEYUP;
-    PlatformPostMessage({ message, static_cast<uint32_t>(VirtualKeyOfCode(code)),
-        KeyData(static_cast<uint32_t>(code & 0x7F), IsExtendedKeyCode(code), wasDown, !down) });
-    // The control characters the desktop types for these keys (not with Alt held).
-    int ch = 0;
-    if (code == 14)
-        ch = 8;
-    else if (code == 15)
-        ch = 9;
-    else if (code == 28 || code == 156)
-        ch = 13;
-    else if (code == 1)
-        ch = 27;
-    if (down && !alt && ch != 0)
-        PlatformPostMessage({ WMSG_CHAR, static_cast<uint32_t>(ch),
-            KeyData(static_cast<uint32_t>(code & 0x7F), false, wasDown, false) });
+    const bool altHeld = ((Injected().keys[kLeftAltCode] | Injected().keys[kRightAltCode]) & 0x80) != 0;
+    DecodeKey(code, static_cast<uint32_t>(VirtualKeyOfCode(code)), down, wasDown, altHeld, PlatformPostEvent);
 }
 
 void PlatformInjectText(const std::string& text)
 {
     PlatformNoteInput();
     for (const char c : text)
-        PlatformPostMessage({ WMSG_CHAR, static_cast<uint8_t>(c), KeyData(0, false, false, false) });
+        PlatformPostEvent(event::Text { static_cast<uint8_t>(c) });
 }
 
 void PlatformInjectMouseMove(int32_t x, int32_t y)
@@ -447,7 +437,7 @@ void PlatformInjectMouseMove(int32_t x, int32_t y)
     m.dy += y - m.y;
     m.x = x;
     m.y = y;
-    PlatformPostMessage({ WMSG_MOUSEMOVE, MouseButtonBits(), MousePoint() });
+    PlatformPostEvent(event::MouseMoved { InjectedPointer() });
 }
 
 void PlatformInjectMouseButton(int button, bool down)
@@ -458,17 +448,14 @@ void PlatformInjectMouseButton(int button, bool down)
     if (down && !Injected().mouse.buttons[button])
         Injected().buttonPressed[button] = true;
     Injected().mouse.buttons[button] = down ? 1 : 0;
-    static constexpr uint32_t kDown[3] = { WMSG_LBUTTONDOWN, WMSG_RBUTTONDOWN, WMSG_MBUTTONDOWN };
-    static constexpr uint32_t kUp[3] = { WMSG_LBUTTONUP, WMSG_RBUTTONUP, WMSG_MBUTTONUP };
-    PlatformPostMessage({ down ? kDown[button] : kUp[button], MouseButtonBits(), MousePoint() });
+    PlatformPostEvent(event::MouseButton { InjectedPointer(), static_cast<event::Button>(button), down });
 }
 
 void PlatformInjectWheel(int32_t delta)
 {
     PlatformNoteInput();
     Injected().mouse.wheel += delta;
-    PlatformPostMessage(
-        { WMSG_MOUSEWHEEL, (static_cast<uint32_t>(delta) & 0xFFFF) << 16 | MouseButtonBits(), MousePoint() });
+    PlatformPostEvent(event::MouseWheel { InjectedPointer(), delta });
 }
 
 void PlatformInjectJoystick(int slot, const PlatformJoystick* state)

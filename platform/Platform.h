@@ -2,10 +2,11 @@
 #pragma once
 
 #include "platform/PagePresenter.h"
-#include "platform/WindowMessage.h"
+#include "platform/PlatformEvent.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,8 @@ struct PlatformBackend {
     void (*ShowText)(const char* text);
     // Shows the page scaled into the client area. False when it could not be shown.
     bool (*Present)(const PagePixels& pixels);
-    // Translates the next native event into a message; false when none is waiting.
-    bool (*PollEvent)(WindowMessage* message);
+    // Decodes native events until one brings a platform event; nothing when none is waiting.
+    std::optional<PlatformEvent> (*PollEvent)();
     void (*SetCursorVisible)(bool visible);
     // Keyboard state by key code 0..255 (bit 7 set = down).
     void (*ReadKeyboard)(uint8_t state[256]);
@@ -64,7 +65,7 @@ struct PlatformBackend {
     uint32_t (*Ticks)();
     void (*Delay)(uint32_t milliseconds);
     // Sleeps until a native event arrives or milliseconds (at least 1) have passed; the event
-    // is translated for PollEvent. Returns at once when translated messages wait already.
+    // is decoded for PollEvent. Returns at once when decoded events wait already.
     void (*WaitEvent)(uint32_t milliseconds);
     // Audio device: opened for the process mixer (PlatformMixer), interleaved signed 16-bit
     // stereo at *rate. False: no device (the game runs silently).
@@ -91,8 +92,8 @@ bool PlatformInitialised();
 void PlatformExitAtOnce(bool on);
 
 // Window.
-// Opening posts WMSG_ACTIVATE (1): the new window is shown in front. The creation and
-// destruction messages are the frame's to dispatch; the platform only makes and removes
+// Opening posts Activated (active): the new window is shown in front. The window's Created,
+// Destroyed and TornDown are the frame's to dispatch; the platform only makes and removes
 // the window.
 bool PlatformOpenWindow(const PlatformWindowSpec& spec);
 void PlatformCloseWindow();
@@ -106,32 +107,32 @@ bool PlatformCaptureWindow(const PagePixels& page, const std::string& pngPath);
 // The presenter of the window: pages are created for it. Valid for the life of the process.
 PagePresenter* PlatformPresenter();
 
-// Messages. PlatformGetMessage hands out posted messages first (in order), then native
-// events, and a WMSG_PAINT when the window was invalidated and nothing else is waiting.
-bool PlatformGetMessage(WindowMessage* message);
-void PlatformPostMessage(const WindowMessage& message);
+// Events. PlatformNextEvent hands out posted events first (in order), then native ones, and
+// a Paint when the window was invalidated and nothing else is waiting; nothing when none waits.
+[[nodiscard]] std::optional<PlatformEvent> PlatformNextEvent();
+void PlatformPostEvent(const PlatformEvent& event);
 void PlatformPostQuit(int32_t exitCode);
 void PlatformInvalidate();
-// Sleeps until a message is waiting or milliseconds have passed, whichever comes first (a
+// Sleeps until an event is waiting or milliseconds have passed, whichever comes first (a
 // wait of 0 still gives up the processor for a moment). On the virtual clock it advances the
 // clock as PlatformSleep does and returns at once.
-void PlatformWaitMessage(uint32_t milliseconds);
+void PlatformWaitEvent(uint32_t milliseconds);
 // Counts every input event seen: native ones (keys, mouse, controllers, even those that
-// bring no message) and injected ones. Wrapping; only changes matter.
+// bring no platform event) and injected ones. Wrapping; only changes matter.
 uint32_t PlatformInputCount();
 
-// The window procedure chain. The frame installs its procedure when it makes the window;
-// the input system installs its own in front and calls the previous one from it (and puts
-// it back when released). PlatformDispatchMessage hands a message to the installed one.
-using WindowProcedure = std::function<int64_t(const WindowMessage&)>;
-WindowProcedure PlatformSetWindowProcedure(WindowProcedure procedure); // returns the previous
-int64_t PlatformDispatchMessage(const WindowMessage& message); // 0 without a procedure
+// The chain of event handlers. The frame installs its handler when it makes the window; the
+// input system installs its own in front and calls the previous one from it (and puts it back
+// when released). PlatformDispatchEvent hands an event to the installed one.
+using PlatformEventHandler = std::function<int64_t(const PlatformEvent&)>;
+PlatformEventHandler PlatformSetEventHandler(PlatformEventHandler handler); // returns the previous
+int64_t PlatformDispatchEvent(const PlatformEvent& event); // 0 without a handler
 
 // Devices. A read gives the state at that moment, except that a key, mouse button or
 // controller button (the d-pad too) pressed since the previous read of its device reads as
 // down even when it is up again: a press and release that both fall between two reads
 // (a tap, a touchpad click, a synthetic event) read as down once, and up at the read after.
-// Mouse messages carry such a button as down until that read as well.
+// Mouse events carry such a button as held until that read as well.
 void PlatformReadKeyboard(uint8_t state[256]);
 void PlatformReadMouse(PlatformMouse* mouse);
 bool PlatformReadJoystick(int slot, PlatformJoystick* state);
@@ -139,11 +140,11 @@ constexpr int PLATFORM_JOYSTICK_SLOTS = 16;
 
 // Injected input: the null backend's devices and the test driver's script. While injection
 // is on (always with the null backend), real keyboard, mouse and controller input is ignored.
-// Keys take key codes 0..255; each change also posts the key message the desktop would send.
+// Keys take key codes 0..255; each change also posts the key event the desktop would bring.
 void PlatformSetInjection(bool on);
 bool PlatformInjectionOn();
 void PlatformInjectKey(int code, bool down);
-void PlatformInjectText(const std::string& windows1252); // one WMSG_CHAR per byte
+void PlatformInjectText(const std::string& windows1252); // one Text event per byte
 void PlatformInjectMouseMove(int32_t x, int32_t y); // page pixels
 void PlatformInjectMouseButton(int button, bool down); // 0 left, 1 right, 2 middle
 void PlatformInjectWheel(int32_t delta); // 120 per notch, up positive

@@ -1,5 +1,5 @@
-// SdlInput: the SDL backend's events and devices - messages from SDL's events, keyboard, mouse,
-// controllers and the clipboard.
+// SdlInput: the SDL backend's events and devices - platform events from SDL's events, keyboard,
+// mouse, controllers and the clipboard.
 #include "base/Codepage.h"
 #include "platform/KeyTable.h"
 #include "platform/SdlState.h"
@@ -68,186 +68,148 @@ void CloseController(SDL_JoystickID id)
         }
 }
 
-uint32_t ButtonBits(uint32_t sdlState)
+void Push(const PlatformEvent& event)
 {
-    return (sdlState & SDL_BUTTON_LMASK ? MK_LEFT : 0u) | (sdlState & SDL_BUTTON_RMASK ? MK_RIGHT : 0u)
-        | (sdlState & SDL_BUTTON_MMASK ? MK_MIDDLE : 0u) | (SDL_GetModState() & KMOD_SHIFT ? MK_SHIFTKEY : 0u)
-        | (SDL_GetModState() & KMOD_CTRL ? MK_CONTROLKEY : 0u);
+    D().pending.push_back(event);
 }
 
-int32_t PointParam(int32_t x, int32_t y)
+// The pointer at a window point with SDL's button state and the presses not read yet: a
+// button pressed since the last read stays held in the events too, so the input system and
+// the read agree (its release may come before the read).
+event::Pointer PointerAt(int windowX, int windowY, uint32_t sdlButtons)
 {
-    return static_cast<int32_t>((static_cast<uint32_t>(x) & 0xFFFF) | (static_cast<uint32_t>(y) & 0xFFFF) << 16);
-}
-
-void Push(uint32_t message, uint32_t wParam, int32_t lParam)
-{
-    D().pending.push_back({ message, wParam, lParam });
+    const uint32_t held = sdlButtons | D().mouseButtonsPressed;
+    event::Pointer pointer;
+    ToPage(windowX, windowY, &pointer.x, &pointer.y);
+    pointer.held = { (held & SDL_BUTTON_LMASK) != 0, (held & SDL_BUTTON_RMASK) != 0, (held & SDL_BUTTON_MMASK) != 0 };
+    return pointer;
 }
 
 void TranslateKey(const SDL_KeyboardEvent& e)
 {
     const int usage = static_cast<int>(e.keysym.scancode);
     const int code = KeyCodeOfUsage(usage);
-    const int vk = VirtualKeyOfUsage(usage);
+    const int virtualKey = VirtualKeyOfUsage(usage);
     const bool down = e.type == SDL_KEYDOWN;
     if (down && code > 0)
         D().keyPressed[code] = true;
-    const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
-    const bool altKey = code == 56 || code == 184;
-    uint32_t message;
-    if (down)
-        message = alt || altKey ? WMSG_SYSKEYDOWN : WMSG_KEYDOWN;
-    else
-        message = alt || altKey ? WMSG_SYSKEYUP : WMSG_KEYUP;
-    if (vk != 0 || code != 0)
-        Push(message, static_cast<uint32_t>(vk),
-            KeyData(static_cast<uint32_t>(code & 0x7F), IsExtendedKeyCode(code), down && e.repeat, !down));
-    // The control characters the desktop types for these keys; text input brings the rest.
-    if (down && !alt) {
-        int ch = 0;
-        switch (e.keysym.scancode) {
-        case SDL_SCANCODE_BACKSPACE:
-            ch = 8;
-            break;
-        case SDL_SCANCODE_TAB:
-            ch = 9;
-            break;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            ch = 13;
-            break;
-        case SDL_SCANCODE_ESCAPE:
-            ch = 27;
-            break;
-        default:
-            break;
-        }
-        if (ch != 0)
-            Push(WMSG_CHAR, static_cast<uint32_t>(ch),
-                KeyData(static_cast<uint32_t>(code & 0x7F), false, e.repeat, false));
-    }
+    if (virtualKey != 0 || code != 0)
+        DecodeKey(code, static_cast<uint32_t>(virtualKey), down, e.repeat != 0, (e.keysym.mod & KMOD_ALT) != 0, Push);
 }
 
-// One SDL event to zero or more messages.
-void Translate(const SDL_Event& e)
+void TranslateText(const SDL_TextInputEvent& e)
+{
+    if (SDL_GetModState() & KMOD_ALT)
+        return;
+    for (const char c : Utf8To1252(e.text))
+        Push(event::Text { static_cast<uint8_t>(c) });
+}
+
+void TranslateWindow(const SDL_WindowEvent& e)
 {
     SdlState& d = D();
-    const bool injected = PlatformInjectionOn();
-    // Keys, text, mouse, controllers and touch: everything from 0x300 up to the clipboard's.
-    if (!injected && e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE)
-        PlatformNoteInput();
-    switch (e.type) {
-    case SDL_QUIT:
-        Push(WMSG_ENDSESSION, 0, 0);
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        Push(event::CloseRequested {});
         break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            Push(WMSG_CLOSE, 0, 0);
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            // A surface of the same size still holds the picture: it only goes out again.
-            if (DrawSurface() && !d.needsRedraw)
-                ShowRects({ SDL_Rect { 0, 0, d.surfaceWidth, d.surfaceHeight } });
-            else
-                Redraw();
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            d.needsRedraw = true;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // A surface of the same size still holds the picture: it only goes out again.
+        if (DrawSurface() && !d.needsRedraw)
+            ShowRects({ SDL_Rect { 0, 0, d.surfaceWidth, d.surfaceHeight } });
+        else
             Redraw();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-            Push(WMSG_ACTIVATE, 1, 0);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-            Push(WMSG_ACTIVATE, 0, 0);
-            break;
-        default:
-            break;
-        }
         break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (!injected)
-            TranslateKey(e.key);
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        d.needsRedraw = true;
+        Redraw();
         break;
-    case SDL_TEXTINPUT:
-        if (!injected && !(SDL_GetModState() & KMOD_ALT)) {
-            for (const char c : Utf8To1252(e.text.text))
-                Push(WMSG_CHAR, static_cast<uint8_t>(c), KeyData(0, false, false, false));
-        }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+        Push(event::Activated { true });
         break;
-    case SDL_MOUSEMOTION: {
-        if (injected)
-            break;
-        const float k = PageUnitsPerWindowPoint();
-        d.motionX += e.motion.xrel * k;
-        d.motionY += e.motion.yrel * k;
-        int32_t x, y;
-        ToPage(e.motion.x, e.motion.y, &x, &y);
-        Push(WMSG_MOUSEMOVE, ButtonBits(e.motion.state | d.mouseButtonsPressed), PointParam(x, y));
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (injected)
-            break;
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        uint32_t message = 0;
-        if (e.button.button == SDL_BUTTON_LEFT)
-            message = down ? WMSG_LBUTTONDOWN : WMSG_LBUTTONUP;
-        else if (e.button.button == SDL_BUTTON_RIGHT)
-            message = down ? WMSG_RBUTTONDOWN : WMSG_RBUTTONUP;
-        else if (e.button.button == SDL_BUTTON_MIDDLE)
-            message = down ? WMSG_MBUTTONDOWN : WMSG_MBUTTONUP;
-        if (message == 0)
-            break;
-        // A button pressed since the last read stays down in the messages too, so the
-        // input system and the read agree (its release message may come before the read).
-        if (down)
-            d.mouseButtonsPressed |= SDL_BUTTON(e.button.button);
-        int32_t x, y;
-        ToPage(e.button.x, e.button.y, &x, &y);
-        Push(message, ButtonBits(SDL_GetMouseState(nullptr, nullptr) | d.mouseButtonsPressed), PointParam(x, y));
-        break;
-    }
-    case SDL_MOUSEWHEEL: {
-        if (injected)
-            break;
-        int notches = e.wheel.y;
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-            notches = -notches;
-        if (notches == 0)
-            break;
-        d.wheel += notches * 120;
-        int mx = 0, my = 0;
-        const uint32_t buttons = SDL_GetMouseState(&mx, &my) | d.mouseButtonsPressed;
-        int32_t x, y;
-        ToPage(mx, my, &x, &y);
-        Push(WMSG_MOUSEWHEEL, (static_cast<uint32_t>(notches * 120) & 0xFFFF) << 16 | ButtonBits(buttons),
-            PointParam(x, y));
-        break;
-    }
-    case SDL_CONTROLLERDEVICEADDED:
-        OpenController(e.cdevice.which);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        CloseController(e.cdevice.which);
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-        if (!injected)
-            ControllerPressed(e.cbutton);
-        break;
-    case SDL_CONTROLLERAXISMOTION:
-        if (!injected)
-            TriggerMoved(e.caxis);
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Push(event::Activated { false });
         break;
     default:
         break;
     }
+}
+
+void TranslateMotion(const SDL_MouseMotionEvent& e)
+{
+    SdlState& d = D();
+    const float k = PageUnitsPerWindowPoint();
+    d.motionX += e.xrel * k;
+    d.motionY += e.yrel * k;
+    Push(event::MouseMoved { PointerAt(e.x, e.y, e.state) });
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& e)
+{
+    event::Button button;
+    if (e.button == SDL_BUTTON_LEFT)
+        button = event::Button::Left;
+    else if (e.button == SDL_BUTTON_RIGHT)
+        button = event::Button::Right;
+    else if (e.button == SDL_BUTTON_MIDDLE)
+        button = event::Button::Middle;
+    else
+        return;
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (down)
+        D().mouseButtonsPressed |= SDL_BUTTON(e.button);
+    Push(event::MouseButton { PointerAt(e.x, e.y, SDL_GetMouseState(nullptr, nullptr)), button, down });
+}
+
+void TranslateWheel(const SDL_MouseWheelEvent& e)
+{
+    int notches = e.y;
+    if (e.direction == SDL_MOUSEWHEEL_FLIPPED)
+        notches = -notches;
+    if (notches == 0)
+        return;
+    D().wheel += notches * 120;
+    int mx = 0, my = 0;
+    const uint32_t buttons = SDL_GetMouseState(&mx, &my);
+    Push(event::MouseWheel { PointerAt(mx, my, buttons), notches * 120 });
+}
+
+// What each SDL event type becomes. Input from the devices is ignored while injection is on.
+struct Decoder {
+    uint32_t type;
+    bool deviceInput;
+    void (*decode)(const SDL_Event& e);
+};
+constexpr Decoder kDecoders[] = {
+    { SDL_QUIT, false, [](const SDL_Event&) { Push(event::EndSession {}); } },
+    { SDL_WINDOWEVENT, false, [](const SDL_Event& e) { TranslateWindow(e.window); } },
+    { SDL_KEYDOWN, true, [](const SDL_Event& e) { TranslateKey(e.key); } },
+    { SDL_KEYUP, true, [](const SDL_Event& e) { TranslateKey(e.key); } },
+    { SDL_TEXTINPUT, true, [](const SDL_Event& e) { TranslateText(e.text); } },
+    { SDL_MOUSEMOTION, true, [](const SDL_Event& e) { TranslateMotion(e.motion); } },
+    { SDL_MOUSEBUTTONDOWN, true, [](const SDL_Event& e) { TranslateButton(e.button); } },
+    { SDL_MOUSEBUTTONUP, true, [](const SDL_Event& e) { TranslateButton(e.button); } },
+    { SDL_MOUSEWHEEL, true, [](const SDL_Event& e) { TranslateWheel(e.wheel); } },
+    { SDL_CONTROLLERDEVICEADDED, false, [](const SDL_Event& e) { OpenController(e.cdevice.which); } },
+    { SDL_CONTROLLERDEVICEREMOVED, false, [](const SDL_Event& e) { CloseController(e.cdevice.which); } },
+    { SDL_CONTROLLERBUTTONDOWN, true, [](const SDL_Event& e) { ControllerPressed(e.cbutton); } },
+    { SDL_CONTROLLERAXISMOTION, true, [](const SDL_Event& e) { TriggerMoved(e.caxis); } },
+};
+
+// One SDL event to zero or more platform events.
+void Translate(const SDL_Event& e)
+{
+    const bool injected = PlatformInjectionOn();
+    // Keys, text, mouse, controllers and touch: everything from 0x300 up to the clipboard's.
+    if (!injected && e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE)
+        PlatformNoteInput();
+    for (const Decoder& decoder : kDecoders)
+        if (decoder.type == e.type) {
+            if (!(decoder.deviceInput && injected))
+                decoder.decode(e);
+            return;
+        }
 }
 
 } // namespace
@@ -285,17 +247,17 @@ void WaitEvent(uint32_t milliseconds)
         Translate(e);
 }
 
-bool PollEvent(WindowMessage* message)
+std::optional<PlatformEvent> PollEvent()
 {
     SdlState& d = D();
     SDL_Event e;
     while (d.pending.empty() && SDL_PollEvent(&e))
         Translate(e);
     if (d.pending.empty())
-        return false;
-    *message = d.pending.front();
+        return std::nullopt;
+    PlatformEvent next = d.pending.front();
     d.pending.pop_front();
-    return true;
+    return next;
 }
 
 void SetCursorVisible(bool visible)

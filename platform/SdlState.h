@@ -1,5 +1,5 @@
 // SdlState: what the SDL backend's two files share - the window and the page last shown, the
-// messages waiting, the devices - and the calls each makes into the other.
+// events waiting, the devices - and the calls each makes into the other.
 #pragma once
 
 #include "platform/Backends.h"
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ struct SdlState {
     // The page's size: the logical client area.
     int32_t pageWidth = 640;
     int32_t pageHeight = 480;
-    std::deque<WindowMessage> pending;
+    std::deque<PlatformEvent> pending;
     float motionX = 0.0f, motionY = 0.0f;
     int32_t wheel = 0;
     // Presses seen in events since the last read of the device. SDL's own state shows only
@@ -74,7 +75,7 @@ bool Redraw();
 // Events and devices (SdlInput.cpp).
 void OpenController(int deviceIndex);
 void WaitEvent(uint32_t milliseconds);
-bool PollEvent(WindowMessage* message);
+std::optional<PlatformEvent> PollEvent();
 void SetCursorVisible(bool visible);
 void ReadKeyboard(uint8_t state[256]);
 void ReadMouse(PlatformMouse* mouse);

@@ -386,7 +386,7 @@ void TestDriver::BeforeStep(uint32_t step)
             break;
         }
         case ScriptEvent::Quit:
-            PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
+            PlatformPostEvent(event::CloseRequested {});
             break;
         }
     }

@@ -55,7 +55,7 @@ ChooseLevelScreen::ChooseLevelScreen(ScreenHost& app, Mode mode)
 
 GfxTreeCtrl* ChooseLevelScreen::Tree() const
 {
-    return dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+    return dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(kTree));
 }
 
 bool ChooseLevelScreen::Enter()
@@ -67,15 +67,15 @@ bool ChooseLevelScreen::Enter()
     m_dateLine.clear();
 
     GuiManager& gui = GuiManager::Instance();
-    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, 27));
+    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanel));
     Component* back = m_app.CreateImageButton(560, 400, 100, 50, m_app.LoadImage("gfx\\button1.igf"),
-        m_app.LoadImage("gfx\\button2.igf"), m_app.LoadImage("gfx\\button3.igf"), "", 1, panel);
-    m_app.CreateLabel(356, 280, 256, 20, "", 41, panel, 3);
-    m_app.CreateLabel(356, 305, 256, 20, "", 42, panel, 3);
+        m_app.LoadImage("gfx\\button2.igf"), m_app.LoadImage("gfx\\button3.igf"), "", kBack, panel);
+    m_app.CreateLabel(356, 280, 256, 20, "", kSetTextLabel, panel, 3);
+    m_app.CreateLabel(356, 305, 256, 20, "", kDateLabel, panel, 3);
     if (m_mode == Mode::Play)
         m_app.CreateLabel(356, 335, 256, 20, "", kReasonLabel, panel, 3);
 
-    auto tree = std::make_unique<GfxTreeCtrl>(60, 80, 240, 300, 7, 2);
+    auto tree = std::make_unique<GfxTreeCtrl>(60, 80, 240, 300, 7, kTree);
     tree->SetFont(m_app.LargeFont());
     for (int i = 1; i <= kUnplayableIcon + 1; ++i) {
         char name[32];
@@ -91,28 +91,30 @@ bool ChooseLevelScreen::Enter()
     CImage* small[3] = { m_app.LoadImage("gfx\\mbutton1.igf"), m_app.LoadImage("gfx\\mbutton2.igf"),
         m_app.LoadImage("gfx\\mbutton3.igf") };
     if (m_mode == Mode::Play) {
-        m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(0), 3, panel)->SetVisible(false);
+        m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(0), kPlay, panel)
+            ->SetVisible(false);
     } else {
-        m_app.CreateImageButton(240, 400, 100, 50, big[0], big[1], big[2], texts.Get(1), 4, panel);
-        m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(2), 5, panel)->SetVisible(false);
-        m_app.CreateImageButton(340, 340, 80, 50, small[0], small[1], small[2], texts.Get(16), 51, panel)
+        m_app.CreateImageButton(240, 400, 100, 50, big[0], big[1], big[2], texts.Get(1), kNewSet, panel);
+        m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(2), kEdit, panel)
             ->SetVisible(false);
-        m_app.CreateImageButton(430, 340, 80, 50, small[0], small[1], small[2], texts.Get(17), 52, panel)
+        m_app.CreateImageButton(340, 340, 80, 50, small[0], small[1], small[2], texts.Get(16), kMoveUp, panel)
             ->SetVisible(false);
-        m_app.CreateImageButton(520, 340, 80, 50, small[0], small[1], small[2], texts.Get(20), 53, panel)
+        m_app.CreateImageButton(430, 340, 80, 50, small[0], small[1], small[2], texts.Get(17), kMoveDown, panel)
+            ->SetVisible(false);
+        m_app.CreateImageButton(520, 340, 80, 50, small[0], small[1], small[2], texts.Get(20), kDelete, panel)
             ->SetVisible(false);
     }
     m_app.AttachHotTip(back, texts.Get(15), panel);
     // Without text until the pointer rests on a level that cannot be started.
     m_treeTip = m_app.AttachHotTip(Tree(), "", panel);
     if (m_mode == Mode::Edit) {
-        m_app.AttachHotTipById(4, texts.Get(13), panel);
-        m_app.AttachHotTipById(5, texts.Get(14), panel);
-        m_app.AttachHotTipById(51, texts.Get(18), panel);
-        m_app.AttachHotTipById(52, texts.Get(19), panel);
-        m_app.AttachHotTipById(53, texts.Get(21), panel);
+        m_app.AttachHotTipById(kNewSet, texts.Get(13), panel);
+        m_app.AttachHotTipById(kEdit, texts.Get(14), panel);
+        m_app.AttachHotTipById(kMoveUp, texts.Get(18), panel);
+        m_app.AttachHotTipById(kMoveDown, texts.Get(19), panel);
+        m_app.AttachHotTipById(kDelete, texts.Get(21), panel);
     } else {
-        m_app.AttachHotTipById(3, texts.Get(12), panel);
+        m_app.AttachHotTipById(kPlay, texts.Get(12), panel);
     }
     return true;
 }
@@ -121,7 +123,7 @@ void ChooseLevelScreen::Leave()
 {
     m_treeTip = nullptr;
     GuiManager& gui = GuiManager::Instance();
-    const int32_t ids[] = { 27, kNewSetDialog, kDeleteDialog, kNoticeDialog };
+    const int32_t ids[] = { kPanel, kNewSetDialog, kDeleteDialog, kNoticeDialog };
     for (int32_t id : ids)
         gui.CloseById(id);
 }
@@ -256,21 +258,21 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
         // otherwise stay with the level chosen before, which the list no longer marks (and
         // which may have been deleted meanwhile).
         if (m_mode == Mode::Edit) {
-            for (int32_t id : { 5, 51, 52, 53 })
+            for (int32_t id : { kEdit, kMoveUp, kMoveDown, kDelete })
                 show(id, false);
         } else {
-            show(3, false);
+            show(kPlay, false);
         }
         m_app.SetPreview(false);
         m_setText.clear();
         m_dateLine.clear();
-        for (int32_t id : { 41, 42, kReasonLabel })
+        for (int32_t id : { kSetTextLabel, kDateLabel, kReasonLabel })
             if (Component* label = gui.FindById(id))
                 label->SetCaption("");
         return true;
     }
     if (m_mode == Mode::Edit)
-        for (int32_t id : { 51, 52, 53 })
+        for (int32_t id : { kMoveUp, kMoveDown, kDelete })
             show(id, true);
     GameProgress& progress = m_app.Progress();
     progress.set = tree->GetText(parent);
@@ -291,9 +293,9 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
             m_setText = texts.Get(11);
             m_dateLine.clear();
         }
-        if (Component* label = gui.FindById(41))
+        if (Component* label = gui.FindById(kSetTextLabel))
             label->SetCaption(texts.Get(9) + " " + m_setText);
-        if (Component* label = gui.FindById(42))
+        if (Component* label = gui.FindById(kDateLabel))
             label->SetCaption(m_dateLine);
     }
     if (Component* label = gui.FindById(kReasonLabel)) {
@@ -334,21 +336,21 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
     switch (message->msg) {
     case MsgButtonClicked: {
         ScreenHost& app = m_app;
-        if (message->id == 1) {
+        if (message->id == kBack) {
             app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
             return true;
         }
-        if (message->id == 3) {
+        if (message->id == kPlay) {
             StartSelected();
             return true;
         }
         if (m_mode != Mode::Edit)
             return false;
         switch (message->id) {
-        case 5:
+        case kEdit:
             OpenEditor();
             return true;
-        case 4:
+        case kNewSet:
             OpenNewSetDialog();
             break;
         case kOkButton:
@@ -365,11 +367,11 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
         case kNoticeOk:
             gui.CloseById(kNoticeDialog);
             break;
-        case 51:
-        case 52:
-            MoveSelected(message->id == 51);
+        case kMoveUp:
+        case kMoveDown:
+            MoveSelected(message->id == kMoveUp);
             break;
-        case 53:
+        case kDelete:
             OpenDeleteDialog();
             break;
         default:
@@ -378,7 +380,7 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
         return false;
     }
     case MsgTreeSelChanged:
-        if (message->id == 2)
+        if (message->id == kTree)
             return Select(message->p1, message->p2);
         return false;
     case MsgEditEnter:
@@ -387,16 +389,16 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
             ConfirmNewSet();
         return false;
     case MsgTreeDoubleClick:
-        if (message->id != 2)
+        if (message->id != kTree)
             return false;
-        if (visible(5))
+        if (visible(kEdit))
             OpenEditor();
-        else if (visible(3))
+        else if (visible(kPlay))
             StartSelected();
         return false;
     case MsgTreeExpanded:
     case MsgTreeCollapsed:
-        if (message->id != 2)
+        if (message->id != kTree)
             return false;
         // Only a set's folder opens and closes: a level row that is double-clicked keeps its
         // own icon (its mark of solved, locked or cannot be played).

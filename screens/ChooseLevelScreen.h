@@ -53,6 +53,18 @@ public:
     static std::string LevelReason(LevelFault fault, bool locked, int n);
     // Tree icon of a level that cannot be played (gfx\folder7.igf).
     static constexpr int32_t kUnplayableIcon = 6;
+    // Widget ids of the screen.
+    static constexpr int32_t kPanel = 27;
+    static constexpr int32_t kBack = 1;
+    static constexpr int32_t kTree = 2;
+    static constexpr int32_t kPlay = 3; // play mode
+    static constexpr int32_t kNewSet = 4; // edit mode from here to kDelete
+    static constexpr int32_t kEdit = 5;
+    static constexpr int32_t kMoveUp = 51;
+    static constexpr int32_t kMoveDown = 52;
+    static constexpr int32_t kDelete = 53;
+    static constexpr int32_t kSetTextLabel = 41;
+    static constexpr int32_t kDateLabel = 42;
     // The line under the preview that says why the selected level cannot be started (play mode).
     static constexpr int32_t kReasonLabel = 43;
 

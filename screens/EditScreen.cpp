@@ -557,7 +557,7 @@ void EditScreen::HandleKeys()
     const bool escape = input.WasPressed(KEY_ESCAPE);
     const bool testPlay = input.WasPressed(kKeyTestPlay);
     const bool check = input.WasPressed(kKeyCheck);
-    const bool s = input.WasPressed(kKeyS), z = input.WasPressed(kKeyZ), y = input.WasPressed(kKeyY);
+    const bool s = input.WasPressed(KEY_S), z = input.WasPressed(KEY_Z), y = input.WasPressed(KEY_Y);
     GuiManager& gui = GuiManager::Instance();
     if (DialogOpen()) {
         if (!escape)

@@ -4,6 +4,7 @@
 
 #include "game/LevelHistory.h"
 #include "game/LevelRecord.h"
+#include "input/InputRecord.h"
 #include "screens/LevelChecker.h"
 #include "screens/ScreenBase.h"
 
@@ -52,12 +53,9 @@ public:
         kNoticeOk = 81,
     };
     // Keys besides Escape: F5 test play, F6 check, Ctrl+S save, Ctrl+Z undo, Ctrl+Y and
-    // Ctrl+Shift+Z redo (key codes).
-    static constexpr int kKeyTestPlay = 63;
-    static constexpr int kKeyCheck = 64;
-    static constexpr int kKeyS = 31;
-    static constexpr int kKeyZ = 44;
-    static constexpr int kKeyY = 21;
+    // Ctrl+Shift+Z redo.
+    static constexpr int kKeyTestPlay = KEY_F5;
+    static constexpr int kKeyCheck = KEY_F6;
     static constexpr int kPaletteSize = 72;
     static constexpr int32_t kMessageLength = 999;
 

@@ -38,26 +38,27 @@ bool GameOverScreen::Enter()
     GuiManager& gui = GuiManager::Instance();
     m_qualified = m_app.Scores().RankFor(m_app.GameVariables().GetInt("score")) != 0;
     if (m_qualified) {
-        auto* label = gui.AddChild(std::make_unique<GfxLabel>(120, 240, 400, 20, texts.Get(2), 3, 18));
+        auto* label = gui.AddChild(std::make_unique<GfxLabel>(120, 240, 400, 20, texts.Get(2), 3, kNameLabel));
         label->SetFont(m_app.LargeFont());
         // The name takes no more than the field shows; the score table cuts a longer one.
-        auto* edit = gui.AddChild(std::make_unique<GfxEdit>(220, 269, 200, 22, 19, 0));
+        auto* edit = gui.AddChild(std::make_unique<GfxEdit>(220, 269, 200, 22, kNameField, 0));
         edit->SetFont(m_app.FieldFont());
         edit->SetFitWidth(true);
         gui.SetFocus(edit);
     }
     const std::string heading = texts.Get(m_ending == Ending::Mastered ? 3 : 0);
-    Component* title = m_app.CreateLabel(120, 208, 400, 30, heading, 50, nullptr, 3);
+    Component* title = m_app.CreateLabel(120, 208, 400, 30, heading, kTitle, nullptr, 3);
     title->SetFont(m_app.SmallFont());
     m_app.CreateImageButton(240, 350, 100, 50, m_app.LoadImage("gfx\\bigbutton1.igf"),
-        m_app.LoadImage("gfx\\bigbutton2.igf"), m_app.LoadImage("gfx\\bigbutton3.igf"), texts.Get(1), 14, nullptr);
+        m_app.LoadImage("gfx\\bigbutton2.igf"), m_app.LoadImage("gfx\\bigbutton3.igf"), texts.Get(1), kOkButton,
+        nullptr);
     return true;
 }
 
 void GameOverScreen::Leave()
 {
     GuiManager& gui = GuiManager::Instance();
-    for (int32_t id : { 18, 19, 14, 50 })
+    for (int32_t id : { kNameLabel, kNameField, kOkButton, kTitle })
         gui.CloseById(id);
 }
 
@@ -75,7 +76,7 @@ void GameOverScreen::EnterName()
 {
     if (!m_qualified || m_saved)
         return;
-    Component* edit = GuiManager::Instance().FindById(19);
+    Component* edit = GuiManager::Instance().FindById(kNameField);
     if (!edit)
         return;
     m_saved = true;
@@ -115,7 +116,7 @@ void GameOverScreen::PollInput()
 
 bool GameOverScreen::HandleEvent(GuiMessage* message)
 {
-    if (message->msg != MsgButtonClicked || message->id != 14)
+    if (message->msg != MsgButtonClicked || message->id != kOkButton)
         return false;
     EnterName();
     ScreenHost& app = m_app;

@@ -3,10 +3,18 @@
 
 #include "screens/ScreenBase.h"
 
+#include <cstdint>
+
 class GameOverScreen : public ScreenBase {
 public:
     // How the game ended: the title says so.
     enum class Ending { LivesLost, Mastered };
+
+    // Widget ids of the screen (the name's label and field only after a new high score).
+    static constexpr int32_t kTitle = 50;
+    static constexpr int32_t kNameLabel = 18;
+    static constexpr int32_t kNameField = 19;
+    static constexpr int32_t kOkButton = 14;
 
     explicit GameOverScreen(ScreenHost& app, Ending ending = Ending::LivesLost);
 

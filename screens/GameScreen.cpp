@@ -3,12 +3,14 @@
 
 #include "files/TextTable.h"
 #include "game/Playfield.h"
+#include "game/RunStore.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
 #include "graphics/TextPlace.h"
 #include "gui/GuiEvent.h"
 #include "screens/BoardPainter.h"
+#include "screens/PauseScreen.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -26,7 +28,14 @@ bool GameScreen::Enter()
 {
     m_texts = &TextTableStore::Instance().Find("Game");
     Playfield& field = ThePlayfield();
-    field.SetHost(m_app.Host());
+    ScreenHost& app = m_app;
+    m_recorder.SetHandlers(
+        [&app](RunFile& run) {
+            run = NewRun(
+                app.Progress().set, app.Progress().level, app.GameVariables().GetInt("Difficulty"), app.ProfileName());
+        },
+        [](RunFile&& run) { (void)RunStore::Save(run); });
+    field.SetHost(m_recorder.Wrap(m_app.Host()));
     field.controls = GameSettings::Read(m_app.GameVariables()).controls;
     m_app.ShowCursor(false);
     const bool started = m_app.Progress().StartGame(field, m_app.GameVariables(), m_stepMs);
@@ -38,6 +47,7 @@ void GameScreen::Leave()
 {
     m_app.SetFrameTime(20.0f);
     m_app.ShowCursor(true);
+    m_recorder.Leave(ThePlayfield());
     ThePlayfield().SetHost({});
 }
 
@@ -50,16 +60,18 @@ void GameScreen::PollInput()
     // set change them while a level runs.
     field.controls = GameSettings::Read(variables).controls;
     PullCounters(field, variables);
+    // A screen the rules replace is deleted only after the update: its recorder closes it.
+    RunRecorder& recorder = m_recorder;
+    recorder.BeginUpdate(field);
     field.UpdateRules();
+    recorder.EndUpdate();
     PushCounters(field, variables);
 }
 
 bool GameScreen::HandleEvent(GuiMessage* message)
 {
-    if (message->msg == MsgButtonClicked && message->id == 17) {
-        Playfield& field = ThePlayfield();
-        field.KillBall();
-        field.dying = 170;
+    if (message->msg == MsgButtonClicked && message->id == PauseScreen::kRetry) {
+        m_recorder.Retry(ThePlayfield());
     }
     return false;
 }

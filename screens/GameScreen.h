@@ -1,6 +1,7 @@
 // GameScreen: plays the levels of the current set - runs the rules every update and draws the board.
 #pragma once
 
+#include "game/RunRecorder.h"
 #include "gui/GuiEvent.h"
 #include "screens/ScreenBase.h"
 
@@ -22,7 +23,7 @@ public:
     void Leave() override;
     void Draw(CGfxPage* page) override;
     void PollInput() override;
-    // A click from id 17 (the pause menu's retry) kills the ball: the life goes 30 updates later.
+    // A click of the pause menu's retry (PauseScreen::kRetry) kills the ball: the life goes 30 updates later.
     bool HandleEvent(GuiMessage* message) override;
 
     // Widest line of the level message in pixels.
@@ -60,4 +61,6 @@ public:
 private:
     const TextTable* m_texts = nullptr;
     int32_t m_stepMs = 20;
+    // Every level played here is recorded into the run store (game/RunStore.h).
+    RunRecorder m_recorder;
 };

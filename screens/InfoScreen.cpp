@@ -65,17 +65,17 @@ bool InfoScreen::Enter()
 {
     const TextTable& texts = TextTableStore::Instance().Find("Info");
     GuiManager& gui = GuiManager::Instance();
-    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, 27));
+    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanel));
     m_page = 0;
     CImage* normal = m_app.LoadImage("gfx\\bigbutton1.igf");
     CImage* hover = m_app.LoadImage("gfx\\bigbutton2.igf");
     CImage* pressed = m_app.LoadImage("gfx\\bigbutton3.igf");
-    m_app.CreateImageButton(40, 410, 100, 50, normal, hover, pressed, texts.Get(24), 7, panel);
-    m_app.CreateImageButton(240, 410, 100, 50, normal, hover, pressed, texts.Get(25), 8, panel);
-    m_app.CreateImageButton(440, 410, 100, 50, normal, hover, pressed, texts.Get(26), 6, panel);
-    m_app.AttachHotTipById(7, texts.Get(27), panel);
-    m_app.AttachHotTipById(8, texts.Get(28), panel);
-    m_app.AttachHotTipById(6, texts.Get(29), panel);
+    m_app.CreateImageButton(40, 410, 100, 50, normal, hover, pressed, texts.Get(24), kPrevious, panel);
+    m_app.CreateImageButton(240, 410, 100, 50, normal, hover, pressed, texts.Get(25), kNext, panel);
+    m_app.CreateImageButton(440, 410, 100, 50, normal, hover, pressed, texts.Get(26), kBack, panel);
+    m_app.AttachHotTipById(kPrevious, texts.Get(27), panel);
+    m_app.AttachHotTipById(kNext, texts.Get(28), panel);
+    m_app.AttachHotTipById(kBack, texts.Get(29), panel);
     Component* title = m_app.CreateLabel(180, 25, 280, 30, texts.Get(0), 0, panel, 3);
     title->SetFont(m_app.SmallFont());
     BuildPage();
@@ -86,12 +86,12 @@ void InfoScreen::BuildPage()
 {
     const TextTable& texts = TextTableStore::Instance().Find("Info");
     GuiManager& gui = GuiManager::Instance();
-    Component* panel = gui.FindById(27);
+    Component* panel = gui.FindById(kPanel);
     for (const PageLabel& l : kLabels[m_page])
-        m_app.CreateLabel(l.x, l.y, l.w, l.h, texts.Get(l.entry), 49, panel, 16);
-    if (Component* previous = gui.FindById(7))
+        m_app.CreateLabel(l.x, l.y, l.w, l.h, texts.Get(l.entry), kPageText, panel, 16);
+    if (Component* previous = gui.FindById(kPrevious))
         previous->SetVisible(m_page != 0);
-    if (Component* next = gui.FindById(8))
+    if (Component* next = gui.FindById(kNext))
         next->SetVisible(m_page < kPageCount - 1);
 }
 
@@ -99,14 +99,14 @@ void InfoScreen::ClearPage()
 {
     GuiManager& gui = GuiManager::Instance();
     // FindById skips closed components, so each call finds the next label.
-    while (gui.FindById(49))
-        gui.CloseById(49);
+    while (gui.FindById(kPageText))
+        gui.CloseById(kPageText);
 }
 
 void InfoScreen::Leave()
 {
     ClearPage();
-    GuiManager::Instance().CloseById(27);
+    GuiManager::Instance().CloseById(kPanel);
 }
 
 void InfoScreen::Draw(CGfxPage* page)
@@ -122,22 +122,22 @@ void InfoScreen::Draw(CGfxPage* page)
 
 void InfoScreen::PollInput()
 {
-    BackPressedClicks(GetInputSystem(), *this, 6);
+    BackPressedClicks(GetInputSystem(), *this, kBack);
 }
 
 bool InfoScreen::HandleEvent(GuiMessage* message)
 {
     if (message->msg != MsgButtonClicked)
         return false;
-    if (message->id == 7 && m_page > 0) {
+    if (message->id == kPrevious && m_page > 0) {
         ClearPage();
         --m_page;
         BuildPage();
-    } else if (message->id == 8 && m_page < kPageCount - 1) {
+    } else if (message->id == kNext && m_page < kPageCount - 1) {
         ClearPage();
         ++m_page;
         BuildPage();
-    } else if (message->id == 6) {
+    } else if (message->id == kBack) {
         ScreenHost& app = m_app;
         app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
     }

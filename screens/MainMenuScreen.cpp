@@ -25,7 +25,7 @@ MainMenuScreen::MainMenuScreen(ScreenHost& app)
 
 bool MainMenuScreen::Enter()
 {
-    Screen* panel = GuiManager::Instance().AddChild(std::make_unique<Screen>(0, 0, 640, 480, 27));
+    Screen* panel = GuiManager::Instance().AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanel));
     const TextTable& texts = TextTableStore::Instance().Find("MainMenu");
     CImage* normal = m_app.LoadImage("gfx\\bigbutton1.igf");
     CImage* hover = m_app.LoadImage("gfx\\bigbutton2.igf");
@@ -33,14 +33,14 @@ bool MainMenuScreen::Enter()
     struct Big {
         int entry, x, y, id;
     };
-    for (const Big& b : { Big { 0, 40, 350, 3 }, Big { 1, 240, 350, 5 }, Big { 2, 440, 350, 25 },
-             Big { 3, 40, 410, 23 }, Big { 4, 240, 410, 20 }, Big { 5, 440, 410, 6 } })
+    for (const Big& b : { Big { 0, 40, 350, kPlay }, Big { 1, 240, 350, kEditor }, Big { 2, 440, 350, kProfiles },
+             Big { 3, 40, 410, kOptions }, Big { 4, 240, 410, kInfo }, Big { 5, 440, 410, kQuit } })
         m_app.CreateImageButton(b.x, b.y, 100, 50, normal, hover, pressed, texts.Get(b.entry), b.id, panel);
     GfxButton* online = m_app.CreateImageButton(500, 310, 100, 30, m_app.LoadImage("gfx\\mbutton1.igf"),
-        m_app.LoadImage("gfx\\mbutton2.igf"), m_app.LoadImage("gfx\\mbutton3.igf"), texts.Get(12), 11, panel);
+        m_app.LoadImage("gfx\\mbutton2.igf"), m_app.LoadImage("gfx\\mbutton3.igf"), texts.Get(12), kOnline, panel);
     online->SetFont(m_app.LargeFont());
     m_app.AttachHotTip(online, texts.Get(13), panel);
-    const int32_t tipIds[] = { 3, 5, 25, 23, 20, 6 };
+    const int32_t tipIds[] = { kPlay, kEditor, kProfiles, kOptions, kInfo, kQuit };
     for (int i = 0; i < 6; ++i)
         m_app.AttachHotTipById(tipIds[i], texts.Get(6 + i), panel);
     return true;
@@ -48,7 +48,7 @@ bool MainMenuScreen::Enter()
 
 void MainMenuScreen::Leave()
 {
-    GuiManager::Instance().CloseById(27);
+    GuiManager::Instance().CloseById(kPanel);
 }
 
 void MainMenuScreen::Draw(CGfxPage* page)
@@ -73,25 +73,25 @@ bool MainMenuScreen::HandleEvent(GuiMessage* message)
         return false;
     ScreenHost& app = m_app;
     switch (message->id) {
-    case 3:
+    case kPlay:
         app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Play));
         break;
-    case 5:
+    case kEditor:
         app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Edit));
         break;
-    case 20:
+    case kInfo:
         app.Screens().ChangeScreen(std::make_unique<InfoScreen>(app));
         break;
-    case 23:
+    case kOptions:
         app.Screens().ChangeScreen(std::make_unique<OptionsScreen>(app, false));
         break;
-    case 25:
+    case kProfiles:
         app.Screens().ChangeScreen(std::make_unique<ProfilesScreen>(app));
         break;
-    case 6:
+    case kQuit:
         app.RequestQuit();
         break;
-    case 11:
+    case kOnline:
         app.Screens().ChangeScreen(std::make_unique<OnlineScreen>(app));
         break;
     default:

@@ -3,8 +3,20 @@
 
 #include "screens/ScreenBase.h"
 
+#include <cstdint>
+
 class MainMenuScreen : public ScreenBase {
 public:
+    // Widget ids of the screen.
+    static constexpr int32_t kPanel = 27;
+    static constexpr int32_t kPlay = 3;
+    static constexpr int32_t kEditor = 5;
+    static constexpr int32_t kProfiles = 25;
+    static constexpr int32_t kOptions = 23;
+    static constexpr int32_t kInfo = 20;
+    static constexpr int32_t kQuit = 6;
+    static constexpr int32_t kOnline = 11;
+
     explicit MainMenuScreen(ScreenHost& app);
 
     bool Enter() override;

@@ -10,6 +10,7 @@ class MasteredScreen : public ScreenBase {
 public:
     explicit MasteredScreen(ScreenHost& app);
 
+    // Widget ids of the screen.
     static constexpr int32_t kPanelId = 27;
     static constexpr int32_t kOkButton = 14;
     // The panel under the texts and the button, in page pixels.

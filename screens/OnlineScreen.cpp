@@ -152,7 +152,7 @@ bool OnlineScreen::Enter()
 
     // 2. The panel and its widgets, in order, with their hot tips.
     GuiManager& gui = GuiManager::Instance();
-    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, PanelId));
+    Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanel));
     CBitmapFont* font = m_app.LargeFont();
     auto label = [&](int32_t x, int32_t y, int32_t w, const std::string& text) {
         GfxLabel* made = panel->AddChild(std::make_unique<GfxLabel>(x, y, w, 20, text, 12, 0));
@@ -167,16 +167,16 @@ bool OnlineScreen::Enter()
         return made;
     };
     label(40, 50, 150, Text(TXT_PROXY_HOST));
-    field(200, 50, ProxyHostId, 0, m_systemProxyHost);
-    m_app.AttachHotTipById(ProxyHostId, Text(TXT_PROXY_HOST_TIP), panel);
+    field(200, 50, kProxyHost, 0, m_systemProxyHost);
+    m_app.AttachHotTipById(kProxyHost, Text(TXT_PROXY_HOST_TIP), panel);
     label(40, 80, 150, Text(TXT_PROXY_PORT));
-    field(200, 80, ProxyPortId, EditDigits | EditNoMinus, m_systemProxyPort);
-    m_app.AttachHotTipById(ProxyPortId, Text(TXT_PROXY_PORT_TIP), panel);
+    field(200, 80, kProxyPort, EditDigits | EditNoMinus, m_systemProxyPort);
+    m_app.AttachHotTipById(kProxyPort, Text(TXT_PROXY_PORT_TIP), panel);
     label(40, 20, 560, Text(TXT_INTRO));
     label(40, 110, 560, Text(TXT_PROXY_HINT));
     label(40, 370, 150, Text(TXT_SERVER));
-    field(200, 370, ServerId, 0, m_shownServer);
-    m_app.AttachHotTipById(ServerId, Text(TXT_SERVER_TIP), panel);
+    field(200, 370, kServer, 0, m_shownServer);
+    m_app.AttachHotTipById(kServer, Text(TXT_SERVER_TIP), panel);
     m_detailLabel = label(40, 400, 560, "");
     m_statusLabel = label(40, 430, 310, "");
     auto button = [&](int32_t x, int32_t w, int textEntry, int32_t id, int tipEntry) {
@@ -186,8 +186,8 @@ bool OnlineScreen::Enter()
             made->SetFont(font);
         m_app.AttachHotTipById(id, Text(tipEntry), panel);
     };
-    button(370, 100, TXT_SEND, SendId, TXT_SEND_TIP);
-    button(540, 80, TXT_BACK, BackId, TXT_BACK_TIP);
+    button(370, 100, TXT_SEND, kSend, TXT_SEND_TIP);
+    button(540, 80, TXT_BACK, kBack, TXT_BACK_TIP);
 
     if (OnlineServerBase(m_shownServer).empty())
         ShowStatus(Text(TXT_NO_SERVER), Text(TXT_NO_SERVER_HOW));
@@ -202,7 +202,7 @@ void OnlineScreen::Leave()
     m_busy = false;
     m_statusLabel = nullptr;
     m_detailLabel = nullptr;
-    GuiManager::Instance().CloseById(PanelId);
+    GuiManager::Instance().CloseById(kPanel);
 }
 
 void OnlineScreen::Draw(CGfxPage* page)
@@ -227,7 +227,7 @@ void OnlineScreen::PollInput()
     const std::string server = m_app.GameVariables().GetString("OnlineServer");
     if (server != m_shownServer) {
         m_shownServer = server;
-        SetFieldText(ServerId, server);
+        SetFieldText(kServer, server);
         if (!m_busy)
             ShowStatus(Text(server.empty() ? TXT_NO_SERVER : TXT_START), server.empty() ? Text(TXT_NO_SERVER_HOW) : "");
     }
@@ -240,10 +240,10 @@ bool OnlineScreen::HandleEvent(GuiMessage* message)
 {
     if (message->msg != MsgButtonClicked)
         return false;
-    if (message->id == BackId) {
+    if (message->id == kBack) {
         ScreenHost& app = m_app;
         app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
-    } else if (message->id == SendId && !m_busy) {
+    } else if (message->id == kSend && !m_busy) {
         Send();
     }
     return false;
@@ -252,7 +252,7 @@ bool OnlineScreen::HandleEvent(GuiMessage* message)
 void OnlineScreen::Send()
 {
     // The server field is the setting's editor: what it holds is kept.
-    const std::string server = Trim(FieldText(ServerId));
+    const std::string server = Trim(FieldText(kServer));
     m_app.GameVariables().SetString("OnlineServer", server);
     m_shownServer = server;
     m_base = OnlineServerBase(server);
@@ -277,8 +277,8 @@ void OnlineScreen::Send()
 
 void OnlineScreen::ApplyProxyFields(bool& ok)
 {
-    const std::string host = Trim(FieldText(ProxyHostId));
-    const std::string port = Trim(FieldText(ProxyPortId));
+    const std::string host = Trim(FieldText(kProxyHost));
+    const std::string port = Trim(FieldText(kProxyPort));
     // Empty fields, or the system's proxy as the screen showed it: the system's settings, with the
     // credentials and exclusions they carry.
     if (host.empty() || (host == m_systemProxyHost && port == m_systemProxyPort)) {
@@ -403,7 +403,7 @@ void OnlineScreen::ShowStatus(const std::string& status, const std::string& deta
 
 void OnlineScreen::EnableSend(bool on)
 {
-    if (Component* send = GuiManager::Instance().FindById(SendId))
+    if (Component* send = GuiManager::Instance().FindById(kSend))
         send->Enable(on);
 }
 

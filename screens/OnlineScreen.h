@@ -33,12 +33,12 @@ class OnlineScreen : public ScreenBase {
 public:
     // Widget ids.
     enum : int32_t {
-        PanelId = 27,
-        BackId = 1,
-        SendId = 54,
-        ProxyHostId = 55,
-        ProxyPortId = 56,
-        ServerId = 57,
+        kPanel = 27,
+        kBack = 1,
+        kSend = 54,
+        kProxyHost = 55,
+        kProxyPort = 56,
+        kServer = 57,
     };
 
     explicit OnlineScreen(ScreenHost& app);

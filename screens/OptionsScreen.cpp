@@ -14,15 +14,13 @@
 #include "screens/ListLook.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MenuKeys.h"
+#include "screens/PauseScreen.h"
 #include "screens/ScreenHost.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-constexpr int32_t kPanelId = 45;
-constexpr int32_t kKeyListId = 24;
 
 const TextTable& Texts()
 {
@@ -55,7 +53,7 @@ bool OptionsScreen::Enter()
 {
     const TextTable& texts = Texts();
     m_waiting = false;
-    Screen* panel = GuiManager::Instance().AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanelId));
+    Screen* panel = GuiManager::Instance().AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanel));
     CImage* left[3]
         = { m_app.LoadImage("gfx\\left1.igf"), m_app.LoadImage("gfx\\left2.igf"), m_app.LoadImage("gfx\\left3.igf") };
     CImage* right[3] = { m_app.LoadImage("gfx\\right1.igf"), m_app.LoadImage("gfx\\right2.igf"),
@@ -67,16 +65,16 @@ bool OptionsScreen::Enter()
     if (Component* title = m_app.CreateLabel(150, 25, 340, 30, texts.Get(18), 0, panel, 3))
         title->SetFont(m_app.SmallFont());
     m_app.CreateLabel(120, 90, 140, 20, texts.Get(3), 0, panel, 0);
-    arrows(90, 7, 8);
-    m_app.CreateLabel(420, 90, 80, 20, "", 34, panel, 0);
+    arrows(90, kVolumeDown, kVolumeUp);
+    m_app.CreateLabel(420, 90, 80, 20, "", kVolumeLabel, panel, 0);
     m_app.CreateLabel(120, 130, 140, 20, texts.Get(4), 0, panel, 0);
-    arrows(130, 9, 10);
-    m_app.CreateLabel(420, 130, 80, 20, texts.Get(5), 33, panel, 0);
+    arrows(130, kEasier, kHarder);
+    m_app.CreateLabel(420, 130, 80, 20, texts.Get(5), kDifficultyLabel, panel, 0);
     m_app.CreateLabel(120, 170, 140, 20, texts.Get(8), 0, panel, 0);
-    arrows(170, 43, 44);
+    arrows(170, kPreviousPattern, kNextPattern);
     m_app.CreateLabel(250, 240, 140, 20, texts.Get(9), 0, panel, 0);
 
-    auto list = std::make_unique<GfxListCtrl>(100, 270, 440, 110, ListMouseSelects | ListShowHeader, kKeyListId);
+    auto list = std::make_unique<GfxListCtrl>(100, 270, 440, 110, ListMouseSelects | ListShowHeader, kKeyList);
     list->SetFont(m_app.LargeFont());
     ApplyListLook(m_app, *list);
     list->AddColumn(texts.Get(1), 150, 0);
@@ -90,15 +88,15 @@ bool OptionsScreen::Enter()
 
     // Over the game the button stays above the status bar.
     m_app.CreateImageButton(440, m_overlay ? kOverlayBackTop : 410, 100, 50, m_app.LoadImage("gfx\\bigbutton1.igf"),
-        m_app.LoadImage("gfx\\bigbutton2.igf"), m_app.LoadImage("gfx\\bigbutton3.igf"), texts.Get(0), 1, panel);
+        m_app.LoadImage("gfx\\bigbutton2.igf"), m_app.LoadImage("gfx\\bigbutton3.igf"), texts.Get(0), kBack, panel);
     ShowVolume();
     ShowDifficulty(m_app.GameVariables().GetInt("Difficulty"));
 
     m_app.AttachHotTip(keys, texts.Get(10), panel);
     const struct {
         int32_t id, entry;
-    } tips[]
-        = { { 7, 11 }, { 8, 12 }, { 9, 13 }, { 10, 14 }, { 1, 24 }, { 34, 3 }, { 33, 15 }, { 43, 16 }, { 44, 17 } };
+    } tips[] = { { kVolumeDown, 11 }, { kVolumeUp, 12 }, { kEasier, 13 }, { kHarder, 14 }, { kBack, 24 },
+        { kVolumeLabel, 3 }, { kDifficultyLabel, 15 }, { kPreviousPattern, 16 }, { kNextPattern, 17 } };
     for (const auto& tip : tips)
         m_app.AttachHotTipById(tip.id, texts.Get(tip.entry), panel);
     return true;
@@ -110,7 +108,7 @@ void OptionsScreen::Leave()
     if (m_waiting)
         gui.EnableInput(true);
     m_waiting = false;
-    gui.CloseById(kPanelId);
+    gui.CloseById(kPanel);
     // Beyond the save at exit: a game that is killed later keeps what was chosen here.
     m_app.SaveSettings();
 }
@@ -134,7 +132,7 @@ void OptionsScreen::Draw(CGfxPage* page)
 
 GfxListCtrl* OptionsScreen::KeyList() const
 {
-    return dynamic_cast<GfxListCtrl*>(GuiManager::Instance().FindById(kKeyListId));
+    return dynamic_cast<GfxListCtrl*>(GuiManager::Instance().FindById(kKeyList));
 }
 
 void OptionsScreen::FillKeyNames()
@@ -153,7 +151,7 @@ void OptionsScreen::ShowVolume()
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d%%", GameSettings::Read(m_app.GameVariables()).volume);
-    if (Component* label = GuiManager::Instance().FindById(34))
+    if (Component* label = GuiManager::Instance().FindById(kVolumeLabel))
         label->SetCaption(text);
 }
 
@@ -162,7 +160,7 @@ void OptionsScreen::ShowDifficulty(int32_t difficulty)
     const int32_t entry = DifficultyEntry(difficulty);
     if (entry < 0)
         return;
-    if (Component* label = GuiManager::Instance().FindById(33))
+    if (Component* label = GuiManager::Instance().FindById(kDifficultyLabel))
         label->SetCaption(Texts().Get(entry));
 }
 
@@ -191,7 +189,7 @@ void OptionsScreen::PollInput()
 {
     // While a key is being chosen Escape keeps the old one; it never leaves the screen then.
     if (!m_waiting) {
-        BackPressedClicks(GetInputSystem(), *this, 1);
+        BackPressedClicks(GetInputSystem(), *this, kBack);
         return;
     }
     BackPressed(GetInputSystem());
@@ -209,33 +207,33 @@ bool OptionsScreen::HandleEvent(GuiMessage* message)
 {
     ScreenHost& app = m_app; // this screen may be popped below
     VariableStore& variables = app.GameVariables();
-    if ((message->msg == MsgListDoubleClick || message->msg == MsgListEnter) && message->id == kKeyListId) {
+    if ((message->msg == MsgListDoubleClick || message->msg == MsgListEnter) && message->id == kKeyList) {
         StartCapture(message->p1);
         return false;
     }
     if (message->msg != MsgButtonClicked)
         return false;
     switch (message->id) {
-    case 1:
+    case kBack:
         if (m_overlay) {
-            if (Component* pause = GuiManager::Instance().FindById(28))
+            if (Component* pause = GuiManager::Instance().FindById(PauseScreen::kPanel))
                 pause->SetVisible(true);
             app.Screens().Pop();
         } else {
             app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
         }
         break;
-    case 7:
-    case 8: {
+    case kVolumeDown:
+    case kVolumeUp: {
         const int32_t volume = GameSettings::Read(variables).volume;
-        if (message->id == 7 && volume >= 10)
+        if (message->id == kVolumeDown && volume >= 10)
             app.SetVolume(volume - 10);
-        else if (message->id == 8 && volume <= 90)
+        else if (message->id == kVolumeUp && volume <= 90)
             app.SetVolume(volume + 10);
         ShowVolume();
         break;
     }
-    case 9: {
+    case kEasier: {
         const int32_t d = variables.GetInt("Difficulty");
         if (d <= 1) {
             variables.SetInt("Difficulty", d + 1);
@@ -243,7 +241,7 @@ bool OptionsScreen::HandleEvent(GuiMessage* message)
         }
         break;
     }
-    case 10: {
+    case kHarder: {
         const int32_t d = variables.GetInt("Difficulty");
         if (d != 0) {
             variables.SetInt("Difficulty", d - 1);
@@ -251,9 +249,9 @@ bool OptionsScreen::HandleEvent(GuiMessage* message)
         }
         break;
     }
-    case 43:
-    case 44: {
-        const int32_t step = message->id == 43 ? 13 : 1;
+    case kPreviousPattern:
+    case kNextPattern: {
+        const int32_t step = message->id == kPreviousPattern ? 13 : 1;
         // A value set from the console may be negative; the pattern number stays in 0..13.
         const int32_t back = ((variables.GetInt("BackImage") + step) % 14 + 14) % 14;
         variables.SetInt("BackImage", back);

@@ -13,11 +13,24 @@ class GfxListCtrl;
 // button other than the left one or controller button or direction that goes down.
 class OptionsScreen : public ScreenBase {
 public:
-    // overlay: opened from the pause menu over the running game (id 28 is its panel).
+    // Widget ids of the screen.
+    static constexpr int32_t kPanel = 45;
+    static constexpr int32_t kBack = 1;
+    static constexpr int32_t kVolumeDown = 7;
+    static constexpr int32_t kVolumeUp = 8;
+    static constexpr int32_t kEasier = 9;
+    static constexpr int32_t kHarder = 10;
+    static constexpr int32_t kPreviousPattern = 43;
+    static constexpr int32_t kNextPattern = 44;
+    static constexpr int32_t kVolumeLabel = 34;
+    static constexpr int32_t kDifficultyLabel = 33;
+    static constexpr int32_t kKeyList = 24;
+
+    // overlay: opened from the pause menu over the running game (PauseScreen::kPanel).
     OptionsScreen(ScreenHost& app, bool overlay);
 
     bool Enter() override;
-    // Closes the panel (id 45), lets the GUI take input again and saves the settings.
+    // Closes the panel, lets the GUI take input again and saves the settings.
     void Leave() override;
     // The menu background and the pattern preview; over the game nothing.
     void Draw(CGfxPage* page) override;

@@ -3,8 +3,17 @@
 
 #include "screens/ScreenBase.h"
 
+#include <cstdint>
+
 class PauseScreen : public ScreenBase {
 public:
+    // Widget ids of the screen. The game screen below takes the retry's click too.
+    static constexpr int32_t kPanel = 28;
+    static constexpr int32_t kResume = 3;
+    static constexpr int32_t kRetry = 17;
+    static constexpr int32_t kOptions = 23;
+    static constexpr int32_t kQuit = 6;
+
     explicit PauseScreen(ScreenHost& app);
 
     bool Enter() override;

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kPanelId = 27;
 constexpr int32_t kDuplicateEntry = 18;
 
 const TextTable& Texts()
@@ -62,7 +61,7 @@ ProfilesScreen::ProfilesScreen(ScreenHost& app)
 bool ProfilesScreen::Enter()
 {
     const TextTable& texts = Texts();
-    Screen* panel = GuiManager::Instance().AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanelId));
+    Screen* panel = GuiManager::Instance().AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanel));
     auto list = std::make_unique<GfxListCtrl>(100, 140, 440, 200, ListMouseSelects | ListShowHeader, kListId);
     list->SetFont(m_app.LargeFont());
     ApplyListLook(m_app, *list);
@@ -91,7 +90,7 @@ void ProfilesScreen::Leave()
     GuiManager& gui = GuiManager::Instance();
     gui.CloseById(kDialogId);
     gui.CloseById(kDeleteDialogId);
-    gui.CloseById(kPanelId);
+    gui.CloseById(kPanel);
     // Beyond the save at exit: a game that is killed later keeps the profiles.
     m_app.SaveSettings();
 }

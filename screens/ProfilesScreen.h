@@ -23,7 +23,9 @@ public:
 
     void PollInput() override;
 
-    // Ids of the new-profile dialog, its name field and the line that explains a refusal.
+    // Widget ids of the screen.
+    static constexpr int32_t kPanel = 27;
+    // The new-profile dialog, its name field and the line that explains a refusal.
     static constexpr int32_t kDialogId = 32;
     static constexpr int32_t kNameFieldId = 12;
     static constexpr int32_t kRefusalId = 13;

@@ -1,4 +1,5 @@
 // Updates per second of the rules on a busy level: four enemies, a ball pushing blocks around.
+#include "bench/game/BusyLevel.h"
 #include "game/LevelText.h"
 #include "game/Simulation.h"
 
@@ -7,24 +8,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The ball bounces among rows of red pushable blocks; four enemies (two of them diagonal)
-// roam a closed room below; a red block out of reach keeps the level running.
-const char* const kBusyLevel = R"(
-colour red
-grid
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## @@ .. .. .. .. .. .. .. .. .. .. .. .. .. ##
-## .. Pr .. Pr .. Pr .. Pr .. Pr .. Pr .. .. ##
-## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
-## .. Pr .. Pr .. Pr .. Pr .. Pr .. Pr .. .. ##
-## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##
-## E> .. .. .. .. .. .. .. .. .. .. .. .. E< ##
-## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##
-## E9 .. .. .. .. .. .. .. .. .. .. .. .. E7 ##
-## ## ## ## ## ## ## ## ## ## ## ## ## ## Br ##
-)";
 
 // Updates before the board is set back to the start.
 constexpr uint64_t kRound = 600;

@@ -74,9 +74,8 @@ public:
         app = std::make_unique<CGameApp>();
         if (!app->Init())
             std::abort();
-        WindowMessage m;
-        while (PlatformGetMessage(&m))
-            PlatformDispatchMessage(m);
+        while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+            PlatformDispatchEvent(*next);
     }
     ~BenchGame()
     {

@@ -59,21 +59,6 @@ std::string Cell(int x, int y)
     return std::to_string(40 * x + 20) + " " + std::to_string(40 * y + 20);
 }
 
-// A script from (step, command) lines.
-struct Script {
-    std::string text;
-    Script& At(uint32_t step, const std::string& command)
-    {
-        text += std::to_string(step) + " " + command + "\n";
-        return *this;
-    }
-    Script& Click(uint32_t step, const std::string& where, const char* button = "left")
-    {
-        At(step, "mouse move " + where);
-        return At(step + 3, std::string("mouse click ") + button);
-    }
-};
-
 // The decompiled text of a level file, through the level compiler.
 std::string Decompile(const GameFolder& folder, const std::string& level)
 {
@@ -87,6 +72,15 @@ std::string Decompile(const GameFolder& folder, const std::string& level)
 LevelRecord Record(const GameFolder& folder, const std::string& level)
 {
     return LevelRecordFromBytes(folder.dir.Read(level));
+}
+
+// From the main menu to the editor on level 1 of the player's only set (by step 53): the
+// Editor button, the set unfolded, its first level, Edit.
+Script EditFirstLevel()
+{
+    Script s;
+    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit);
+    return s;
 }
 
 const char* const kPaintedLevel = R"(; Zonderik level
@@ -174,25 +168,18 @@ grid
 .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
 )";
 
-// Ctrl+S.
-void SaveKeys(Script& s, uint32_t step)
-{
-    s.At(step, "key down LControl").At(step + 1, "key press S").At(step + 3, "key up LControl");
-}
-
 TEST(EditorEndToEnd, AddsTwoLevelsMovesTheThirdUpAndDeletesTheFirst)
 {
     GameFolder folder;
     folder.AddSet("mine", "My levels", { kColumn });
-    Script s;
-    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit);
+    Script s = EditFirstLevel();
     // Level 2: a wall at (6, 2), saved with Ctrl+S (right of the palette, which takes a while to slide back).
     s.Click(70, kNextLevel).At(80, "mouse move " + std::string(kPaletteHandle)).Click(95, PaletteItem(CELL_WALL));
     s.Click(110, Cell(6, 2));
-    SaveKeys(s, 125);
+    s.CtrlKey(125, "S");
     // Level 3: a wall at (7, 3).
     s.Click(140, kNextLevel).Click(150, Cell(7, 3));
-    SaveKeys(s, 160);
+    s.CtrlKey(160, "S");
     // Back to the menu and into the level selection again: level 3 up, then level 1 deleted.
     s.Click(175, kBack).Click(190, kMenuEditor).Click(205, "70 90").Click(220, "120 138").Click(235, kUp);
     s.Click(255, "120 106").Click(270, kDelete).Click(290, kDialogOk);
@@ -226,8 +213,7 @@ TEST(EditorEndToEnd, TestPlayCompletesTheLevelAndReturnsToTheUnchangedEditor)
     folder.SetDifficulty(0); // the pictures show the 3 lives of the hardest difficulty
     folder.AddSet("mine", "My levels", { kColumn });
     const std::string file = folder.dir.Read("mine/level01.dat");
-    Script s;
-    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit);
+    Script s = EditFirstLevel();
     // An unsaved change: green picked from the column, which gets a third block; then F5 plays
     // the level as it stands.
     s.Click(54, Cell(8, 7), "right").Click(60, Cell(8, 8));
@@ -245,26 +231,18 @@ TEST(EditorEndToEnd, TestPlayCompletesTheLevelAndReturnsToTheUnchangedEditor)
     EXPECT_EQ(folder.dir.Read("mine/level01.dat"), file);
 }
 
-void CtrlKey(Script& s, uint32_t step, const char* key)
-{
-    s.At(step, "key down LControl").At(step + 1, std::string("key press ") + key).At(step + 3, "key up LControl");
-}
-
 TEST(EditorEndToEnd, UndoRedoRestoreTheGridAndLeavingAsksFirst)
 {
     GameFolder folder;
     folder.AddSet("mine", "My levels", { kColumn });
     const std::string file = folder.dir.Read("mine/level01.dat");
     const std::string rest = "mouse move " + Cell(12, 2); // an empty cell away from the strokes
-    Script s;
-    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit).At(60, rest);
+    Script s = EditFirstLevel();
+    s.At(60, rest);
     // Two strokes with the red block the editor starts with.
     s.At(70, "mouse move " + Cell(5, 4)).At(72, "mouse down left").At(74, "mouse move " + Cell(10, 4));
     s.At(76, "mouse up left").Click(80, Cell(12, 9)).At(90, rest);
-    CtrlKey(s, 100, "Z");
-    CtrlKey(s, 110, "Z");
-    CtrlKey(s, 130, "Y");
-    CtrlKey(s, 140, "Y");
+    s.CtrlKey(100, "Z").CtrlKey(110, "Z").CtrlKey(130, "Y").CtrlKey(140, "Y");
     // Escape asks; Cancel keeps the edit. Back asks again; Save writes the level and leaves.
     s.At(160, "key press Escape").Click(175, "411 274").At(185, rest);
     s.Click(200, kBack).Click(215, "225 274");
@@ -301,8 +279,8 @@ const char* const kAskCancel = "411 274";
 // The editor on level 1 of "mine", then one red stroke over row 4: the level is unsaved.
 Script EditedLevel(const std::string& rest)
 {
-    Script s;
-    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit).At(60, rest);
+    Script s = EditFirstLevel();
+    s.At(60, rest);
     s.At(70, "mouse move " + Cell(5, 4)).At(72, "mouse down left").At(74, "mouse move " + Cell(10, 4));
     s.At(76, "mouse up left").At(80, rest);
     return s;
@@ -339,8 +317,8 @@ TEST(EditorEndToEnd, ClosingTheWindowWithNothingUnsavedQuitsAtOnce)
     GameFolder folder;
     folder.AddSet("mine", "My levels", { kColumn });
     const std::string file = folder.dir.Read("mine/level01.dat");
-    Script s;
-    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit).At(70, "quit");
+    Script s = EditFirstLevel();
+    s.At(70, "quit");
     ASSERT_EQ(folder.Run(s.text, { { 400, "close-never.png" } }, 500), 0) << folder.Log();
     EXPECT_FALSE(fs::exists(folder.ShotPath("close-never.png")));
     EXPECT_EQ(folder.dir.Read("mine/level01.dat"), file);
@@ -405,8 +383,8 @@ TEST(EditorEndToEnd, CheckFindsTheColumnSolvableAndPlaysItsSolutionButNotTheWall
     folder.SetDifficulty(0); // the pictures show the 3 lives of the hardest difficulty
     folder.AddSet("mine", "My levels", { kColumn, kWalledIn });
     const std::string rest = "mouse move " + Cell(13, 9);
-    Script s;
-    s.Click(5, kMenuEditor).Click(20, "70 90").Click(35, "120 106").Click(50, kEdit).At(55, rest);
+    Script s = EditFirstLevel();
+    s.At(55, rest);
     // The search runs on its own thread while the game goes on (in a scripted run each
     // update lends it a millisecond): the results are looked at a thousand updates later.
     s.At(60, "key press F6");

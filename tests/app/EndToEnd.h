@@ -37,6 +37,29 @@ public:
     ScratchDir dir;
 };
 
+// A script for --script built from (step, command) lines: the commands of docs/testing.md
+// ("mouse move X Y", "key press NAME" ...).
+struct Script {
+    std::string text;
+    Script& At(uint32_t step, const std::string& command)
+    {
+        text += std::to_string(step) + " " + command + "\n";
+        return *this;
+    }
+    // The pointer moves to "X Y" at step, the button clicks three steps later.
+    Script& Click(uint32_t step, const std::string& where, const char* button = "left")
+    {
+        At(step, "mouse move " + where);
+        return At(step + 3, std::string("mouse click ") + button);
+    }
+    // Ctrl held from step to step + 3 with the key pressed in between.
+    Script& CtrlKey(uint32_t step, const std::string& key)
+    {
+        At(step, "key down LControl").At(step + 1, "key press " + key);
+        return At(step + 3, "key up LControl");
+    }
+};
+
 // Reads a PNG as RGB rows.
 bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height);
 

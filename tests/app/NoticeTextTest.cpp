@@ -90,6 +90,8 @@ TEST(NoticeText, TheShippedTableHasEveryKindWithItsArguments)
         { NoticeKind::SaveFailed, 2 },
         { NoticeKind::FolderNotWritable, 1 },
         { NoticeKind::FolderNotCreated, 1 },
+        { NoticeKind::RunKept, 2 },
+        { NoticeKind::RunLost, 1 },
     };
     for (const auto& [kind, args] : kinds) {
         const int entry = static_cast<int>(kind);

@@ -108,8 +108,8 @@ TEST_F(FrameTest, LockAtZeroFramesPerSecondRendersUnlimited)
     EXPECT_TRUE(clock.sleeps.empty());
 }
 
-// Frame slots 13 ms apart (just over the 80 per second lock) for the given span, update steps included, messages
-// dispatched.
+// Frame slots 13 ms apart (just over the 80 per second lock) for the given span, update steps included, platform
+// events dispatched.
 void RunFrames(TestApp& app, FakeClock& clock, float seconds)
 {
     const float end = clock.seconds + seconds;
@@ -159,22 +159,22 @@ TEST_F(FrameTest, InputWakesRenderingAtTheNextSlot)
     Start();
     app->SetLockedFps(80);
     RunFrames(*app, clock, 2.0f);
-    for (const bool messageless : { false, true }) {
+    for (const bool eventless : { false, true }) {
         // Quiet: the slot right after the refresh renders nothing.
         RunFrames(*app, clock, 0.02f);
         const int before = app->renders;
-        if (messageless) {
+        if (eventless) {
             PlatformJoystick pad;
             pad.buttons[0] = 1;
-            PlatformInjectJoystick(0, &pad); // a controller brings no message
+            PlatformInjectJoystick(0, &pad); // a controller brings no platform event
         } else {
             Key(KEY_SPACE, true);
             Key(KEY_SPACE, false);
         }
         RunFrames(*app, clock, 0.013f);
-        EXPECT_EQ(app->renders, before + 1) << (messageless ? "controller" : "key");
+        EXPECT_EQ(app->renders, before + 1) << (eventless ? "controller" : "key");
         RunFrames(*app, clock, 0.5f);
-        EXPECT_GE(app->renders, before + 37) << (messageless ? "controller" : "key");
+        EXPECT_GE(app->renders, before + 37) << (eventless ? "controller" : "key");
         RunFrames(*app, clock, 1.0f);
     }
 }

@@ -10,29 +10,35 @@
 
 namespace {
 
-// Types the text into the open console as the desktop's character messages.
+// Types the text into the open console as the desktop's text events.
 void Type(const std::string& text)
 {
     for (const char c : text)
-        PlatformDispatchMessage({ WMSG_CHAR, static_cast<uint8_t>(c), 0 });
+        PlatformDispatchEvent(event::Text { static_cast<uint8_t>(c) });
+}
+
+// A key press as the desktop brings it, without Alt.
+void Press(uint32_t virtualKey)
+{
+    PlatformDispatchEvent(event::KeyDown { { .virtualKey = virtualKey } });
 }
 
 TEST_F(FrameTest, ConsoleInputLineEditing)
 {
     Start();
     app->ToggleConsole();
-    PlatformDispatchMessage({ WMSG_CHAR, 8, 0 }); // backspace on an empty line
-    PlatformDispatchMessage({ WMSG_CHAR, 13, 0 }); // Enter on an empty line
+    PlatformDispatchEvent(event::Text { 8 }); // backspace on an empty line
+    PlatformDispatchEvent(event::Text { 13 }); // Enter on an empty line
     const size_t lines = app->Lines().size();
     Type("set score 15");
-    PlatformDispatchMessage({ WMSG_CHAR, 8, 0 });
+    PlatformDispatchEvent(event::Text { 8 });
     Type("6");
-    PlatformDispatchMessage({ WMSG_CHAR, 13, 0 });
+    PlatformDispatchEvent(event::Text { 13 });
     EXPECT_EQ(app->Variables.GetString("score"), "16");
     ASSERT_EQ(app->Lines().size(), lines + 1);
     EXPECT_EQ(app->Lines().back(), ">set score 16");
     EXPECT_EQ(app->ConsoleInput(), "");
-    PlatformDispatchMessage({ WMSG_KEYDOWN, 0x72, 0 }); // F3
+    Press(0x72); // F3
     EXPECT_EQ(app->ConsoleInput(), "set score 16");
     Type(std::string(300, 'x'));
     EXPECT_EQ(app->ConsoleInput().size(), 200u);
@@ -167,39 +173,39 @@ TEST(Console, KeepsTheNewestLines)
     EXPECT_EQ(console.Lines().back(), std::to_string(CommandInterpreter::kMaxLines + extra));
 }
 
-// The open console's keys arrive as the desktop's messages: Up recalls, Tab completes, Page
+// The open console's keys arrive as the desktop's events: Up recalls, Tab completes, Page
 // Up and the wheel scroll back, Enter returns to the newest lines.
 TEST_F(FrameTest, ConsoleKeysRecallCompleteAndScroll)
 {
     Start();
     app->ToggleConsole();
-    auto key = [](uint32_t virtualKey) { PlatformDispatchMessage({ WMSG_KEYDOWN, virtualKey, 0 }); };
-    constexpr uint32_t kTab = 9, kEnter = 13, kPageUp = 0x21, kPageDown = 0x22, kUp = 0x26;
+    constexpr uint8_t kTab = 9, kEnter = 13;
+    constexpr uint32_t kPageUp = 0x21, kPageDown = 0x22, kUp = 0x26;
     Type("he");
-    PlatformDispatchMessage({ WMSG_CHAR, kTab, 0 });
+    PlatformDispatchEvent(event::Text { kTab });
     EXPECT_EQ(app->ConsoleInput(), "help ");
-    PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
-    PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 }); // empty: nothing
+    PlatformDispatchEvent(event::Text { kEnter });
+    PlatformDispatchEvent(event::Text { kEnter }); // empty: nothing
     Type("help");
-    PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
-    key(kUp);
+    PlatformDispatchEvent(event::Text { kEnter });
+    Press(kUp);
     EXPECT_EQ(app->ConsoleInput(), "help");
-    key(kUp);
+    Press(kUp);
     EXPECT_EQ(app->ConsoleInput(), "help ");
     for (int i = 0; i < 100; ++i)
         app->Print("output %d", i);
     EXPECT_EQ(app->Console().ScrolledBack(), 0u);
-    key(kPageUp);
+    Press(kPageUp);
     EXPECT_EQ(app->Console().ScrolledBack(), app->ConsoleRowCount() - 2);
-    key(kPageDown);
+    Press(kPageDown);
     EXPECT_EQ(app->Console().ScrolledBack(), 0u);
-    PlatformDispatchMessage({ WMSG_MOUSEWHEEL, static_cast<uint32_t>(120) << 16, 0 });
+    PlatformDispatchEvent(event::MouseWheel { { 0, 0, {} }, 120 });
     EXPECT_EQ(app->Console().ScrolledBack(), 3u);
-    PlatformDispatchMessage({ WMSG_CHAR, kEnter, 0 });
+    PlatformDispatchEvent(event::Text { kEnter });
     EXPECT_EQ(app->Console().ScrolledBack(), 0u);
     // Several candidates are listed as a console line.
     Type("s");
-    PlatformDispatchMessage({ WMSG_CHAR, kTab, 0 });
+    PlatformDispatchEvent(event::Text { kTab });
     EXPECT_EQ(app->Lines().back(), "set  sound  stop");
 }
 

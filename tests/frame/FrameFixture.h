@@ -1,9 +1,7 @@
 // FrameFixture: a frame application on the headless backend with a hand-set clock, for the frame's tests.
 #pragma once
 
-#include "ScratchDir.h"
-#include "files/ProgramPath.h"
-#include "files/UserFolder.h"
+#include "GameFolders.h"
 #include "frame/Kelvane2d.h"
 #include "graphics/GfxPage.h"
 #include "platform/Platform.h"
@@ -70,16 +68,15 @@ public:
     void SetFpsAccumulator(float s) { m_fpsAccumulator = s; }
 };
 
-// Drains the message queue through the window procedures; true when the quit message came.
+// Drains the event queue through the event handlers; true when the quit event came.
 inline bool Pump()
 {
-    WindowMessage m;
     bool quit = false;
-    while (PlatformGetMessage(&m)) {
-        if (m.message == WMSG_QUIT)
+    while (const std::optional<PlatformEvent> next = PlatformNextEvent()) {
+        if (std::holds_alternative<event::Quit>(*next))
             quit = true;
         else
-            PlatformDispatchMessage(m);
+            PlatformDispatchEvent(*next);
     }
     return quit;
 }
@@ -91,8 +88,6 @@ protected:
         PlatformSelect("null");
         PlatformResetInjection();
         PlatformUseVirtualClock(true, 0);
-        SetProgramFolder(scratch.Path());
-        SetUserFolder(scratch.Path());
         app = std::make_unique<TestApp>();
         app->SetClock(clock.Clock());
     }
@@ -103,11 +98,9 @@ protected:
             app.reset();
         }
         Pump();
-        PlatformSetWindowProcedure(nullptr);
+        PlatformSetEventHandler(nullptr);
         PlatformQuit();
         PlatformUseVirtualClock(false);
-        SetProgramFolder("");
-        SetUserFolder("");
     }
     void Start()
     {
@@ -117,7 +110,8 @@ protected:
     // Presses or releases a key and lets the input system see it the way the loop does.
     void Key(int code, bool down) { PlatformInjectKey(code, down); }
 
-    ScratchDir scratch;
+    GameFolders folders;
+    const ScratchDir& scratch = folders.Program();
     FakeClock clock;
     std::unique_ptr<TestApp> app;
 };

@@ -1,11 +1,9 @@
 // Small level fixtures in the text form, and a recording host for direct playfield tests.
 #pragma once
 
-#include "files/ProgramPath.h"
-#include "files/UserFolder.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +33,8 @@ inline LevelRecord MakeLevel(std::initializer_list<const char*> rows, const std:
 // The program folder and the user folder are one scratch folder for each test.
 class ScratchFolders : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetProgramFolder(dir.Path());
-        SetUserFolder(dir.Path());
-    }
-    void TearDown() override
-    {
-        SetProgramFolder("");
-        SetUserFolder("");
-    }
-    ScratchDir dir;
+    GameFolders folders;
+    const ScratchDir& dir = folders.Program();
 };
 
 // Counts sounds and screen requests; keys are set by the test.

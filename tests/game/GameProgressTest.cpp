@@ -315,26 +315,26 @@ TEST_F(Settings, SavedValuesComeBackAndMissingKeysKeepTheirDefaults)
     VariableStore vars;
     vars.SetInt("Difficulty", 2);
     GameSettings settings;
-    settings.controls.left = 30;
-    settings.controls.speed = 42;
+    settings.controls.left = KEY_A;
+    settings.controls.speed = KEY_LSHIFT;
     settings.volume = 60;
     ASSERT_TRUE(settings.Save(vars, ProgramPath("config.dat")));
 
     VariableStore loaded;
     GameSettings back;
     ASSERT_TRUE(back.Load(loaded, ProgramPath("config.dat")));
-    EXPECT_EQ(back.controls.left, 30);
-    EXPECT_EQ(back.controls.speed, 42);
-    EXPECT_EQ(back.controls.right, 205);
+    EXPECT_EQ(back.controls.left, KEY_A);
+    EXPECT_EQ(back.controls.speed, KEY_LSHIFT);
+    EXPECT_EQ(back.controls.right, KEY_RIGHT);
     EXPECT_EQ(back.volume, 60);
     EXPECT_EQ(loaded.GetInt("Difficulty"), 2);
 
     VariableStore partial;
-    partial.SetInt("ControlUp", 17);
+    partial.SetInt("ControlUp", KEY_W);
     ASSERT_TRUE(partial.Save(ProgramPath("config.dat")));
     ASSERT_TRUE(back.Load(loaded, ProgramPath("config.dat")));
-    EXPECT_EQ(back.controls.up, 17);
-    EXPECT_EQ(back.controls.left, 203);
+    EXPECT_EQ(back.controls.up, KEY_W);
+    EXPECT_EQ(back.controls.left, KEY_LEFT);
     EXPECT_EQ(back.volume, 100);
 }
 
@@ -345,23 +345,23 @@ TEST_F(Settings, ADamagedFileLeavesTheDefaultsForWhatItLacks)
     VariableStore vars;
     GameSettings settings;
     EXPECT_TRUE(settings.Load(vars, ProgramPath("config.dat")));
-    EXPECT_EQ(settings.controls.left, 30);
-    EXPECT_EQ(settings.controls.right, 205);
+    EXPECT_EQ(settings.controls.left, KEY_A);
+    EXPECT_EQ(settings.controls.right, KEY_RIGHT);
     EXPECT_EQ(settings.volume, 100);
 }
 
 TEST_F(Settings, SavingKeepsWhatTheStoreHoldsAndFillsWhatItLacks)
 {
     VariableStore vars;
-    vars.SetInt("ControlLeft", 30); // as the console's set leaves it
+    vars.SetInt("ControlLeft", KEY_A); // as the console's set leaves it
     vars.SetInt("Volume", 40);
     ASSERT_TRUE(SaveSettings(vars, ProgramPath("config.dat")));
     VariableStore saved;
     ASSERT_TRUE(saved.Load(ProgramPath("config.dat")));
-    EXPECT_EQ(saved.GetInt("ControlLeft"), 30);
+    EXPECT_EQ(saved.GetInt("ControlLeft"), KEY_A);
     EXPECT_EQ(saved.GetInt("Volume"), 40);
-    EXPECT_EQ(saved.GetInt("ControlSpeed"), 57);
-    EXPECT_EQ(GameSettings::Read(saved).controls.left, 30);
+    EXPECT_EQ(saved.GetInt("ControlSpeed"), KEY_SPACE);
+    EXPECT_EQ(GameSettings::Read(saved).controls.left, KEY_A);
     // The write goes through a temporary file: no second file is left beside it.
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))

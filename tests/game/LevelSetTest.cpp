@@ -1,10 +1,7 @@
-// Level-set operations on the user folder (swap, delete with renumbering) and the editor's undo history.
+// Level-set operations on the user folder (swap, delete with renumbering).
 #include "game/LevelSet.h"
-#include "files/ProgramPath.h"
-#include "files/UserFolder.h"
-#include "game/LevelHistory.h"
 #include "game/Playfield.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/support/GameFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +15,6 @@ namespace {
 // Each level file holds its own tag as the message, so a test can see which level went where.
 class LevelSetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetProgramFolder(installed.Path());
-        SetUserFolder(user.Path());
-    }
-    void TearDown() override
-    {
-        SetProgramFolder("");
-        SetUserFolder("");
-    }
     void MakeSet(const std::string& set, const std::vector<std::string>& tags)
     {
         user.Write(set + "/setinfo.dat", "");
@@ -55,8 +42,9 @@ protected:
     }
     using Tags_ = std::vector<std::string>;
 
-    ScratchDir user;
-    ScratchDir installed;
+    GameFolders folders { GameFolders::Layout::Apart };
+    const ScratchDir& user = folders.User();
+    const ScratchDir& installed = folders.Program();
 };
 
 TEST_F(LevelSetTest, SwapTradesTwoFilesAndLeavesNoScratchFile)
@@ -140,70 +128,6 @@ TEST_F(LevelSetTest, CountAndOwnershipFollowTheFolders)
     // The installed data is never changed.
     EXPECT_FALSE(DeleteLevelFile("shipped", 1));
     EXPECT_TRUE(installed.Exists("shipped/level01.dat"));
-}
-
-LevelRecord WithCell(int index, uint16_t code)
-{
-    LevelRecord record;
-    record.cells[index] = code;
-    return record;
-}
-
-TEST(LevelHistory, UndoAndRedoWalkBackAndForthExactly)
-{
-    LevelHistory history;
-    LevelRecord current;
-    std::vector<LevelRecord> states { current };
-    for (int i = 1; i <= 5; ++i) {
-        history.Push(current);
-        current.cells[i] = static_cast<uint16_t>(i);
-        current.startColour = i % 6;
-        states.push_back(current);
-    }
-    for (int i = 4; i >= 0; --i) {
-        ASSERT_TRUE(history.Undo(current));
-        EXPECT_EQ(current, states[static_cast<size_t>(i)]) << i;
-    }
-    EXPECT_FALSE(history.Undo(current));
-    EXPECT_EQ(current, states[0]);
-    for (int i = 1; i <= 5; ++i) {
-        ASSERT_TRUE(history.Redo(current));
-        EXPECT_EQ(current, states[static_cast<size_t>(i)]) << i;
-    }
-    EXPECT_FALSE(history.Redo(current));
-}
-
-TEST(LevelHistory, ANewChangeDropsTheRedoSteps)
-{
-    LevelHistory history;
-    LevelRecord current = WithCell(0, 1);
-    history.Push(current);
-    current = WithCell(0, 2);
-    ASSERT_TRUE(history.Undo(current));
-    history.Push(current);
-    current = WithCell(0, 3);
-    EXPECT_EQ(history.RedoCount(), 0u);
-    EXPECT_FALSE(history.Redo(current));
-    EXPECT_EQ(current, WithCell(0, 3));
-}
-
-TEST(LevelHistory, KeepsTheNewestStepsUpToItsDepth)
-{
-    LevelHistory history;
-    ASSERT_GE(history.Depth(), 100u);
-    LevelRecord current;
-    const int steps = static_cast<int>(history.Depth()) + 20;
-    for (int i = 1; i <= steps; ++i) {
-        history.Push(current);
-        current = WithCell(i % kCellCount, static_cast<uint16_t>(i % 70 + 1));
-        current.startColour = i;
-    }
-    int undone = 0;
-    while (history.Undo(current))
-        ++undone;
-    EXPECT_EQ(undone, static_cast<int>(history.Depth()));
-    // The oldest state kept is the one before change 21.
-    EXPECT_EQ(current.startColour, 20);
 }
 
 } // namespace

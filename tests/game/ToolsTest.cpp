@@ -1,5 +1,8 @@
-// The command-line tools: levelc round trips and errors, zonderik-sim outcomes.
+// The command-line tools: levelc round trips and errors, zonderik-sim outcomes and its verification of run files.
 #include "game/LevelRecord.h"
+#include "game/LevelText.h"
+#include "game/RunFile.h"
+#include "game/Simulation.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/ScratchDir.h"
 
@@ -135,6 +138,67 @@ TEST(Sim, RefusesBadScriptsAndLevelsWithoutBallStart)
     result = RunTool(std::string(SIM_PATH) + " " + (dir / "empty.dat"), true);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.output.find("no ball start"), std::string::npos) << result.output;
+}
+
+// A run of kLevel as the game records it: Space on the first update, then no key.
+RunFile RecordedRun(const std::string& levelBytes)
+{
+    LevelRecord level;
+    std::string error;
+    EXPECT_TRUE(LevelFromFileBytes(levelBytes, level, error)) << error;
+    Simulation sim(level, 1, 3);
+    EXPECT_TRUE(sim.Start());
+    InputScript script;
+    script.Append(SIM_SPACE);
+    sim.Run(script, 5000);
+    RunFile run;
+    run.set = "tests";
+    run.profile = "Kim";
+    run.levelHash = Sha256Of(levelBytes);
+    run.result = RunResult::Completed;
+    run.AppendKeys(SIM_SPACE);
+    run.AppendKeys(0, static_cast<uint32_t>(sim.Updates()) - 1);
+    run.score = sim.Field().score;
+    run.bonus = sim.Field().bonus;
+    return run;
+}
+
+TEST(Sim, VerifiesARunFileOrSaysWhyNot)
+{
+    ScratchDir dir;
+    dir.Write("a.txt", kLevel);
+    ASSERT_EQ(
+        RunTool(std::string(LEVELC_PATH) + " compile " + (dir / "a.txt") + " " + (dir / "level01.dat")).status, 0);
+    dir.Write("tests/level01.dat", dir.Read("level01.dat"));
+    dir.Write("other.dat", dir.Read("tests/level01.dat") + "x");
+    const RunFile run = RecordedRun(dir.Read("tests/level01.dat"));
+    dir.Write("good.run", WriteRunFile(run));
+    RunFile cheated = run;
+    cheated.score += 100;
+    dir.Write("cheated.run", WriteRunFile(cheated));
+    dir.Write("broken.run", WriteRunFile(run).substr(0, 70));
+    const struct {
+        const char* name;
+        std::string arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        { "verified by set name", "good.run --data " + dir.Path(), 0, "outcome: completed\n" },
+        { "verified on the given level", "good.run --level " + (dir / "tests/level01.dat"), 0, "verified: yes\n" },
+        { "a score claimed", "cheated.run --data " + dir.Path(), 1, "reason: the score differs\n" },
+        { "another level", "good.run --level " + (dir / "other.dat"), 2, "the level's hash differs" },
+        { "no such level", "good.run --data " + (dir / "nowhere"), 2, "the level is unknown" },
+        { "not a run file", "broken.run", 2, "is not a run file" },
+        { "no run file", "", 2, "usage" },
+    };
+    for (const auto& c : cases) {
+        // The player's own folder must not lend the level.
+        const Result result = RunTool(
+            "cd " + dir.Path() + " && ZONDERIK_HOME=" + (dir / "home") + " " + SIM_PATH + " --verify " + c.arguments,
+            true);
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.output;
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << c.name << "\n" << result.output;
+    }
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST(Pause, EscapeWhileRunningAsksForThePauseMenuAndDoesNothingElse)
     RecordingHost host;
     Playfield field = Running(OpenRoom(), host);
     field.startDelay = 3;
-    host.pressed[1] = 1;
+    host.pressed[KEY_ESCAPE] = 1;
     const Playfield before = field;
     field.UpdateRules();
     EXPECT_EQ(host.pauses, 1);
@@ -159,22 +159,22 @@ TEST_P(Steering, OneKeyUpdateMovesHalfACell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Steering,
-    ::testing::Values(SteerCase { "left", { 203 }, 60 }, SteerCase { "right", { 205 }, 100 },
-        SteerCase { "left_and_right_go_left", { 203, 205 }, 60 },
-        SteerCase { "up_does_nothing_in_mode_1", { 200 }, 80 }, SteerCase { "no_key", {}, 80 }),
+    ::testing::Values(SteerCase { "left", { KEY_LEFT }, 60 }, SteerCase { "right", { KEY_RIGHT }, 100 },
+        SteerCase { "left_and_right_go_left", { KEY_LEFT, KEY_RIGHT }, 60 },
+        SteerCase { "up_does_nothing_in_mode_1", { KEY_UP }, 80 }, SteerCase { "no_key", {}, 80 }),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Steering, SpeedKeyRunsTwoSubStepsAndHeldKeysRepeat)
 {
     RecordingHost host;
     Playfield field = Running(OpenRoom(), host);
-    host.held[203] = 1;
-    host.held[57] = 1;
+    host.held[KEY_LEFT] = 1;
+    host.held[KEY_SPACE] = 1;
     Advance(field, 1);
     EXPECT_EQ(field.ballX, 72);
     EXPECT_EQ(field.vx, -3);
     EXPECT_EQ(field.ballY, 88);
-    host.held.erase(57);
+    host.held.erase(KEY_SPACE);
     Advance(field, 3); // vx -2, -1, 0
     EXPECT_EQ(field.ballX, 60);
     EXPECT_EQ(field.vx, 0);
@@ -190,7 +190,7 @@ TEST(Steering, ASideWallSendsTheBallBack20Pixels)
         = Running(MakeLevel({ kWalls, kOpen, "## @@ .. .. .. .. .. .. .. .. .. .. .. .. .. ##", kOpen, kOpen, kOpen,
                       kOpen, kOpen, kOpen, "## .. .. .. .. .. .. .. .. .. .. .. .. .. Bg ##", kWalls }),
             host);
-    host.held[203] = 1;
+    host.held[KEY_LEFT] = 1;
     Advance(field, 1);
     EXPECT_EQ(field.ballX, 40);
     EXPECT_EQ(field.vx, 5);
@@ -222,7 +222,7 @@ TEST(ModeSwitchInPlay, SwapsTheAxesAndTheSteeringKeys)
     EXPECT_EQ(field.ballY, 80);
     EXPECT_EQ(field.vy, 0);
     EXPECT_EQ(field.ballX, 300);
-    host.held[208] = 1; // Down steers now
+    host.held[KEY_DOWN] = 1; // Down steers now
     Advance(field, 1);
     EXPECT_EQ(field.vy, 4);
     EXPECT_EQ(field.ballY, 84);

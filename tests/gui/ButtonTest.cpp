@@ -63,14 +63,14 @@ TEST_F(ButtonTest, SpaceAndEnterActivateTheFocusedButton)
 {
     manager.SetFocus(screen);
     screen->SetFocus(button);
-    KeyDown(57);
+    KeyDown(KEY_SPACE);
     EXPECT_TRUE(button->IsDown());
-    KeyUp(57);
+    KeyUp(KEY_SPACE);
     EXPECT_FALSE(button->IsDown());
     EXPECT_EQ(log.Only({ MsgButtonPressed, MsgButtonClicked }),
         (std::vector<int32_t> { MsgButtonPressed, MsgButtonClicked }));
     log.Clear();
-    KeyDown(28);
+    KeyDown(KEY_ENTER);
     EXPECT_EQ(log.Only({ MsgButtonPressed, MsgButtonClicked }), std::vector<int32_t> { MsgButtonClicked });
     EXPECT_FALSE(button->IsDown());
 }
@@ -81,8 +81,8 @@ TEST_F(ButtonTest, DisabledButtonSendsOnlyGenericMessages)
     Click(120, 110);
     manager.SetFocus(screen);
     screen->SetFocus(button);
-    Press(57);
-    Press(28);
+    Press(KEY_SPACE);
+    Press(KEY_ENTER);
     EXPECT_EQ(log.Only({ MsgButtonPressed, MsgButtonReleased, MsgButtonClicked }), std::vector<int32_t> {});
     EXPECT_EQ(log.Count(MsgLeftDown), 1);
     EXPECT_GE(log.Count(MsgLeftUp), 1);
@@ -93,7 +93,7 @@ TEST_F(ButtonTest, HiddenButtonSwallowsEverything)
     button->SetVisible(false);
     GuiEvent e;
     e.type = EvKeyDown;
-    e.key = 28;
+    e.key = KEY_ENTER;
     EXPECT_TRUE(button->HandleEvent(&e));
     EXPECT_TRUE(log.all.empty());
 }

@@ -200,7 +200,7 @@ TEST_F(ComponentTest, ReactionTurnsEventsIntoGenericMessages)
         e.y = 4;
         e.buttons = 1;
         e.param = 7;
-        e.key = 30;
+        e.key = KEY_A;
         EXPECT_FALSE(p->HandleEvent(&e)) << c.type;
         ASSERT_EQ(log.all.size(), 1u) << c.type;
         EXPECT_EQ(log.all[0].msg, c.msg);

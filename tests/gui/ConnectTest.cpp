@@ -16,7 +16,7 @@ protected:
         PlatformResetInjection();
         PlatformUseVirtualClock(true, 1000);
         ASSERT_TRUE(input.InitInput(true));
-        DrainMessages();
+        DrainEvents();
         ConnectGui(input);
         manager.SetClientArea({ 0, 0, 640, 480 });
         manager.AddListener(&log);
@@ -30,12 +30,11 @@ protected:
         DisconnectGui();
         input.ReleaseInput();
         PlatformUseVirtualClock(false);
-        DrainMessages();
+        DrainEvents();
     }
-    static void DrainMessages()
+    static void DrainEvents()
     {
-        WindowMessage m;
-        while (PlatformGetMessage(&m)) { }
+        while (PlatformNextEvent()) { }
     }
     // Record 1 opens every poll, before the devices are read: the toolkit sees a change of
     // the pointer or buttons at the poll after the one that read it.
@@ -76,12 +75,12 @@ TEST_F(ConnectTest, KeysAndClipboardGoThroughThePlatform)
     screen->SetFocus(edit);
     manager.SetFocus(screen);
     edit->SetSelection(0, 4);
-    PlatformInjectKey(29, true); // left Control
+    PlatformInjectKey(KEY_LCONTROL, true);
     Poll();
-    PlatformInjectKey(46, true); // C
+    PlatformInjectKey(KEY_C, true);
     Poll();
-    PlatformInjectKey(46, false);
-    PlatformInjectKey(29, false);
+    PlatformInjectKey(KEY_C, false);
+    PlatformInjectKey(KEY_LCONTROL, false);
     Poll();
     std::string text;
     ASSERT_TRUE(PlatformGetClipboard(&text));

@@ -35,7 +35,7 @@ TEST_F(EditTest, TypingInsertsAtCaretAndReportsEachChange)
     EXPECT_EQ(edit->GetCaret(), 3);
     EXPECT_EQ(Changes(), 3);
     EXPECT_EQ(log.Count(MsgChar), 0); // characters are consumed
-    Press(203);
+    Press(KEY_LEFT);
     Type("X");
     EXPECT_EQ(edit->GetCaption(), "abXc");
     log.Clear();
@@ -102,12 +102,12 @@ TEST_F(EditTest, CaretScrollsInStepsOfThree)
 {
     edit->SetCaption("abcdefghijkl");
     for (int i = 0; i < 8; ++i)
-        Press(205);
+        Press(KEY_RIGHT);
     EXPECT_EQ(edit->GetCaret(), 8);
     EXPECT_EQ(edit->GetScroll(), 3);
     EXPECT_EQ(edit->GetCaretX(), 50);
     EXPECT_LT(edit->GetCaretX(), 75);
-    Press(199); // Home
+    Press(KEY_HOME);
     EXPECT_EQ(edit->GetScroll(), 0);
     EXPECT_EQ(edit->GetCaretX(), 0);
 }
@@ -116,36 +116,36 @@ TEST_F(EditTest, ShiftSelectsAndPlainArrowOnlyClearsTheSelection)
 {
     edit->SetCaption("abcdefg");
     for (int i = 0; i < 5; ++i)
-        Press(205);
+        Press(KEY_RIGHT);
     host.shift = true;
-    Press(203);
+    Press(KEY_LEFT);
     host.shift = false;
     EXPECT_TRUE(edit->HasSelection());
     EXPECT_EQ(edit->GetSelectedText(), "e");
     EXPECT_EQ(edit->GetCaret(), 4);
-    Press(203);
+    Press(KEY_LEFT);
     EXPECT_FALSE(edit->HasSelection());
     EXPECT_EQ(edit->GetCaret(), 4);
     host.shift = true;
-    Press(207); // Shift+End
+    Press(KEY_END); // Shift+End
     EXPECT_EQ(edit->GetSelectedText(), "efg");
 }
 
 TEST_F(EditTest, DeleteAtEndGoesOnAndBackspaceAtStartIsSwallowed)
 {
     edit->SetCaption("ab");
-    Press(207);
-    Press(211);
+    Press(KEY_END);
+    Press(KEY_DELETE);
     EXPECT_EQ(log.Count(MsgKeyDown), 1);
     EXPECT_EQ(edit->GetCaption(), "ab");
-    Press(199);
+    Press(KEY_HOME);
     log.Clear();
-    Press(14);
+    Press(KEY_BACKSPACE);
     EXPECT_EQ(log.Count(MsgKeyDown), 0);
-    Press(211);
+    Press(KEY_DELETE);
     EXPECT_EQ(edit->GetCaption(), "b");
-    Press(207);
-    Press(14);
+    Press(KEY_END);
+    Press(KEY_BACKSPACE);
     EXPECT_EQ(edit->GetCaption(), "");
     EXPECT_EQ(Changes(), 2);
 }
@@ -155,23 +155,23 @@ TEST_F(EditTest, ClipboardCutCopyPaste)
     Type("hello");
     edit->SetSelection(1, 3);
     host.ctrl = true;
-    Press(46); // copy
+    Press(KEY_C); // copy
     EXPECT_EQ(host.clipboard, "el");
     EXPECT_EQ(edit->GetCaption(), "hello");
-    Press(45); // cut
+    Press(KEY_X); // cut
     EXPECT_EQ(edit->GetCaption(), "hlo");
     EXPECT_EQ(edit->GetCaret(), 1);
-    Press(207);
-    Press(47); // paste at the caret
+    Press(KEY_END);
+    Press(KEY_V); // paste at the caret
     EXPECT_EQ(edit->GetCaption(), "hloel");
     EXPECT_EQ(edit->GetCaret(), 5);
     edit->SetSelection(-1, -1);
     host.clipboard = "xyz";
-    Press(47); // paste over everything
+    Press(KEY_V); // paste over everything
     EXPECT_EQ(edit->GetCaption(), "xyz");
     host.ctrl = false;
     log.Clear();
-    Press(46); // C without Ctrl: a generic key
+    Press(KEY_C); // C without Ctrl: a generic key
     EXPECT_EQ(log.Count(MsgKeyDown), 1);
     EXPECT_EQ(edit->GetCaption(), "xyz");
 }
@@ -183,9 +183,9 @@ TEST_F(EditTest, FailingClipboardCutStillDeletesAndPasteDoesNothing)
     host.clipboardFails = true;
     host.ctrl = true;
     log.Clear();
-    Press(45);
+    Press(KEY_X);
     EXPECT_EQ(edit->GetCaption(), "llo");
-    Press(47);
+    Press(KEY_V);
     EXPECT_EQ(edit->GetCaption(), "llo");
     EXPECT_EQ(Changes(), 1);
 }
@@ -197,18 +197,18 @@ TEST_F(EditTest, PasteIsCutToMaxLength)
     host.clipboard = "123456";
     host.hasText = true;
     host.ctrl = true;
-    Press(47);
+    Press(KEY_V);
     EXPECT_EQ(edit->GetCaption(), "abc12");
     EXPECT_EQ(edit->GetCaret(), 5);
 }
 
 TEST_F(EditTest, EnterNeedsItsStyleBit)
 {
-    Press(28);
+    Press(KEY_ENTER);
     EXPECT_EQ(log.Count(MsgEditEnter), 0);
     EXPECT_EQ(log.Count(MsgKeyDown), 0);
     edit->SetStyle(EditEnterKey, 0);
-    Press(156);
+    Press(KEY_NUMPADENTER);
     EXPECT_EQ(log.Count(MsgEditEnter), 1);
 }
 

@@ -89,15 +89,15 @@ TEST_F(KeyboardNavigation, TabVisitsTheWidgetsOfNestedPanelsInTreeOrderAndWraps)
     auto* d = ButtonOn(panel, 0, 400, 5);
     std::vector<Component*> order;
     for (int i = 0; i < 5; ++i) {
-        Press(15);
+        Press(KEY_TAB);
         order.push_back(Focus());
     }
     // The first key finds a already focused (the screen opened with it).
     EXPECT_EQ(order, (std::vector<Component*> { b, c, d, a, b }));
     host.shift = true;
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(Focus(), a);
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(Focus(), d);
 }
 
@@ -110,18 +110,18 @@ TEST_F(KeyboardNavigation, ArrowsCrossPanelsAndFallBackToTheNearestOnThatSide)
     auto* low = ButtonOn(box, 0, 200, 3); // centre (350, 220)
     manager.EnsureFocus();
     ASSERT_EQ(Focus(), left);
-    KeyDown(205); // both lie within 45 degrees: the nearer wins
+    KeyDown(KEY_RIGHT); // both lie within 45 degrees: the nearer wins
     EXPECT_EQ(Focus(), right);
-    KeyDown(208);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(Focus(), low);
-    KeyDown(203); // 26.6 degrees off: the rule itself takes it
+    KeyDown(KEY_LEFT); // 26.6 degrees off: the rule itself takes it
     EXPECT_EQ(Focus(), left);
     // Down from left: low lies 63.4 degrees off, outside the rule; the widget below that lies
     // most nearly in that direction is taken instead of keeping the focus.
-    KeyDown(208);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(Focus(), low);
     // Nothing lies further down: the focus stays.
-    KeyDown(208);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(Focus(), low);
 }
 
@@ -132,7 +132,7 @@ TEST_F(KeyboardNavigation, AFocusedButtonThatHidesDoesNotSwallowTheKeys)
     auto* b = ButtonOn(panel, 0, 100, 2);
     manager.EnsureFocus();
     a->SetVisible(false);
-    Press(15);
+    Press(KEY_TAB);
     // The key found the focus on a hidden widget: it went back to the first usable one,
     // then Tab moved on from there (wrapping to itself as the only candidate).
     EXPECT_EQ(Focus(), b);
@@ -147,7 +147,7 @@ TEST_F(KeyboardNavigation, AModalDialogTakesTheFocusToItsFieldAndGivesItBackWhen
     ButtonOn(panel, 0, 0, 1);
     auto* second = ButtonOn(panel, 0, 100, 2);
     manager.EnsureFocus();
-    Press(15);
+    Press(KEY_TAB);
     ASSERT_EQ(Focus(), second);
     auto* dialog = Add<GfxDialog>(170, 150, 300, 180, "d", 32, 3);
     auto* ok = ButtonOn(dialog, 10, 100, 14);
@@ -158,9 +158,9 @@ TEST_F(KeyboardNavigation, AModalDialogTakesTheFocusToItsFieldAndGivesItBackWhen
     Type("ab");
     EXPECT_EQ(field->GetCaption(), "ab");
     // Tab stays inside the dialog.
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(Focus(), ok);
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(Focus(), field);
     manager.CloseById(32);
     manager.EnsureFocus();
@@ -215,10 +215,10 @@ TEST_F(KeyboardNavigation, AListReachedByKeySelectsItsFirstRowAndKeepsItsScrollB
     EXPECT_EQ(list->GetSelection(), -1); // the first focus went to the button, not the list
     const std::vector<Component*> candidates = manager.FocusCandidates();
     EXPECT_EQ(candidates, (std::vector<Component*> { top, list, bottom }));
-    KeyDown(208);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(Focus(), list);
     EXPECT_EQ(list->GetSelection(), 0);
-    KeyDown(208); // the list uses Down while it can
+    KeyDown(KEY_DOWN); // the list uses Down while it can
     EXPECT_EQ(Focus(), list);
     EXPECT_EQ(list->GetSelection(), 1);
     // A click on the list's scroll bar puts the focus on its part; focused by key again,
@@ -226,11 +226,11 @@ TEST_F(KeyboardNavigation, AListReachedByKeySelectsItsFirstRowAndKeepsItsScrollB
     Component* up = list->GetScrollBar()->FindById(ScrollbarUpId);
     const GuiRect r = up->GetAbsoluteRect();
     Click(r.left + 2, r.top + 2);
-    Press(15);
-    Press(15);
-    Press(15);
+    Press(KEY_TAB);
+    Press(KEY_TAB);
+    Press(KEY_TAB);
     ASSERT_EQ(Focus(), list);
-    KeyDown(208);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(list->GetSelection(), 2);
 }
 
@@ -275,7 +275,7 @@ TEST_F(KeyboardNavigation, OnlyTheFocusedWidgetIsFramed)
         EXPECT_EQ(pixel(x, y), frame) << x << "," << y;
     EXPECT_NE(pixel(300, 100), frame);
     EXPECT_NE(pixel(399, 139), frame);
-    Press(15);
+    Press(KEY_TAB);
     manager.Paint();
     EXPECT_EQ(pixel(300, 100), frame);
     // The first button is drawn again without its frame.

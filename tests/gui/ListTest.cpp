@@ -157,10 +157,10 @@ TEST_F(ListCtrlTest, EnterAndWheel)
 {
     auto* list = MakeList(10);
     manager.SetFocus(list);
-    KeyDown(28);
+    KeyDown(KEY_ENTER);
     EXPECT_EQ(log.Count(MsgListEnter), 0);
     list->SetSelection(4);
-    KeyDown(156);
+    KeyDown(KEY_NUMPADENTER);
     EXPECT_EQ(log.Last(MsgListEnter)->p1, 4);
     list->SetSelection(0);
     Mouse(20, 20);
@@ -214,9 +214,9 @@ TEST_F(ListBoxTest, GridPointerAndColumnKeys)
     EXPECT_EQ(box->GetSelection(), 6);
     EXPECT_EQ(log.Last(MsgListSelChanged)->p2, 106);
     manager.SetFocus(box);
-    KeyDown(200);
+    KeyDown(KEY_UP);
     EXPECT_EQ(box->GetSelection(), 2);
-    KeyDown(208);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(box->GetSelection(), 6);
     log.Clear();
     Mouse(400, 400); // leaving is consumed: no generic leave message
@@ -295,19 +295,19 @@ TEST_F(TreeTest, LeftCollapsesThenSelectsTheParent)
 {
     tree->Expand(fruit);
     tree->SelectNode(fruit);
-    KeyDown(205); // already expanded: a generic key
+    KeyDown(KEY_RIGHT); // already expanded: a generic key
     EXPECT_EQ(log.Count(MsgKeyDown), 1);
     tree->SelectNode(apple);
-    KeyDown(203); // apple has no children: its parent is selected
+    KeyDown(KEY_LEFT); // apple has no children: its parent is selected
     EXPECT_EQ(tree->GetSelected(), fruit);
     log.Clear();
-    KeyDown(203);
+    KeyDown(KEY_LEFT);
     EXPECT_TRUE(tree->IsCollapsed(fruit));
     EXPECT_EQ(log.Count(MsgTreeCollapsed), 1);
-    KeyDown(203); // a top-level node has no parent to select
+    KeyDown(KEY_LEFT); // a top-level node has no parent to select
     EXPECT_EQ(tree->GetSelected(), fruit);
     EXPECT_EQ(log.Count(MsgKeyDown), 1);
-    KeyDown(205);
+    KeyDown(KEY_RIGHT);
     EXPECT_FALSE(tree->IsCollapsed(fruit));
 }
 
@@ -315,10 +315,10 @@ TEST_F(TreeTest, DownOnTheLastRowIsConsumedWithoutSelecting)
 {
     tree->SelectNode(veg);
     log.Clear();
-    KeyDown(208);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(tree->GetSelected(), veg);
     EXPECT_EQ(log.Count(MsgKeyDown), 0);
-    KeyDown(199);
+    KeyDown(KEY_HOME);
     EXPECT_EQ(tree->GetSelected(), fruit);
     EXPECT_EQ(log.Last(MsgTreeSelChanged)->p1, 0);
 }

@@ -98,8 +98,8 @@ TEST_F(ScrollbarTest, KeysAndWheel)
         int32_t key;
         int32_t position;
     };
-    for (Step s : { Step { 208, 1 }, Step { 81, 11 }, Step { 209, 21 }, Step { 200, 20 }, Step { 201, 10 },
-             Step { 207, 50 }, Step { 199, 0 } }) {
+    for (Step s : { Step { KEY_DOWN, 1 }, Step { KEY_NUMPAD3, 11 }, Step { KEY_PAGEDOWN, 21 }, Step { KEY_UP, 20 },
+             Step { KEY_PAGEUP, 10 }, Step { KEY_END, 50 }, Step { KEY_HOME, 0 } }) {
         KeyDown(s.key);
         EXPECT_EQ(bar->GetScrollPos(), s.position) << s.key;
     }

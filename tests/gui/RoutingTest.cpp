@@ -24,15 +24,15 @@ TEST_F(RoutingTest, InputRecordsBecomeEvents)
     p->events.clear();
     Wheel(true);
     Wheel(false);
-    KeyDown(30);
-    KeyUp(30);
+    KeyDown(KEY_A);
+    KeyUp(KEY_A);
     Type("a");
     ASSERT_EQ(p->events.size(), 5u);
     EXPECT_EQ(p->events[0].type, EvWheel);
     EXPECT_EQ(p->events[0].param, -1);
     EXPECT_EQ(p->events[1].param, 1);
     EXPECT_EQ(p->events[2].type, EvKeyDown);
-    EXPECT_EQ(p->events[2].key, 30);
+    EXPECT_EQ(p->events[2].key, KEY_A);
     EXPECT_EQ(p->events[3].type, EvKeyUp);
     EXPECT_EQ(p->events[4].type, EvChar);
     EXPECT_EQ(p->events[4].key, 'a');
@@ -156,7 +156,7 @@ TEST_F(RoutingTest, DialogFrameDragFollowsPointerAndSwallowsOtherEvents)
     EXPECT_EQ(dialog->GetPosition().x, 120);
     EXPECT_EQ(dialog->GetPosition().y, 130);
     EXPECT_EQ(log.Count(MsgMouseMove), 0);
-    KeyDown(30);
+    KeyDown(KEY_A);
     EXPECT_TRUE(other->events.empty());
     Mouse(420, 432, 0); // release ends the drag without moving
     EXPECT_EQ(manager.GetDragged(), nullptr);
@@ -187,7 +187,7 @@ TEST_F(RoutingTest, BlockedInputReachesNobody)
     manager.EnableInput(false);
     Mouse(10, 10);
     Click(10, 10);
-    KeyDown(30);
+    KeyDown(KEY_A);
     EXPECT_TRUE(p->events.empty());
     EXPECT_FALSE(p->IsHot());
     manager.EnableInput(true);
@@ -202,11 +202,11 @@ TEST_F(RoutingTest, HiddenOrDisabledFocusSwallowsKeys)
     Click(10, 10);
     field->Enable(false);
     log.Clear();
-    KeyDown(30);
+    KeyDown(KEY_A);
     EXPECT_EQ(field->Last(EvKeyDown), nullptr);
     EXPECT_TRUE(log.all.empty()); // not even the screen reports the key
     field->Enable(true);
-    KeyDown(30);
+    KeyDown(KEY_A);
     EXPECT_NE(field->Last(EvKeyDown), nullptr);
     EXPECT_EQ(log.From(2), std::vector<int32_t> { MsgKeyDown });
 }
@@ -234,15 +234,15 @@ TEST_F(NavigationTest, TabCyclesThroughFocusableChildren)
     screen->AddChild(std::make_unique<Probe>(0, 30, 20, 20, 11)); // not focusable
     auto* b = AddFocusable(0, 60, 12);
     auto* c = AddFocusable(0, 90, 13);
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(screen->GetFocus(), a);
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(screen->GetFocus(), b);
     screen->SetFocus(c);
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(screen->GetFocus(), a);
     host.shift = true;
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(screen->GetFocus(), c);
 }
 
@@ -250,7 +250,7 @@ TEST_F(NavigationTest, TabWithoutFocusableChildrenKeepsFocus)
 {
     auto* plain = screen->AddChild(std::make_unique<Probe>(0, 0, 20, 20, 10));
     screen->SetFocus(plain);
-    Press(15);
+    Press(KEY_TAB);
     EXPECT_EQ(screen->GetFocus(), plain);
 }
 
@@ -279,11 +279,12 @@ TEST_P(ArrowTest, NeighbourByAngleAndDistance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArrowTest,
-    ::testing::Values(ArrowCase { 205, 100, 0, true }, ArrowCase { 203, 100, 0, false },
-        ArrowCase { 203, -100, 0, true }, ArrowCase { 200, 0, -50, true }, ArrowCase { 208, 0, -50, false },
-        ArrowCase { 208, 0, 50, true }, ArrowCase { 205, 316, 0, true }, ArrowCase { 205, 317, 0, false },
-        ArrowCase { 205, 60, 60, true }, // exactly 45 degrees
-        ArrowCase { 205, 60, 61, false }, ArrowCase { 200, 60, -60, true }),
+    ::testing::Values(ArrowCase { KEY_RIGHT, 100, 0, true }, ArrowCase { KEY_LEFT, 100, 0, false },
+        ArrowCase { KEY_LEFT, -100, 0, true }, ArrowCase { KEY_UP, 0, -50, true },
+        ArrowCase { KEY_DOWN, 0, -50, false }, ArrowCase { KEY_DOWN, 0, 50, true },
+        ArrowCase { KEY_RIGHT, 316, 0, true }, ArrowCase { KEY_RIGHT, 317, 0, false },
+        ArrowCase { KEY_RIGHT, 60, 60, true }, // exactly 45 degrees
+        ArrowCase { KEY_RIGHT, 60, 61, false }, ArrowCase { KEY_UP, 60, -60, true }),
     [](const testing::TestParamInfo<ArrowCase>& info) {
         const ArrowCase& c = info.param;
         return testname::Key(c.key) + "_Dx" + testname::Number(c.dx) + "_Dy" + testname::Number(c.dy);
@@ -296,7 +297,7 @@ TEST_F(NavigationTest, ArrowPrefersTheNearestAndTheEarlierOnATie)
     auto* nearA = AddFocusable(350, 180, 12);
     AddFocusable(350, 220, 13); // same distance as nearA
     screen->SetFocus(from);
-    KeyDown(205);
+    KeyDown(KEY_RIGHT);
     EXPECT_EQ(screen->GetFocus(), nearA);
     (void)far;
 }

@@ -85,8 +85,8 @@ TEST_P(SelectionMarkTest, OnlyTheSelectedRowIsMarkedNotTheOneUnderThePointer)
 {
     Make();
     Click(20, 2 + 16 + 8); // row 1, and the pointer stays there
-    Press(208);
-    Press(208); // row 3
+    Press(KEY_DOWN);
+    Press(KEY_DOWN); // row 3
     manager.Paint();
     const auto plain = Row(0);
     EXPECT_EQ(Row(1), plain) << "the row under the pointer is marked";

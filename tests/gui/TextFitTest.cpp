@@ -223,7 +223,7 @@ TEST_F(FitEditTest, TypingStopsWhereTheFieldIsFull)
     EXPECT_EQ(edit->GetCaption(), "abcdefghi");
     EXPECT_EQ(edit->GetScroll(), 0);
     // Room again after a deletion.
-    Press(14); // Backspace
+    Press(KEY_BACKSPACE); // Backspace
     Type("XY");
     EXPECT_EQ(edit->GetCaption(), "abcdefghX");
 }
@@ -234,12 +234,12 @@ TEST_F(FitEditTest, PastingTakesOnlyWhatFits)
     host.clipboard = "0123456789";
     host.hasText = true;
     host.ctrl = true;
-    Press(47);
+    Press(KEY_V);
     EXPECT_EQ(edit->GetCaption(), "abc012345");
     EXPECT_EQ(edit->GetCaret(), 9);
     edit->SetSelection(0, 3);
     host.clipboard = "ZZZZZZZZZZ";
-    Press(47); // over a selection
+    Press(KEY_V); // over a selection
     EXPECT_EQ(edit->GetCaption(), "ZZZ012345");
 }
 

@@ -1,4 +1,4 @@
-// Tests of InputSystem: transitions, latches, auto-repeat, mouse and joystick codes, message mode, key names.
+// Tests of InputSystem: transitions, latches, auto-repeat, mouse and joystick codes, event mode, key names.
 #include "input/InputSystem.h"
 
 #include "platform/Platform.h"
@@ -43,14 +43,12 @@ protected:
         system.RemoveListener(&recorder);
         system.ReleaseInput();
         PlatformUseVirtualClock(false);
-        WindowMessage m;
-        while (PlatformGetMessage(&m)) { }
+        while (PlatformNextEvent()) { }
     }
     void Start(bool deviceMode = true)
     {
         ASSERT_TRUE(system.InitInput(deviceMode));
-        WindowMessage m;
-        while (PlatformGetMessage(&m)) { // the key messages of injection are not wanted here
+        while (PlatformNextEvent()) { // the key events of injection are not wanted here
         }
     }
     void PollAt(uint32_t ms)
@@ -184,21 +182,22 @@ TEST_F(InputTest, RefreshKeysChangesStateWithoutRecords)
     EXPECT_TRUE(system.WasPressed(KEY_F11));
 }
 
-TEST_F(InputTest, CharacterMessageBecomesCharacterRecord)
+TEST_F(InputTest, TextEventBecomesCharacterRecord)
 {
     Start();
-    system.WindowProc({ WMSG_CHAR, 0xE4, 0 }); // a-umlaut in Windows-1252
-    system.WindowProc({ WMSG_CHAR, 'A', 0 });
+    system.OnPlatformEvent(event::Text { 0xE4 }); // a-umlaut in Windows-1252
+    system.OnPlatformEvent(event::Text { 'A' });
     ASSERT_EQ(recorder.Count(IR_CHAR), 2);
     EXPECT_EQ(recorder.records[0].value2, 0xE4);
     EXPECT_EQ(recorder.records[0].value1, 0);
     EXPECT_EQ(recorder.records[1].value1, 30); // the virtual-key table read with the character
 }
 
-TEST_F(InputTest, MouseMessagesSetButtonsAndPosition)
+TEST_F(InputTest, MouseEventsSetButtonsAndPosition)
 {
     Start();
-    system.WindowProc({ WMSG_LBUTTONDOWN, MK_LEFT | MK_MIDDLE, 20 | 30 << 16 });
+    const event::MouseButtons held { .left = true, .right = false, .middle = true };
+    system.OnPlatformEvent(event::MouseButton { { 20, 30, held }, event::Button::Left, true });
     EXPECT_TRUE(system.IsDown(216));
     EXPECT_TRUE(system.IsDown(218));
     EXPECT_FALSE(system.IsDown(217));
@@ -207,47 +206,48 @@ TEST_F(InputTest, MouseMessagesSetButtonsAndPosition)
     EXPECT_EQ(recorder.Count(IR_POLL), 1);
 }
 
-struct KeyMessageCase {
+struct KeyEventCase {
     uint32_t virtualKey;
-    uint32_t scan;
+    uint8_t scan;
     bool extended;
     int code;
 };
 
-void PrintTo(const KeyMessageCase& c, std::ostream* os)
+void PrintTo(const KeyEventCase& c, std::ostream* os)
 {
-    *os << "virtual key " << testname::Hex(c.virtualKey, 2) << ", scan " << c.scan << (c.extended ? " extended" : "")
-        << " -> code " << c.code;
+    *os << "virtual key " << testname::Hex(c.virtualKey, 2) << ", scan " << int { c.scan }
+        << (c.extended ? " extended" : "") << " -> code " << c.code;
 }
 
-class MessageModeTest : public InputTest, public ::testing::WithParamInterface<KeyMessageCase> { };
+class EventModeTest : public InputTest, public ::testing::WithParamInterface<KeyEventCase> { };
 
-TEST_P(MessageModeTest, KeyMessagesTranslateToCodes)
+TEST_P(EventModeTest, KeyEventsTranslateToCodes)
 {
     Start(false);
-    const KeyMessageCase c = GetParam();
-    system.WindowProc({ WMSG_KEYDOWN, c.virtualKey, KeyData(c.scan, c.extended, false, false) });
+    const KeyEventCase c = GetParam();
+    const event::KeyFields key { .virtualKey = c.virtualKey, .scanCode = c.scan, .extended = c.extended };
+    system.OnPlatformEvent(event::KeyDown { key });
     EXPECT_TRUE(system.IsDown(c.code)) << c.code;
     EXPECT_EQ(recorder.Count(IR_WINDOW_KEY_DOWN, static_cast<int32_t>(c.virtualKey)), 1);
-    system.WindowProc({ WMSG_KEYUP, c.virtualKey, KeyData(c.scan, c.extended, true, true) });
+    system.OnPlatformEvent(event::KeyUp { key });
     EXPECT_FALSE(system.IsDown(c.code));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MessageModeTest,
-    ::testing::Values(KeyMessageCase { 0x41, 30, false, 30 }, // A
-        KeyMessageCase { 0x0D, 28, false, 28 }, // Enter
-        KeyMessageCase { 0x0D, 28, true, 156 }, // keypad Enter
-        KeyMessageCase { 0x11, 29, true, 157 }, // right Control
-        KeyMessageCase { 0x12, 56, true, 184 }, // right Alt
-        KeyMessageCase { 0x10, 54, false, 54 }, // right Shift
-        KeyMessageCase { 0x10, 42, false, 42 }, // left Shift
-        KeyMessageCase { 0x25, 75, true, 203 }, // Left arrow
-        KeyMessageCase { 0x25, 75, false, 75 }, // keypad 4 as Left
-        KeyMessageCase { 0x2E, 83, false, 83 }, // keypad Delete
-        KeyMessageCase { 0x7A, 87, false, 87 }, // F11
-        KeyMessageCase { 0xE2, 86, false, 86 }), // the extra ISO key
-    [](const testing::TestParamInfo<KeyMessageCase>& info) {
-        const KeyMessageCase& c = info.param;
+INSTANTIATE_TEST_SUITE_P(Table, EventModeTest,
+    ::testing::Values(KeyEventCase { 0x41, 30, false, 30 }, // A
+        KeyEventCase { 0x0D, 28, false, 28 }, // Enter
+        KeyEventCase { 0x0D, 28, true, 156 }, // keypad Enter
+        KeyEventCase { 0x11, 29, true, 157 }, // right Control
+        KeyEventCase { 0x12, 56, true, 184 }, // right Alt
+        KeyEventCase { 0x10, 54, false, 54 }, // right Shift
+        KeyEventCase { 0x10, 42, false, 42 }, // left Shift
+        KeyEventCase { 0x25, 75, true, 203 }, // Left arrow
+        KeyEventCase { 0x25, 75, false, 75 }, // keypad 4 as Left
+        KeyEventCase { 0x2E, 83, false, 83 }, // keypad Delete
+        KeyEventCase { 0x7A, 87, false, 87 }, // F11
+        KeyEventCase { 0xE2, 86, false, 86 }), // the extra ISO key
+    [](const testing::TestParamInfo<KeyEventCase>& info) {
+        const KeyEventCase& c = info.param;
         return "Vk" + testname::Hex(c.virtualKey, 2) + "_Scan" + std::to_string(c.scan)
             + (c.extended ? "_Extended" : "") + "_Code" + std::to_string(c.code);
     });
@@ -255,27 +255,28 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageModeTest,
 TEST_F(InputTest, AltGrReleasesTheLeftControlItBroughtAlong)
 {
     Start(false);
-    system.WindowProc({ WMSG_KEYDOWN, 0x11, KeyData(29, false, false, false) });
-    system.WindowProc({ WMSG_SYSKEYDOWN, 0x12, KeyData(56, true, false, false) });
+    system.OnPlatformEvent(event::KeyDown { { .virtualKey = 0x11, .scanCode = 29 } });
+    system.OnPlatformEvent(
+        event::KeyDown { { .virtualKey = 0x12, .scanCode = 56, .extended = true, .altHeld = true } });
     EXPECT_FALSE(system.IsDown(29));
     EXPECT_TRUE(system.IsDown(184));
 }
 
-TEST_F(InputTest, WindowProcedurePassesMessagesOnAndIsRemovedOnRelease)
+TEST_F(InputTest, EventHandlerPassesEventsOnAndIsRemovedOnRelease)
 {
-    std::vector<uint32_t> seen;
-    PlatformSetWindowProcedure([&](const WindowMessage& m) {
-        seen.push_back(m.message);
+    std::vector<std::string> seen;
+    PlatformSetEventHandler([&](const PlatformEvent& e) {
+        seen.emplace_back(PlatformEventName(e));
         return int64_t { 7 };
     });
     Start();
-    EXPECT_EQ(PlatformDispatchMessage({ WMSG_CHAR, 'x', 0 }), 7);
+    EXPECT_EQ(PlatformDispatchEvent(event::Text { 'x' }), 7);
     EXPECT_EQ(recorder.Count(IR_CHAR), 1);
     system.ReleaseInput();
-    PlatformDispatchMessage({ WMSG_CHAR, 'y', 0 });
+    PlatformDispatchEvent(event::Text { 'y' });
     EXPECT_EQ(recorder.Count(IR_CHAR), 1);
     EXPECT_EQ(seen.size(), 2u);
-    PlatformSetWindowProcedure(nullptr);
+    PlatformSetEventHandler(nullptr);
 }
 
 // The frame's key combinations, as the frame registers them.
@@ -356,17 +357,17 @@ TEST_F(InputTest, WithoutChordsTheFrameKeysAreOrdinary)
     EXPECT_FALSE(system.TakeFramePress(KEY_F11));
 }
 
-// In message mode the chord comes from the key messages; while the frame is paused, from
+// In event mode the chord comes from the key events; while the frame is paused, from
 // the keyboard read without records.
-TEST_F(InputTest, ChordsFromKeyMessagesAndFromRefreshedKeys)
+TEST_F(InputTest, ChordsFromKeyEventsAndFromRefreshedKeys)
 {
     Start(false);
     system.SetFrameChords(kChords);
-    system.WindowProc({ WMSG_SYSKEYDOWN, 0x12, KeyData(56, false, false, false) });
-    system.WindowProc({ WMSG_SYSKEYDOWN, 0x0D, KeyData(28, false, false, false) });
+    system.OnPlatformEvent(event::KeyDown { { .virtualKey = 0x12, .scanCode = 56, .altHeld = true } });
+    system.OnPlatformEvent(event::KeyDown { { .virtualKey = 0x0D, .scanCode = 28, .altHeld = true } });
     EXPECT_EQ(recorder.Count(IR_KEY_DOWN, KEY_ENTER), 0);
     EXPECT_TRUE(system.TakeFramePress(KEY_ENTER));
-    system.WindowProc({ WMSG_SYSKEYUP, 0x0D, KeyData(28, false, true, true) });
+    system.OnPlatformEvent(event::KeyUp { { .virtualKey = 0x0D, .scanCode = 28, .altHeld = true } });
     EXPECT_EQ(recorder.Count(IR_KEY_UP, KEY_ENTER), 0);
     system.ReleaseInput();
 

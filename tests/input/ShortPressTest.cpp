@@ -79,7 +79,7 @@ struct Recorder : MessageListener {
 };
 
 // One input system on the chosen backend, driven like the main loop drives it: the waiting
-// messages are dispatched first, then an update step polls.
+// platform events are dispatched first, then an update step polls.
 class ShortPressTest : public ::testing::TestWithParam<PressCase> {
 protected:
     void SetUp() override
@@ -110,7 +110,7 @@ protected:
                 PlatformInjectJoystick(0, &m_pad);
             }
         }
-        Dispatch(); // the window's messages (and the controller's arrival)
+        Dispatch(); // the window's events (and the controller's arrival)
         ASSERT_TRUE(m_system.InitInput(true));
         m_system.AddListener(&m_recorder);
         Step();
@@ -135,9 +135,8 @@ protected:
 
     void Dispatch()
     {
-        WindowMessage m;
-        while (PlatformGetMessage(&m))
-            PlatformDispatchMessage(m);
+        while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+            PlatformDispatchEvent(*next);
     }
 
     // One pass of the loop with one update step of 20 ms.
@@ -202,7 +201,7 @@ protected:
         }
     }
 
-    // The pointer moves on (a touchpad tap rarely keeps it still): a mouse message that
+    // The pointer moves on (a touchpad tap rarely keeps it still): a mouse event that
     // carries the buttons as they are after the read.
     void MoveMouse()
     {

@@ -2,6 +2,7 @@
 #include "game/GameFiles.h"
 #include "game/LevelText.h"
 #include "game/SolutionFacts.h"
+#include "tests/game/RecordedPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,30 @@ TEST_P(ShippedLevelTest, StoredSolutionCompletesWithoutLosingALife)
     EXPECT_EQ(facts.outcome, SimOutcome::Completed);
     EXPECT_EQ(facts.livesLost, 0);
     EXPECT_GT(facts.updatesToComplete, 0u);
+}
+
+TEST_P(ShippedLevelTest, ARecordedPlayOfTheSolutionReplaysToTheSameEnd)
+{
+    std::string text, error;
+    ASSERT_TRUE(ReadFileBytes(LevelSource(GetParam().set, GetParam().number, "solution"), 64u << 20, text));
+    InputScript script;
+    ASSERT_TRUE(ParseInputScript(text, script, error)) << error;
+    // Played as in the game: lives and score carried from earlier levels, the update counter
+    // where it stands (a multiple of 8, as the solver's runs begin).
+    RecordedPlay play(level, 2, 512, 4000);
+    play.Play(script);
+    for (int n = 0; n < 1000 && !play.over; ++n)
+        play.Step({});
+    ASSERT_EQ(play.runs.size(), 1u);
+    const RunFile& run = play.runs[0];
+    EXPECT_EQ(run.result, RunResult::Completed);
+    const RunCheck check = VerifyRun(run, &play.LevelBytes());
+    EXPECT_TRUE(check.Verified()) << RunCheckFailureText(check.failure);
+    const Simulation sim = ReplayRun(run, level);
+    Playfield game = play.field;
+    game.score -= 4000;
+    EXPECT_TRUE(sim.Field().SameRulesState(game));
+    EXPECT_EQ(sim.Field().score, run.score);
 }
 
 TEST_P(ShippedLevelTest, IsNotSolvedByDoingNothing)

@@ -240,37 +240,39 @@ protected:
         PlatformResetInjection();
         Drain();
     }
-    std::vector<WindowMessage> Drain()
+    static std::vector<PlatformEvent> Drain()
     {
-        std::vector<WindowMessage> all;
-        WindowMessage m;
-        while (PlatformGetMessage(&m))
-            all.push_back(m);
+        std::vector<PlatformEvent> all;
+        while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+            all.push_back(*next);
         return all;
+    }
+    static std::vector<std::string> Names(const std::vector<PlatformEvent>& events)
+    {
+        std::vector<std::string> names;
+        for (const PlatformEvent& e : events)
+            names.emplace_back(PlatformEventName(e));
+        return names;
     }
 };
 
-TEST_F(InjectionTest, KeysPostTheMessagesTheDesktopSends)
+TEST_F(InjectionTest, KeysPostTheEventsTheDesktopBrings)
 {
     PlatformInjectKey(28, true); // Enter
     PlatformInjectKey(28, false);
     PlatformInjectKey(157, true); // right Control: extended
-    std::vector<WindowMessage> m = Drain();
-    ASSERT_EQ(m.size(), 4u);
-    EXPECT_EQ(m[0].message, WMSG_KEYDOWN);
-    EXPECT_EQ(m[0].wParam, 0x0Du);
-    EXPECT_EQ((m[0].lParam >> 16) & 0xFF, 28);
-    EXPECT_EQ(m[1].message, WMSG_CHAR);
-    EXPECT_EQ(m[1].wParam, 13u);
-    EXPECT_EQ(m[2].message, WMSG_KEYUP);
-    EXPECT_NE(static_cast<uint32_t>(m[2].lParam) & 0x80000000u, 0u);
-    EXPECT_EQ(m[3].wParam, 0x11u);
-    EXPECT_NE(m[3].lParam & (1 << 24), 0);
-    PlatformInjectKey(56, true); // Alt held: system keys and no typed Enter
+    std::vector<PlatformEvent> m = Drain();
+    ASSERT_EQ(Names(m), (std::vector<std::string> { "KeyDown", "Text", "KeyUp", "KeyDown" }));
+    EXPECT_EQ(std::get<event::KeyDown>(m[0]).virtualKey, 0x0Du);
+    EXPECT_EQ(std::get<event::KeyDown>(m[0]).scanCode, 28);
+    EXPECT_EQ(std::get<event::Text>(m[1]).character, 13);
+    EXPECT_EQ(std::get<event::KeyDown>(m[3]).virtualKey, 0x11u);
+    EXPECT_TRUE(std::get<event::KeyDown>(m[3]).extended);
+    PlatformInjectKey(56, true); // Alt held: keys with Alt and no typed Enter
     PlatformInjectKey(28, true);
     m = Drain();
-    ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(m[1].message, WMSG_SYSKEYDOWN);
+    ASSERT_EQ(Names(m), (std::vector<std::string> { "KeyDown", "KeyDown" }));
+    EXPECT_TRUE(std::get<event::KeyDown>(m[1]).altHeld);
     uint8_t keys[256];
     PlatformReadKeyboard(keys);
     EXPECT_EQ(keys[56], 0x80);
@@ -292,11 +294,11 @@ TEST_F(InjectionTest, MouseMotionAccumulatesUntilRead)
     PlatformReadMouse(&mouse);
     EXPECT_EQ(mouse.dx, 0);
     EXPECT_EQ(mouse.wheel, 0);
-    const std::vector<WindowMessage> m = Drain();
-    ASSERT_EQ(m.size(), 3u);
-    EXPECT_EQ(m[1].lParam, 30 | 5 << 16);
-    EXPECT_EQ(m[2].message, WMSG_MOUSEWHEEL);
-    EXPECT_EQ(static_cast<int16_t>(m[2].wParam >> 16), -240);
+    const std::vector<PlatformEvent> m = Drain();
+    ASSERT_EQ(Names(m), (std::vector<std::string> { "MouseMoved", "MouseMoved", "MouseWheel" }));
+    EXPECT_EQ(std::get<event::MouseMoved>(m[1]).x, 30);
+    EXPECT_EQ(std::get<event::MouseMoved>(m[1]).y, 5);
+    EXPECT_EQ(std::get<event::MouseWheel>(m[2]).delta, -240);
 }
 
 TEST_F(InjectionTest, PressReleasedBeforeTheReadReadsDownOnce)
@@ -311,11 +313,13 @@ TEST_F(InjectionTest, PressReleasedBeforeTheReadReadsDownOnce)
     PlatformInjectJoystick(3, &pad);
     pad.buttons[5] = 0;
     PlatformInjectJoystick(3, &pad);
-    // Until the read the button stays down in the mouse messages too.
-    const std::vector<WindowMessage> m = Drain();
+    // Until the read the button stays held in the mouse events too.
+    const std::vector<PlatformEvent> m = Drain();
     ASSERT_EQ(m.size(), 4u);
-    EXPECT_EQ(m[3].message, WMSG_RBUTTONUP);
-    EXPECT_EQ(m[3].wParam & MK_RIGHT, static_cast<uint32_t>(MK_RIGHT));
+    const auto& release = std::get<event::MouseButton>(m[3]);
+    EXPECT_EQ(release.button, event::Button::Right);
+    EXPECT_FALSE(release.down);
+    EXPECT_TRUE(release.held.right);
     for (const int read : { 1, 2 }) {
         const bool down = read == 1;
         uint8_t keys[256];
@@ -329,7 +333,7 @@ TEST_F(InjectionTest, PressReleasedBeforeTheReadReadsDownOnce)
         EXPECT_EQ(state.buttons[5], down ? 1 : 0) << "read " << read;
     }
     PlatformInjectMouseMove(5, 5);
-    EXPECT_EQ(Drain().back().wParam & MK_RIGHT, 0u);
+    EXPECT_FALSE(std::get<event::MouseMoved>(Drain().back()).held.right);
     // Unplugged before the read: nothing of the controller is left to read.
     pad.buttons[5] = 1;
     PlatformInjectJoystick(3, &pad);
@@ -341,16 +345,13 @@ TEST_F(InjectionTest, PressReleasedBeforeTheReadReadsDownOnce)
     EXPECT_EQ(state.buttons[5], 0);
 }
 
-TEST_F(InjectionTest, PostedMessagesComeBeforePaint)
+TEST_F(InjectionTest, PostedEventsComeBeforePaint)
 {
     PlatformOpenWindow(PlatformWindowSpec {});
     Drain();
     PlatformInvalidate();
-    PlatformPostMessage({ WMSG_CLOSE, 0, 0 });
-    std::vector<WindowMessage> m = Drain();
-    ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(m[0].message, WMSG_CLOSE);
-    EXPECT_EQ(m[1].message, WMSG_PAINT);
+    PlatformPostEvent(event::CloseRequested {});
+    EXPECT_EQ(Names(Drain()), (std::vector<std::string> { "CloseRequested", "Paint" }));
     PlatformCloseWindow();
 }
 

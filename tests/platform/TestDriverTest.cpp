@@ -226,8 +226,7 @@ TEST(TestDriver, EventsReachTheInjectedDevicesAtTheirStep)
     TestDriver driver;
     std::string error;
     ASSERT_TRUE(driver.ParseScript("2 key press 30\n2 text \"x\"\n3 quit\n", &error));
-    WindowMessage m;
-    while (PlatformGetMessage(&m)) { }
+    while (PlatformNextEvent()) { }
     uint8_t keys[256];
     driver.BeforeStep(1);
     PlatformReadKeyboard(keys);
@@ -235,17 +234,17 @@ TEST(TestDriver, EventsReachTheInjectedDevicesAtTheirStep)
     driver.BeforeStep(2);
     PlatformReadKeyboard(keys);
     EXPECT_EQ(keys[30], 0x80);
-    std::vector<uint32_t> messages;
-    while (PlatformGetMessage(&m))
-        messages.push_back(m.message);
-    EXPECT_EQ(messages, (std::vector<uint32_t> { WMSG_KEYDOWN, WMSG_CHAR }));
+    std::vector<std::string> events;
+    while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+        events.emplace_back(PlatformEventName(*next));
+    EXPECT_EQ(events, (std::vector<std::string> { "KeyDown", "Text" }));
     driver.BeforeStep(3);
     PlatformReadKeyboard(keys);
     EXPECT_EQ(keys[30], 0);
-    messages.clear();
-    while (PlatformGetMessage(&m))
-        messages.push_back(m.message);
-    EXPECT_EQ(messages, (std::vector<uint32_t> { WMSG_KEYUP, WMSG_CLOSE }));
+    events.clear();
+    while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+        events.emplace_back(PlatformEventName(*next));
+    EXPECT_EQ(events, (std::vector<std::string> { "KeyUp", "CloseRequested" }));
 }
 
 TEST(TestDriver, ShotIsDueAfterItsStepAndTakenOnce)

@@ -1,22 +1,13 @@
 // The level editor and the level selection's edit mode in one process: the game object on the headless backend.
-#include "screens/EditScreen.h"
-#include "ScratchDir.h"
-#include "app/GameApp.h"
-#include "base/VariableStore.h"
-#include "files/ProgramPath.h"
-#include "files/UserFolder.h"
+#include "EditorFixture.h"
 #include "game/LevelSet.h"
-#include "game/LevelText.h"
-#include "game/Playfield.h"
 #include "game/SetInfo.h"
 #include "game/Simulation.h"
 #include "gui/Edit.h"
-#include "gui/GuiManager.h"
-#include "gui/ListBox.h"
 #include "gui/TreeCtrl.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
-#include "platform/WindowMessage.h"
+#include "platform/PlatformEvent.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/TestPlayScreen.h"
@@ -31,24 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The green ball falls on a column of green blocks and breaks them one by one: complete
-// without a key.
-const char* const kColumn = R"(colour green
-message "Break the green column"
-grid
-.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. @@ .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. Bg .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. Bg .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
-.. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..
-)";
 
 // A red block walled in at the bottom right: nothing can reach it.
 const char* const kWalledIn = R"(colour red
@@ -83,170 +56,13 @@ Bb .. Br .. Bg .. Bb .. Br .. Bg .. Bb .. Br ..
 Cr .. Cg .. Cb .. .. .. .. .. .. .. .. .. .. ..
 )";
 
-LevelRecord Parse(const char* text)
-{
-    LevelRecord record;
-    std::string error;
-    EXPECT_TRUE(ParseLevelText(text, record, error)) << error;
-    return record;
-}
-
-LevelRecord Tagged(const std::string& tag)
-{
-    LevelRecord record = Parse(kColumn);
-    record.SetMessage(tag);
-    return record;
-}
-
-// The program folder holds the generated data; the user folder, apart from it, the sets.
-class EditorTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        PlatformSelect("null");
-        PlatformResetInjection();
-        PlatformUseVirtualClock(true, 0);
-        s_program = new ScratchDir;
-        s_user = new ScratchDir;
-        for (const char* sub : { "gfx", "sfx", "data" })
-            fs::create_directory_symlink(fs::path(ZK_GAME_DIR) / sub, *s_program / sub);
-        VariableStore config;
-        config.SetString("LastProfile", "tester");
-        config.SetInt("ProfileCount", 1);
-        config.Save(*s_user / "config.dat");
-        SetProgramFolder(s_program->Path());
-        SetUserFolder(s_user->Path());
-        s_app = new CGameApp;
-        ASSERT_TRUE(s_app->Init());
-    }
-    static void TearDownTestSuite()
-    {
-        s_app->Exit();
-        s_app->Shutdown();
-        delete s_app;
-        s_app = nullptr;
-        PlatformSetWindowProcedure(nullptr);
-        PlatformQuit();
-        PlatformUseVirtualClock(false);
-        SetProgramFolder("");
-        SetUserFolder("");
-        delete s_program;
-        delete s_user;
-    }
-    void SetUp() override
-    {
-        fs::remove_all(*s_user / "mine");
-        MakeSet("mine", { "one", "two", "three" });
-        app().Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app()));
-        Paint();
-    }
-
-    static void MakeSet(const std::string& set, const std::vector<std::string>& tags)
-    {
-        s_user->Write(set + "/setinfo.dat", "");
-        for (size_t i = 0; i < tags.size(); ++i)
-            ASSERT_TRUE(Playfield::SaveLevel(set, static_cast<int>(i + 1), Tagged(tags[i])));
-    }
-    static std::string LevelBytes(const std::string& set, int n)
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "/level%02d.dat", n);
-        return s_user->Read(set + name);
-    }
-    // Opens the editor on level n of the set, with a search of the test's choice.
-    static EditScreen* OpenEditor(int n, CheckSearch search = LevelChecker::DefaultSearch())
-    {
-        app().Progress().set = "mine";
-        app().Progress().level = static_cast<uint16_t>(n);
-        app().Screens().ChangeScreen(std::make_unique<EditScreen>(app(), std::move(search)));
-        Paint();
-        return Top<EditScreen>();
-    }
-
-    static CGameApp& app() { return *s_app; }
-    static void Paint() { app().Render(app().GetPage()); }
-    static void Step(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            GetInputSystem().Poll();
-            app().Step();
-        }
-    }
-    static void PressKey(int code)
-    {
-        PlatformInjectKey(code, true);
-        Step();
-        PlatformInjectKey(code, false);
-        Step();
-    }
-    static void Send(int32_t msg, int32_t id, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0)
-    {
-        GuiMessage message;
-        message.msg = msg;
-        message.id = id;
-        message.p1 = p1;
-        message.p2 = p2;
-        message.p3 = p3;
-        GuiManager::Instance().Notify(&message);
-    }
-    static void Click(int32_t id) { Send(MsgButtonClicked, id); }
-    // A stroke with the left button through the given page points.
-    static void Stroke(std::initializer_list<std::pair<int, int>> points)
-    {
-        bool first = true;
-        for (const auto& [x, y] : points) {
-            Send(first ? MsgLeftDown : MsgMouseMove, EditScreen::kPanel, x, y, GuiButtonLeft);
-            first = false;
-        }
-        Send(MsgLeftUp, EditScreen::kPanel, 0, 0, 0);
-    }
-    static void PickBlock(uint16_t code)
-    {
-        auto* list = dynamic_cast<ListBox*>(GuiManager::Instance().FindById(EditScreen::kPaletteList));
-        ASSERT_NE(list, nullptr);
-        list->SetSelection(code);
-        ASSERT_EQ(Top<EditScreen>()->Block(), code);
-    }
-    static void Type(const std::string& text)
-    {
-        Component* field = GuiManager::Instance().FindById(EditScreen::kMessageField);
-        ASSERT_NE(field, nullptr);
-        field->SetCaption(text);
-        Send(MsgEditChanged, EditScreen::kMessageField);
-    }
-    static bool Exists(int32_t id) { return GuiManager::Instance().FindById(id) != nullptr; }
-    static LevelRecord& Level() { return ThePlayfield().level; }
-    template <class T> static T* Top() { return dynamic_cast<T*>(app().Screens().Top()); }
-    // Runs the check on the level in the editor and waits (at most a minute) for its end.
-    static CheckVerdict CheckLevel(const LevelRecord& level)
-    {
-        Level() = level;
-        GuiManager::Instance().FindById(EditScreen::kMessageField)->SetCaption(level.Message());
-        EditScreen* editor = Top<EditScreen>();
-        Click(EditScreen::kCheck);
-        for (int i = 0; i < 60000 && editor->Checker().Active(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Step();
-        }
-        return editor->LastCheck().verdict;
-    }
-
-    static ScratchDir* s_program;
-    static ScratchDir* s_user;
-    static CGameApp* s_app;
-};
-
-ScratchDir* EditorTest::s_program = nullptr;
-ScratchDir* EditorTest::s_user = nullptr;
-CGameApp* EditorTest::s_app = nullptr;
-
 TEST_F(EditorTest, MainMenuEditorButtonOpensTheLevelSelectionInEditMode)
 {
-    Click(5);
+    Click(MainMenuScreen::kEditor);
     auto* screen = Top<ChooseLevelScreen>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetMode(), ChooseLevelScreen::Mode::Edit);
-    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
     ASSERT_NE(tree, nullptr);
     // Only the player's own sets, none of the built-in ones.
     ASSERT_EQ(tree->GetNodeCount(), 4);
@@ -256,7 +72,7 @@ TEST_F(EditorTest, MainMenuEditorButtonOpensTheLevelSelectionInEditMode)
     tree->SelectNode(mine->children[1].get());
     EXPECT_EQ(app().Progress().set, "mine");
     EXPECT_EQ(app().Progress().level, 2);
-    Click(5);
+    Click(ChooseLevelScreen::kEdit);
     ASSERT_NE(Top<EditScreen>(), nullptr);
     EXPECT_EQ(Level().Message(), "two");
 }
@@ -295,78 +111,6 @@ TEST_F(EditorTest, PaintingInTheBottomBarChangesNothing)
     EXPECT_EQ(ThePlayfield().CellAt(15, 10), CELL_WALL);
     for (int x = 1; x < 15; ++x)
         EXPECT_EQ(ThePlayfield().CellAt(x, 10), 0) << x;
-}
-
-TEST_F(EditorTest, UndoAndRedoRestoreEveryStepExactly)
-{
-    EditScreen* editor = OpenEditor(1);
-    std::vector<LevelRecord> states { Level() };
-    PickBlock(CELL_WALL);
-    Stroke({ { 10, 10 }, { 10, 400 } });
-    states.push_back(Level());
-    Click(EditScreen::kNextColour);
-    states.push_back(Level());
-    Type("first words");
-    Type("first words and more"); // one run of typing is one step
-    states.push_back(Level());
-    Click(EditScreen::kClear);
-    states.push_back(Level());
-    PickBlock(CELL_KEY + 2);
-    Stroke({ { 610, 10 } });
-    states.push_back(Level());
-    Click(EditScreen::kPrevColour);
-    states.push_back(Level());
-    Click(EditScreen::kPrevColour);
-    states.push_back(Level());
-    ASSERT_EQ(editor->History().UndoCount(), states.size() - 1);
-
-    Component* field = GuiManager::Instance().FindById(EditScreen::kMessageField);
-    for (size_t i = states.size() - 1; i-- > 0;) {
-        if (i % 2)
-            Click(EditScreen::kUndo);
-        else {
-            PlatformInjectKey(KEY_LCONTROL, true);
-            PressKey(EditScreen::kKeyZ);
-            PlatformInjectKey(KEY_LCONTROL, false);
-        }
-        ASSERT_EQ(Level(), states[i]) << "after undo to step " << i;
-        EXPECT_EQ(field->GetCaption(), states[i].Message());
-    }
-    Click(EditScreen::kUndo); // nothing left: no change
-    EXPECT_EQ(Level(), states[0]);
-    EXPECT_FALSE(editor->Dirty());
-    for (size_t i = 1; i < states.size(); ++i) {
-        if (i % 2)
-            Click(EditScreen::kRedo);
-        else {
-            PlatformInjectKey(KEY_LCONTROL, true);
-            PressKey(EditScreen::kKeyY);
-            PlatformInjectKey(KEY_LCONTROL, false);
-        }
-        ASSERT_EQ(Level(), states[i]) << "after redo to step " << i;
-        EXPECT_EQ(field->GetCaption(), states[i].Message());
-    }
-    // A new change after an undo drops what could have been redone.
-    Click(EditScreen::kUndo);
-    Click(EditScreen::kNextColour);
-    Click(EditScreen::kRedo);
-    EXPECT_EQ(editor->History().RedoCount(), 0u);
-}
-
-TEST_F(EditorTest, KeepsMoreThanAHundredSteps)
-{
-    EditScreen* editor = OpenEditor(1);
-    PickBlock(CELL_WALL);
-    std::vector<LevelRecord> states { Level() };
-    for (int i = 0; i < 150; ++i) {
-        PickBlock(static_cast<uint16_t>(i % 2 ? CELL_WALL : CELL_GREY));
-        Stroke({ { 40 * (i % 16) + 5, 40 * ((i / 16) % 11) + 5 } });
-        states.push_back(Level());
-    }
-    for (int i = 0; i < 120; ++i)
-        Click(EditScreen::kUndo);
-    EXPECT_EQ(Level(), states[30]);
-    EXPECT_GE(editor->History().UndoCount(), 30u);
 }
 
 struct AskCase {
@@ -529,7 +273,7 @@ TEST_F(EditorTest, ACloseRequestAsksOnlyWithUnsavedChangesAndEndsATestPlay)
     const std::string file = LevelBytes("mine", 1);
     Click(EditScreen::kTestPlay);
     ASSERT_NE(Top<TestPlayScreen>(), nullptr);
-    EXPECT_EQ(app().WindowProc(nullptr, WMSG_CLOSE, 0, 0), 0);
+    EXPECT_EQ(app().OnPlatformEvent(event::CloseRequested {}), 0);
     ASSERT_EQ(Top<EditScreen>(), editor);
     EXPECT_TRUE(GuiManager::Instance().FindById(EditScreen::kPanel)->IsVisible());
     ASSERT_TRUE(Exists(EditScreen::kAskDialog));
@@ -727,10 +471,13 @@ protected:
         EditorTest::SetUp();
         fs::remove_all(*s_user / "other");
         MakeSet("other", { "x" });
-        Click(5);
+        Click(MainMenuScreen::kEditor);
         ASSERT_NE(Top<ChooseLevelScreen>(), nullptr);
     }
-    static GfxTreeCtrl& Tree() { return *dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2)); }
+    static GfxTreeCtrl& Tree()
+    {
+        return *dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
+    }
     static TreeNode* Set(const std::string& name) { return Tree().FindByText(name); }
     // Unfolds the set and selects its level n.
     static void SelectLevel(const std::string& set, int n)
@@ -774,7 +521,7 @@ class NewSetTest : public SetCommandsTest, public ::testing::WithParamInterface<
 TEST_P(NewSetTest, CreatesOrExplainsWhyNot)
 {
     const NewSetCase& c = GetParam();
-    Click(4);
+    Click(ChooseLevelScreen::kNewSet);
     ASSERT_TRUE(Exists(ChooseLevelScreen::kNewSetDialog));
     GuiManager& gui = GuiManager::Instance();
     gui.FindById(ChooseLevelScreen::kNameField)->SetCaption(c.name);
@@ -789,7 +536,7 @@ TEST_P(NewSetTest, CreatesOrExplainsWhyNot)
     EXPECT_EQ(s_user->Exists(std::string(c.name) + "/setinfo.dat") && c.created, c.created);
     if (c.created) {
         // In the user folder, not in the (installed) program folder.
-        EXPECT_FALSE(s_program->Exists(c.name));
+        EXPECT_FALSE(s_dir->Exists(c.name));
         SetInfo info;
         ASSERT_TRUE(ReadSetInfo(c.name, info));
         EXPECT_EQ(info.text, "Made by the test");
@@ -816,7 +563,7 @@ TEST_F(SetCommandsTest, NewSetStartsWithAnEmptyDescriptionAndEnterConfirms)
 {
     GuiManager& gui = GuiManager::Instance();
     for (const int32_t field : { ChooseLevelScreen::kNameField, ChooseLevelScreen::kTextField }) {
-        Click(4);
+        Click(ChooseLevelScreen::kNewSet);
         Paint();
         ASSERT_TRUE(Exists(ChooseLevelScreen::kNewSetDialog));
         EXPECT_EQ(gui.FindById(ChooseLevelScreen::kTextField)->GetCaption(), "");
@@ -833,7 +580,7 @@ TEST_F(SetCommandsTest, NewSetStartsWithAnEmptyDescriptionAndEnterConfirms)
 
 TEST_F(SetCommandsTest, ARefusalIsToldInsideTheNewSetDialog)
 {
-    Click(4);
+    Click(ChooseLevelScreen::kNewSet);
     GuiManager& gui = GuiManager::Instance();
     gui.FindById(ChooseLevelScreen::kNameField)->SetCaption("a/b");
     PressKey(KEY_ENTER);
@@ -853,12 +600,12 @@ TEST_F(SetCommandsTest, ARefusalIsToldInsideTheNewSetDialog)
 
 TEST_F(SetCommandsTest, CancelAndEscapeCloseTheDialogs)
 {
-    Click(4);
+    Click(ChooseLevelScreen::kNewSet);
     Click(ChooseLevelScreen::kCancelButton);
     Paint();
     EXPECT_FALSE(Exists(ChooseLevelScreen::kNewSetDialog));
     SelectLevel("mine", 1);
-    Click(53);
+    Click(ChooseLevelScreen::kDelete);
     ASSERT_TRUE(Exists(ChooseLevelScreen::kDeleteDialog));
     PressKey(KEY_ESCAPE);
     Paint();
@@ -870,7 +617,7 @@ TEST_F(SetCommandsTest, CancelAndEscapeCloseTheDialogs)
 struct MoveCase {
     const char* what;
     int selected;
-    int32_t button; // 51 up, 52 down
+    int32_t button; // ChooseLevelScreen::kMoveUp or kMoveDown
     std::vector<std::string> after;
     int selectedAfter;
 };
@@ -891,10 +638,10 @@ TEST_P(MoveLevelTest, TradesFilesAndTheSelectionFollows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoveLevelTest,
-    ::testing::Values(MoveCase { "first_up", 1, 51, { "one", "two", "three" }, 1 },
-        MoveCase { "last_down", 3, 52, { "one", "two", "three" }, 3 },
-        MoveCase { "last_up", 3, 51, { "one", "three", "two" }, 2 },
-        MoveCase { "first_down", 1, 52, { "two", "one", "three" }, 2 }),
+    ::testing::Values(MoveCase { "first_up", 1, ChooseLevelScreen::kMoveUp, { "one", "two", "three" }, 1 },
+        MoveCase { "last_down", 3, ChooseLevelScreen::kMoveDown, { "one", "two", "three" }, 3 },
+        MoveCase { "last_up", 3, ChooseLevelScreen::kMoveUp, { "one", "three", "two" }, 2 },
+        MoveCase { "first_down", 1, ChooseLevelScreen::kMoveDown, { "two", "one", "three" }, 2 }),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.what); });
 
 TEST_F(SetCommandsTest, AMoveThatFailsSaysSoAndChangesNothing)
@@ -902,7 +649,7 @@ TEST_F(SetCommandsTest, AMoveThatFailsSaysSoAndChangesNothing)
     // A folder in the way of the scratch name.
     s_user->Write("mine/level.tmp/blocker", "x");
     SelectLevel("mine", 2);
-    Click(51);
+    Click(ChooseLevelScreen::kMoveUp);
     EXPECT_TRUE(Exists(ChooseLevelScreen::kNoticeDialog));
     EXPECT_EQ(Tags("mine"), (Strings { "one", "two", "three" }));
     PressKey(KEY_ESCAPE);
@@ -926,10 +673,10 @@ TEST_P(DeleteLevelTest, AsksThenRenumbersWithoutAGap)
     const DeleteCase& c = GetParam();
     fs::remove_all(*s_user / "mine");
     MakeSet("mine", c.levels);
-    Click(1);
-    Click(5);
+    Click(ChooseLevelScreen::kBack);
+    Click(MainMenuScreen::kEditor);
     SelectLevel("mine", c.victim);
-    Click(53);
+    Click(ChooseLevelScreen::kDelete);
     ASSERT_TRUE(Exists(ChooseLevelScreen::kDeleteDialog));
     Click(ChooseLevelScreen::kOkButton);
     Paint();
@@ -951,7 +698,7 @@ TEST_P(DeleteLevelTest, AsksThenRenumbersWithoutAGap)
         EXPECT_EQ(Level().Message(), c.after[static_cast<size_t>(c.victim) - 1]);
     } else {
         EXPECT_TRUE(selected == nullptr || Tree().GetParent(selected) == nullptr);
-        EXPECT_FALSE(GuiManager::Instance().FindById(5)->IsVisible());
+        EXPECT_FALSE(GuiManager::Instance().FindById(ChooseLevelScreen::kEdit)->IsVisible());
     }
 }
 

@@ -28,20 +28,20 @@ TEST(PauseScreenOnAFakeHost, BuildsItsFourButtonsAndResumeAndRetryPopIt)
     ASSERT_TRUE(host.screens.Push(std::make_unique<PauseScreen>(host)));
     ASSERT_EQ(host.buttons.size(), 4u);
     EXPECT_EQ(host.buttons[0].caption, "RESUME");
-    EXPECT_EQ(host.buttons[3].id, 6);
+    EXPECT_EQ(host.buttons[3].id, PauseScreen::kQuit);
     EXPECT_TRUE(host.cursorShown);
 
-    GuiMessage resume = Click(3);
+    GuiMessage resume = Click(PauseScreen::kResume);
     host.screens.Top()->HandleEvent(&resume);
     EXPECT_TRUE(host.screens.Empty());
     EXPECT_FALSE(host.cursorShown);
 
     // Retry leaves the menu and hands the click on to the screen below.
     host.screens.Push(std::make_unique<PauseScreen>(host));
-    GuiMessage retry = Click(17);
+    GuiMessage retry = Click(PauseScreen::kRetry);
     host.screens.Top()->HandleEvent(&retry);
     EXPECT_TRUE(host.screens.Empty());
-    EXPECT_EQ(host.relayed, (std::vector<int32_t> { 17 }));
+    EXPECT_EQ(host.relayed, (std::vector<int32_t> { PauseScreen::kRetry }));
     host.screens.Collect();
     GuiManager::Instance().DeleteAllChildren();
 }

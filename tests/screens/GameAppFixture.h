@@ -1,11 +1,9 @@
 // GameAppFixture: one game object on the headless backend with the generated data, for the screen tests.
 #pragma once
 
-#include "ScratchDir.h"
+#include "GameFolders.h"
 #include "app/GameApp.h"
 #include "base/VariableStore.h"
-#include "files/ProgramPath.h"
-#include "files/UserFolder.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
 #include "gui/GuiManager.h"
@@ -49,14 +47,41 @@ grid
 // process-wide. The program folder is a scratch folder with the generated data linked in.
 class GameAppTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite()
+    // The program folder is the user folder too; it holds the sets "easy" and "gaps" and the
+    // profile "tester".
+    static void SetUpTestSuite() { StartGame(GameFolders::Layout::Shared, WriteSuiteFiles); }
+    static void TearDownTestSuite()
+    {
+        s_app->Exit();
+        s_app->Shutdown();
+        delete s_app;
+        s_app = nullptr;
+        Pump();
+        PlatformSetEventHandler(nullptr);
+        PlatformQuit();
+        PlatformUseVirtualClock(false);
+        s_dir = nullptr;
+        s_user = nullptr;
+        delete s_folders;
+        s_folders = nullptr;
+    }
+    // Starts the game on the headless backend over fresh folders, filled by writeFiles first.
+    static void StartGame(GameFolders::Layout layout, void (*writeFiles)())
     {
         PlatformSelect("null");
         PlatformResetInjection();
         PlatformUseVirtualClock(true, 0);
-        s_dir = new ScratchDir;
-        for (const char* sub : { "gfx", "sfx", "data" })
-            std::filesystem::create_directory_symlink(std::filesystem::path(ZK_GAME_DIR) / sub, *s_dir / sub);
+        s_folders = new GameFolders(layout);
+        s_folders->LinkGameData();
+        s_dir = &s_folders->Program();
+        s_user = &s_folders->User();
+        writeFiles();
+        s_app = new CGameApp;
+        ASSERT_TRUE(s_app->Init());
+        Pump();
+    }
+    static void WriteSuiteFiles()
+    {
         VariableStore config;
         config.SetInt("BackImage", 99);
         config.SetString("LastProfile", "tester");
@@ -67,25 +92,6 @@ public:
         s_dir->Write("nosetinfo/level01.dat", std::string(1396, '\0'));
         // Level 1 and 3 solved, level 2 not: level 3 is shown locked with its own mark.
         s_dir->Write("easy/tester.profile", std::string("\x01\x00\x01", 3) + std::string(97, '\0'));
-        SetProgramFolder(s_dir->Path());
-        SetUserFolder(s_dir->Path());
-        s_app = new CGameApp;
-        ASSERT_TRUE(s_app->Init());
-        Pump();
-    }
-    static void TearDownTestSuite()
-    {
-        s_app->Exit();
-        s_app->Shutdown();
-        delete s_app;
-        s_app = nullptr;
-        Pump();
-        PlatformSetWindowProcedure(nullptr);
-        PlatformQuit();
-        PlatformUseVirtualClock(false);
-        SetProgramFolder("");
-        SetUserFolder("");
-        delete s_dir;
     }
     void SetUp() override
     {
@@ -112,10 +118,9 @@ public:
     }
     static void Pump()
     {
-        WindowMessage m;
-        while (PlatformGetMessage(&m))
-            if (m.message != WMSG_QUIT)
-                PlatformDispatchMessage(m);
+        while (const std::optional<PlatformEvent> next = PlatformNextEvent())
+            if (!std::holds_alternative<event::Quit>(*next))
+                PlatformDispatchEvent(*next);
     }
     static CGameApp& app() { return *s_app; }
     // A render pass: closed widgets are deleted at its end.
@@ -135,15 +140,22 @@ public:
         PlatformInjectKey(code, false);
         Step();
     }
-    static void Click(int32_t id)
+    // A GUI message from widget id, as the widget would send it.
+    static void Send(int32_t msg, int32_t id, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0)
     {
         GuiMessage message;
-        message.msg = MsgButtonClicked;
+        message.msg = msg;
         message.id = id;
+        message.p1 = p1;
+        message.p2 = p2;
+        message.p3 = p3;
         GuiManager::Instance().Notify(&message);
     }
+    static void Click(int32_t id) { Send(MsgButtonClicked, id); }
     template <class T> static T* Top() { return dynamic_cast<T*>(app().Screens().Top()); }
 
-    static inline ScratchDir* s_dir = nullptr;
+    static inline GameFolders* s_folders = nullptr;
+    static inline const ScratchDir* s_dir = nullptr; // the program folder
+    static inline const ScratchDir* s_user = nullptr; // the user folder (s_dir when shared)
     static inline CGameApp* s_app = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/MasteredScreen.h"
 #include "screens/OnlineScreen.h"
+#include "screens/PauseScreen.h"
 #include "screens/ScreenWidgets.h"
 
 #include <gtest/gtest.h>
@@ -184,36 +185,36 @@ TEST_F(GameAppTest, MainMenuIgnoresEscapeAndIdsThatAreNoButtons)
         Click(id);
     EXPECT_EQ(app().Screens().Top(), menu);
     EXPECT_FALSE(app().QuitRequested());
-    Click(20);
+    Click(MainMenuScreen::kInfo);
     EXPECT_TRUE(Top<InfoScreen>());
 }
 
 TEST_F(GameAppTest, OnlineLeadsToTheOnlineScreenAndEscapeBackToTheMenu)
 {
-    Click(11);
+    Click(MainMenuScreen::kOnline);
     ASSERT_TRUE(Top<OnlineScreen>());
-    EXPECT_NE(GuiManager::Instance().FindById(OnlineScreen::SendId), nullptr);
+    EXPECT_NE(GuiManager::Instance().FindById(OnlineScreen::kSend), nullptr);
     PressKey(KEY_ESCAPE);
     EXPECT_TRUE(Top<MainMenuScreen>());
     Paint();
-    EXPECT_EQ(GuiManager::Instance().FindById(OnlineScreen::SendId), nullptr);
+    EXPECT_EQ(GuiManager::Instance().FindById(OnlineScreen::kSend), nullptr);
 }
 
 TEST_F(GameAppTest, InfoScreenHidesPreviousOnTheFirstAndNextOnTheLastPage)
 {
-    Click(20);
+    Click(MainMenuScreen::kInfo);
     ASSERT_TRUE(Top<InfoScreen>());
     GuiManager& gui = GuiManager::Instance();
-    EXPECT_FALSE(gui.FindById(7)->IsVisible());
-    EXPECT_TRUE(gui.FindById(8)->IsVisible());
+    EXPECT_FALSE(gui.FindById(InfoScreen::kPrevious)->IsVisible());
+    EXPECT_TRUE(gui.FindById(InfoScreen::kNext)->IsVisible());
     for (int i = 0; i < 7; ++i) // two clicks too many change nothing
-        Click(8);
+        Click(InfoScreen::kNext);
     EXPECT_EQ(Top<InfoScreen>()->Page(), 5);
-    EXPECT_TRUE(gui.FindById(7)->IsVisible());
-    EXPECT_FALSE(gui.FindById(8)->IsVisible());
-    Click(7);
+    EXPECT_TRUE(gui.FindById(InfoScreen::kPrevious)->IsVisible());
+    EXPECT_FALSE(gui.FindById(InfoScreen::kNext)->IsVisible());
+    Click(InfoScreen::kPrevious);
     EXPECT_EQ(Top<InfoScreen>()->Page(), 4);
-    Click(6);
+    Click(InfoScreen::kBack);
     EXPECT_TRUE(Top<MainMenuScreen>());
 }
 
@@ -287,9 +288,9 @@ TEST(CompleteBanner, PlayTimeInMinutesSecondsAndTenths)
 
 TEST_F(GameAppTest, LevelSelectionListsBuiltInSetsFirstAndStopsAtAGap)
 {
-    Click(3);
+    Click(MainMenuScreen::kPlay);
     ASSERT_TRUE(Top<ChooseLevelScreen>());
-    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
     ASSERT_NE(tree, nullptr);
     std::vector<std::string> sets;
     for (int32_t n = 0; TreeNode* node = tree->GetNodeByIndex(n); ++n)
@@ -315,12 +316,12 @@ TEST_F(GameAppTest, LevelSelectionListsBuiltInSetsFirstAndStopsAtAGap)
 
 TEST_F(GameAppTest, SelectingALockedLevelHidesPlayAndAnOpenOneShowsIt)
 {
-    Click(3);
-    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+    Click(MainMenuScreen::kPlay);
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
     ASSERT_NE(tree, nullptr);
     TreeNode* easy = tree->FindByText("Easy");
     tree->Expand(easy);
-    Component* play = GuiManager::Instance().FindById(3);
+    Component* play = GuiManager::Instance().FindById(ChooseLevelScreen::kPlay);
     ASSERT_NE(play, nullptr);
     tree->SelectNode(easy->children[2].get());
     EXPECT_FALSE(play->IsVisible());
@@ -330,7 +331,7 @@ TEST_F(GameAppTest, SelectingALockedLevelHidesPlayAndAnOpenOneShowsIt)
     tree->SelectNode(easy->children[1].get());
     EXPECT_TRUE(play->IsVisible());
     EXPECT_EQ(app().Progress().level, 2);
-    Click(3);
+    Click(ChooseLevelScreen::kPlay);
     EXPECT_TRUE(Top<GameScreen>());
 }
 
@@ -346,7 +347,7 @@ TEST_F(GameAppTest, RetryWhileDyingLosesTheLifeThirtyUpdatesLater)
     for (int i = 0; i < 400 && field.dying == 0; ++i)
         Step();
     ASSERT_NE(field.dying, 0);
-    Click(17);
+    Click(PauseScreen::kRetry);
     EXPECT_EQ(field.dying, 170);
     Step(29);
     EXPECT_EQ(app().Variables.GetInt("leben"), lives);
@@ -403,7 +404,7 @@ TEST_F(GameAppTest, GameOverWithoutAHighScoreLeavesWithSpace)
     app().Variables.SetInt("score", 0);
     app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(app()));
     ASSERT_FALSE(Top<GameOverScreen>()->Qualified());
-    EXPECT_EQ(GuiManager::Instance().FindById(19), nullptr);
+    EXPECT_EQ(GuiManager::Instance().FindById(GameOverScreen::kNameField), nullptr);
     PressKey(KEY_SPACE);
     EXPECT_TRUE(Top<MainMenuScreen>());
 }
@@ -413,7 +414,7 @@ TEST_F(GameAppTest, GameOverWithAHighScoreTakesSpaceAsTextAndSavesOnEnter)
     app().Variables.SetInt("score", 7777);
     app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(app()));
     ASSERT_TRUE(Top<GameOverScreen>()->Qualified());
-    Component* edit = GuiManager::Instance().FindById(19);
+    Component* edit = GuiManager::Instance().FindById(GameOverScreen::kNameField);
     ASSERT_NE(edit, nullptr);
     PressKey(KEY_SPACE);
     EXPECT_TRUE(Top<GameOverScreen>());
@@ -442,7 +443,7 @@ TEST_P(GameOverName, EmptyTakesTheProfileName)
     app().Variables.SetInt("score", 8888);
     app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(app()));
     ASSERT_TRUE(Top<GameOverScreen>()->Qualified());
-    GuiManager::Instance().FindById(19)->SetCaption(GetParam().typed);
+    GuiManager::Instance().FindById(GameOverScreen::kNameField)->SetCaption(GetParam().typed);
     PressKey(KEY_ENTER);
     ASSERT_TRUE(Top<MainMenuScreen>());
     EXPECT_EQ(app().Scores().NameAt(1), GetParam().entered);

@@ -8,6 +8,7 @@
 #include "input/InputRecord.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/GameScreen.h"
+#include "screens/MainMenuScreen.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,7 +33,10 @@ void PrintTo(const HighlightCase& c, std::ostream* os)
 
 class ListHighlightTest : public GameAppTest, public ::testing::WithParamInterface<HighlightCase> {
 protected:
-    static GfxTreeCtrl* Tree() { return dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2)); }
+    static GfxTreeCtrl* Tree()
+    {
+        return dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
+    }
 
     // Page point of a client point of the tree.
     static GuiPoint OnPage(int32_t x, int32_t y)
@@ -82,8 +86,8 @@ protected:
         if (name == "right")
             return KEY_RIGHT;
         if (name == "home")
-            return 199;
-        return 207; // end
+            return KEY_HOME;
+        return KEY_END;
     }
     static void Run(const std::string& step)
     {
@@ -156,7 +160,7 @@ protected:
 
 TEST_P(ListHighlightTest, TheMarkedRowIsThePreviewAndWhatPlayStarts)
 {
-    Click(3);
+    Click(MainMenuScreen::kPlay);
     ASSERT_TRUE(Top<ChooseLevelScreen>());
     Paint();
     // As the arrows bring the focus to the tree: its first row (the empty Tutorial set) is selected.
@@ -170,7 +174,7 @@ TEST_P(ListHighlightTest, TheMarkedRowIsThePreviewAndWhatPlayStarts)
     EXPECT_EQ(MarkedRows(), std::vector<std::string> { chosen });
     ASSERT_NE(Tree()->GetSelected(), nullptr);
     EXPECT_EQ(Tree()->GetSelected()->text, chosen);
-    Component* play = GuiManager::Instance().FindById(3);
+    Component* play = GuiManager::Instance().FindById(ChooseLevelScreen::kPlay);
     ASSERT_NE(play, nullptr);
     const bool isLevel = chosen.rfind("Level ", 0) == 0;
     EXPECT_EQ(app().PreviewShown(), isLevel);

@@ -1,10 +1,9 @@
 // The online screen on a fake host against loopback servers: the exchange, the proxy fields and failures.
 #include "FakeScreenHost.h"
-#include "ScratchDir.h"
+#include "GameFolders.h"
 
 #include "base/Stream.h"
 #include "files/TextTable.h"
-#include "files/UserFolder.h"
 #include "gui/Button.h"
 #include "gui/GuiManager.h"
 #include "screens/OnlineScreen.h"
@@ -54,7 +53,6 @@ protected:
 
     void SetUp() override
     {
-        SetUserFolder(scratch.Path());
         for (uint32_t p = 1; p <= 10; ++p)
             host.scores.SetEntry(p, static_cast<int32_t>(1100 - 100 * p), "Local " + std::to_string(p));
         host.scores.SetEntry(1, 1000, "Name One");
@@ -66,7 +64,6 @@ protected:
         host.screens.PopAll();
         host.screens.Collect();
         GuiManager::Instance().DeleteAllChildren();
-        SetUserFolder("");
     }
 
     OnlineScreen& Open()
@@ -96,7 +93,7 @@ protected:
 
     static bool SendEnabled()
     {
-        Component* send = GuiManager::Instance().FindById(OnlineScreen::SendId);
+        Component* send = GuiManager::Instance().FindById(OnlineScreen::kSend);
         return send && send->IsEnabled();
     }
 
@@ -112,7 +109,8 @@ protected:
             field->SetCaption(text);
     }
 
-    ScratchDir scratch;
+    GameFolders folders;
+    const ScratchDir& scratch = folders.User();
     ProxyEnvironment noProxy;
     ButtonHost host;
 };
@@ -129,16 +127,16 @@ TEST_F(OnlineScreenTest, SendsEncodedScoresMergesTheAnswerSavesItAndAsksForTheVe
     // Without a server the screen says how to set one; the console's set shows in the field at once.
     EXPECT_EQ(screen.StatusText(), OnlineText(19));
     EXPECT_EQ(screen.DetailText(), OnlineText(20));
-    Click(screen, OnlineScreen::SendId);
+    Click(screen, OnlineScreen::kSend);
     EXPECT_EQ(server.Requests().size(), 0u);
     EXPECT_TRUE(SendEnabled());
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
     host.variables.SetString("OnlineServer", address);
     screen.PollInput();
-    EXPECT_EQ(Field(OnlineScreen::ServerId), address);
+    EXPECT_EQ(Field(OnlineScreen::kServer), address);
     EXPECT_EQ(screen.StatusText(), OnlineText(6));
 
-    Click(screen, OnlineScreen::SendId);
+    Click(screen, OnlineScreen::kSend);
     EXPECT_FALSE(SendEnabled());
     EXPECT_EQ(screen.StatusText(), OnlineText(9));
     ASSERT_TRUE(Settle(screen)) << screen.StatusText();
@@ -183,9 +181,9 @@ TEST_F(OnlineScreenTest, TypedProxyWithCredentialsCarriesThemToTheProxy)
     });
     host.variables.SetString("OnlineServer", "scores.invalid:8080");
     OnlineScreen& screen = Open();
-    Type(OnlineScreen::ProxyHostId, " alice:s3cret@127.0.0.1:1 ");
-    Type(OnlineScreen::ProxyPortId, std::to_string(proxy.Port())); // the port field wins
-    Click(screen, OnlineScreen::SendId);
+    Type(OnlineScreen::kProxyHost, " alice:s3cret@127.0.0.1:1 ");
+    Type(OnlineScreen::kProxyPort, std::to_string(proxy.Port())); // the port field wins
+    Click(screen, OnlineScreen::kSend);
     ASSERT_TRUE(Settle(screen)) << screen.StatusText();
     EXPECT_EQ(screen.StatusText(), OnlineText(14)) << screen.DetailText(); // 0 is not above 0.1
     const std::vector<std::string> requests = proxy.Requests();
@@ -228,8 +226,8 @@ TEST_F(OnlineScreenTest, FailuresBeforeAndAfterSendingShowTheirReasonAndEnableSe
         std::filesystem::remove(scratch / "scores.dat");
         host.variables.SetString("OnlineServer", c.server);
         OnlineScreen& screen = Open();
-        Type(OnlineScreen::ProxyHostId, c.proxyHost);
-        Click(screen, OnlineScreen::SendId);
+        Type(OnlineScreen::kProxyHost, c.proxyHost);
+        Click(screen, OnlineScreen::kSend);
         ASSERT_TRUE(Settle(screen)) << c.reason;
         EXPECT_EQ(screen.StatusText(), OnlineText(8)) << c.reason;
         EXPECT_EQ(screen.DetailText(), c.reason);
@@ -276,7 +274,7 @@ TEST_F(OnlineScreenTest, ATableThatCannotBeSavedIsAFailure)
     std::filesystem::create_directory(scratch / "scores.dat");
     host.variables.SetString("OnlineServer", "127.0.0.1:" + std::to_string(server.Port()));
     OnlineScreen& screen = Open();
-    Click(screen, OnlineScreen::SendId);
+    Click(screen, OnlineScreen::kSend);
     ASSERT_TRUE(Settle(screen));
     EXPECT_EQ(screen.StatusText(), OnlineText(8));
     EXPECT_EQ(screen.DetailText(), OnlineText(22));

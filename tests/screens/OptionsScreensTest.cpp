@@ -12,6 +12,7 @@
 #include "screens/GameOverScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/InfoScreen.h"
+#include "screens/MainMenuScreen.h"
 #include "screens/MasteredScreen.h"
 #include "screens/OnlineScreen.h"
 #include "screens/OptionsScreen.h"
@@ -96,7 +97,7 @@ protected:
     }
     static void OpenOptions()
     {
-        Click(23);
+        Click(MainMenuScreen::kOptions);
         Paint();
         ASSERT_TRUE(Top<OptionsScreen>());
     }
@@ -129,19 +130,22 @@ TEST_P(VolumeStep, StaysWithinZeroAndHundredAndReachesTheSoundSystem)
     Click(GetParam().button);
     EXPECT_EQ(Vars().GetInt("Volume"), GetParam().expected);
     EXPECT_EQ(GetSoundManager().MasterVolume(), static_cast<uint32_t>(GetParam().expected));
-    EXPECT_EQ(Caption(34), std::to_string(GetParam().expected) + "%");
+    EXPECT_EQ(Caption(OptionsScreen::kVolumeLabel), std::to_string(GetParam().expected) + "%");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VolumeStep,
-    ::testing::Values(StepCase { "DownFromFifty", 50, 7, 40 }, StepCase { "DownAtZero", 0, 7, 0 },
-        StepCase { "DownBelowTen", 5, 7, 5 }, StepCase { "UpAtHundred", 100, 8, 100 },
-        StepCase { "UpAboveNinety", 95, 8, 95 }, StepCase { "UpFromNinety", 90, 8, 100 }),
+    ::testing::Values(StepCase { "DownFromFifty", 50, OptionsScreen::kVolumeDown, 40 },
+        StepCase { "DownAtZero", 0, OptionsScreen::kVolumeDown, 0 },
+        StepCase { "DownBelowTen", 5, OptionsScreen::kVolumeDown, 5 },
+        StepCase { "UpAtHundred", 100, OptionsScreen::kVolumeUp, 100 },
+        StepCase { "UpAboveNinety", 95, OptionsScreen::kVolumeUp, 95 },
+        StepCase { "UpFromNinety", 90, OptionsScreen::kVolumeUp, 100 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DifficultyCase {
     const char* name;
     int32_t start;
-    int32_t button; // 9 up, 10 down
+    int32_t button; // OptionsScreen::kEasier or kHarder
     int32_t expected;
     int32_t labelEntry; // the "Options" entry label 33 shows afterwards
 };
@@ -154,16 +158,19 @@ TEST_P(DifficultyStep, StaysWithinZeroAndTwoAndNamesTheValue)
     OpenOptions();
     Click(GetParam().button);
     EXPECT_EQ(Vars().GetInt("Difficulty"), GetParam().expected);
-    EXPECT_EQ(Caption(33), Text("Options", GetParam().labelEntry));
+    EXPECT_EQ(Caption(OptionsScreen::kDifficultyLabel), Text("Options", GetParam().labelEntry));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DifficultyStep,
-    ::testing::Values(DifficultyCase { "UpFromZero", 0, 9, 1, 6 }, DifficultyCase { "UpFromOne", 1, 9, 2, 5 },
-        DifficultyCase { "UpAtTwo", 2, 9, 2, 5 }, DifficultyCase { "DownAtZero", 0, 10, 0, 7 },
-        DifficultyCase { "DownFromTwo", 2, 10, 1, 6 },
+    ::testing::Values(DifficultyCase { "UpFromZero", 0, OptionsScreen::kEasier, 1, 6 },
+        DifficultyCase { "UpFromOne", 1, OptionsScreen::kEasier, 2, 5 },
+        DifficultyCase { "UpAtTwo", 2, OptionsScreen::kEasier, 2, 5 },
+        DifficultyCase { "DownAtZero", 0, OptionsScreen::kHarder, 0, 7 },
+        DifficultyCase { "DownFromTwo", 2, OptionsScreen::kHarder, 1, 6 },
         // A console value outside 0..2: the label keeps the entry it was made with (5).
-        DifficultyCase { "DownFromFive", 5, 10, 4, 5 }, DifficultyCase { "UpFromFive", 5, 9, 5, 5 },
-        DifficultyCase { "UpFromMinusOne", -1, 9, 0, 7 }),
+        DifficultyCase { "DownFromFive", 5, OptionsScreen::kHarder, 4, 5 },
+        DifficultyCase { "UpFromFive", 5, OptionsScreen::kEasier, 5, 5 },
+        DifficultyCase { "UpFromMinusOne", -1, OptionsScreen::kEasier, 0, 7 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 class BackgroundStep : public OptionsTest, public ::testing::WithParamInterface<StepCase> { };
@@ -179,21 +186,23 @@ TEST_P(BackgroundStep, WrapsAndRebuildsTheEmptyCellTile)
     CImage* empty = app().BlockTile(0);
     ASSERT_NE(tile.Convert(empty->Format(), nullptr), ConvertResult::Failed);
     EXPECT_EQ(std::memcmp(tile.GetData(), empty->GetData(), empty->RowBytes() * empty->Height()), 0);
-    Click(44);
-    Click(43);
+    Click(OptionsScreen::kNextPattern);
+    Click(OptionsScreen::kPreviousPattern);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BackgroundStep,
-    ::testing::Values(StepCase { "NextFromThirteen", 13, 44, 0 }, StepCase { "PreviousFromZero", 0, 43, 13 },
-        StepCase { "NextFromFive", 5, 44, 6 }, StepCase { "ConsoleValueAbove", 99, 44, 2 },
-        StepCase { "ConsoleValueBelow", -20, 43, 7 }),
+    ::testing::Values(StepCase { "NextFromThirteen", 13, OptionsScreen::kNextPattern, 0 },
+        StepCase { "PreviousFromZero", 0, OptionsScreen::kPreviousPattern, 13 },
+        StepCase { "NextFromFive", 5, OptionsScreen::kNextPattern, 6 },
+        StepCase { "ConsoleValueAbove", 99, OptionsScreen::kNextPattern, 2 },
+        StepCase { "ConsoleValueBelow", -20, OptionsScreen::kPreviousPattern, 7 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsTest, LeavingWithEscapeWritesTheSettingsFile)
 {
     fs::remove(*s_dir / "config.dat");
     OpenOptions();
-    Click(8);
+    Click(OptionsScreen::kVolumeUp);
     EXPECT_FALSE(fs::exists(*s_dir / "config.dat"));
     PressKey(KEY_ESCAPE);
     EXPECT_TRUE(Top<MainMenuScreen>());
@@ -232,10 +241,10 @@ TEST_P(KeyCapture, TakesTheFirstCodeThatGoesDown)
     const ControlKeys keys = GameSettings::Read(Vars()).controls;
     const int32_t codes[5] = { keys.left, keys.right, keys.up, keys.down, keys.speed };
     const int32_t before = codes[c.row];
-    Message(MsgListDoubleClick, 24, c.row);
+    Message(MsgListDoubleClick, OptionsScreen::kKeyList, c.row);
     ASSERT_TRUE(Top<OptionsScreen>()->WaitingForKey());
     EXPECT_TRUE(Gui().IsInputBlocked());
-    EXPECT_EQ(List(24)->GetItemText(c.row, 1), "Choose Key");
+    EXPECT_EQ(List(OptionsScreen::kKeyList)->GetItemText(c.row, 1), "Choose Key");
     Step(3); // nothing held: still waiting
     EXPECT_TRUE(Top<OptionsScreen>()->WaitingForKey());
     c.press(true);
@@ -250,7 +259,7 @@ TEST_P(KeyCapture, TakesTheFirstCodeThatGoesDown)
         EXPECT_EQ(Vars().GetInt(name), c.expected);
     }
     const int32_t shown = c.expected < 0 ? before : c.expected;
-    EXPECT_EQ(List(24)->GetItemText(c.row, 1), GetInputSystem().KeyName(shown));
+    EXPECT_EQ(List(OptionsScreen::kKeyList)->GetItemText(c.row, 1), GetInputSystem().KeyName(shown));
 }
 
 void PressEscape(bool down)
@@ -259,7 +268,7 @@ void PressEscape(bool down)
 }
 void PressA(bool down)
 {
-    PlatformInjectKey(30, down);
+    PlatformInjectKey(KEY_A, down);
 }
 void PressRightButton(bool down)
 {
@@ -280,7 +289,8 @@ void PressPadLeft(bool down)
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyCapture,
     ::testing::Values(CaptureCase { "EscapeKeepsTheOldKey", 0, PressEscape, -1 },
-        CaptureCase { "LetterKey", 0, PressA, 30 }, CaptureCase { "RightMouseButton", 0, PressRightButton, 217 },
+        CaptureCase { "LetterKey", 0, PressA, KEY_A },
+        CaptureCase { "RightMouseButton", 0, PressRightButton, KEY_MOUSE_RIGHT_BUTTON },
         CaptureCase { "ControllerButtonForSpeed", 4, PressPadEast, ControllerCode(0, PAD_EAST) },
         CaptureCase { "ControllerDirection", 2, PressPadLeft, ControllerCode(2, PAD_LEFT) }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -288,25 +298,25 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyCapture,
 TEST_F(OptionsTest, TheLeftMouseButtonIsNotTakenAndMaySeveralActionsShareAKey)
 {
     OpenOptions();
-    Message(MsgListDoubleClick, 24, 1);
+    Message(MsgListDoubleClick, OptionsScreen::kKeyList, 1);
     PlatformInjectMouseButton(0, true);
     Step(3);
     EXPECT_TRUE(Top<OptionsScreen>()->WaitingForKey());
     PlatformInjectMouseButton(0, false);
-    PlatformInjectKey(205, true); // the key the second row has already
+    PlatformInjectKey(KEY_RIGHT, true); // the key the second row has already
     Step();
-    PlatformInjectKey(205, false);
+    PlatformInjectKey(KEY_RIGHT, false);
     Step();
     EXPECT_FALSE(Top<OptionsScreen>()->WaitingForKey());
     // The same key for two actions: nothing prevents it.
-    Message(MsgListDoubleClick, 24, 0);
+    Message(MsgListDoubleClick, OptionsScreen::kKeyList, 0);
     Step();
-    PlatformInjectKey(205, true);
+    PlatformInjectKey(KEY_RIGHT, true);
     Step();
-    PlatformInjectKey(205, false);
+    PlatformInjectKey(KEY_RIGHT, false);
     Step();
-    EXPECT_EQ(Vars().GetInt("ControlLeft"), 205);
-    EXPECT_EQ(Vars().GetInt("ControlRight"), 205);
+    EXPECT_EQ(Vars().GetInt("ControlLeft"), KEY_RIGHT);
+    EXPECT_EQ(Vars().GetInt("ControlRight"), KEY_RIGHT);
     Vars().Erase("ControlLeft");
     Vars().Erase("ControlRight");
 }
@@ -315,7 +325,7 @@ TEST_F(OptionsTest, ACaptureBegunWithEnterWaitsUntilEnterIsLetGo)
 {
     OpenOptions();
     // Tab to the key list: its first row is selected on arrival.
-    GfxListCtrl* list = List(24);
+    GfxListCtrl* list = List(OptionsScreen::kKeyList);
     Gui().FocusOn(list, true);
     ASSERT_EQ(list->GetSelection(), 0);
     PlatformInjectKey(KEY_ENTER, true);
@@ -323,8 +333,8 @@ TEST_F(OptionsTest, ACaptureBegunWithEnterWaitsUntilEnterIsLetGo)
     EXPECT_TRUE(Top<OptionsScreen>()->WaitingForKey());
     PlatformInjectKey(KEY_ENTER, false);
     Step();
-    PressKey(48); // B
-    EXPECT_EQ(Vars().GetInt("ControlLeft"), 48);
+    PressKey(KEY_B);
+    EXPECT_EQ(Vars().GetInt("ControlLeft"), KEY_B);
     Vars().Erase("ControlLeft");
 }
 
@@ -333,7 +343,7 @@ TEST_F(OptionsTest, EnterOnTheMasteredButtonDoesNotAlsoConfirmTheGameOverScreen)
     Vars().SetInt("score", 88888);
     app().Screens().ChangeScreen(std::make_unique<MasteredScreen>(app()));
     Paint();
-    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(14));
+    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(MasteredScreen::kOkButton));
     PlatformInjectKey(KEY_ENTER, true);
     Step();
     ASSERT_TRUE(Top<GameOverScreen>());
@@ -341,7 +351,7 @@ TEST_F(OptionsTest, EnterOnTheMasteredButtonDoesNotAlsoConfirmTheGameOverScreen)
     PlatformInjectKey(KEY_ENTER, false);
     Step();
     EXPECT_TRUE(Top<GameOverScreen>()); // the name is still to be typed
-    Gui().FindById(19)->SetCaption("Eve");
+    Gui().FindById(GameOverScreen::kNameField)->SetCaption("Eve");
     PressKey(KEY_ENTER);
     EXPECT_TRUE(Top<MainMenuScreen>());
     EXPECT_EQ(app().Scores().NameAt(1), "Eve");
@@ -356,13 +366,13 @@ TEST_F(OptionsTest, TheConsoleSetsTheKeysTheRunningGameSteersWithAndTheSaveKeeps
     app().Progress().level = 1;
     app().Screens().ChangeScreen(std::make_unique<GameScreen>(app()));
     Playfield& field = ThePlayfield();
-    app().ExecuteLine("set ControlLeft 30");
-    PlatformInjectKey(30, true);
+    app().ExecuteLine(("set ControlLeft " + std::to_string(KEY_A)).c_str());
+    PlatformInjectKey(KEY_A, true);
     Step();
     EXPECT_EQ(field.vx, -5);
-    PlatformInjectKey(30, false);
+    PlatformInjectKey(KEY_A, false);
     ASSERT_TRUE(app().SaveSettings());
-    EXPECT_EQ(SavedConfig().GetInt("ControlLeft"), 30);
+    EXPECT_EQ(SavedConfig().GetInt("ControlLeft"), KEY_A);
     Vars().Erase("ControlLeft");
 }
 
@@ -376,44 +386,44 @@ TEST_F(OptionsTest, OverThePausedGameTheOptionsChangeItAndBackShowsThePauseMenu)
     PressKey(KEY_ESCAPE);
     ASSERT_TRUE(Top<PauseScreen>());
     Paint();
-    EXPECT_EQ(Gui().KeyboardFocus(), Gui().FindById(3)); // RESUME
+    EXPECT_EQ(Gui().KeyboardFocus(), Gui().FindById(PauseScreen::kResume));
     Playfield& field = ThePlayfield();
     const int32_t x = field.ballX, y = field.ballY;
     // Down twice to CONFIG, Enter presses it.
-    PressKey(208);
-    PressKey(208);
+    PressKey(KEY_DOWN);
+    PressKey(KEY_DOWN);
     PressKey(KEY_ENTER);
     ASSERT_TRUE(Top<OptionsScreen>());
     EXPECT_TRUE(Top<OptionsScreen>()->Overlay());
-    EXPECT_FALSE(Gui().FindById(28)->IsVisible());
+    EXPECT_FALSE(Gui().FindById(PauseScreen::kPanel)->IsVisible());
     EXPECT_EQ(app().Screens().Size(), 3u);
     Paint();
     const int32_t volume = GameSettings::Read(Vars()).volume;
-    Click(7);
+    Click(OptionsScreen::kVolumeDown);
     EXPECT_EQ(GetSoundManager().MasterVolume(), static_cast<uint32_t>(volume - 10));
     // A key chosen here is the one the game below steers with.
-    Message(MsgListDoubleClick, 24, 1);
+    Message(MsgListDoubleClick, OptionsScreen::kKeyList, 1);
     Step();
-    PressKey(32); // D
-    EXPECT_EQ(GameSettings::Read(Vars()).controls.right, 32);
+    PressKey(KEY_D);
+    EXPECT_EQ(GameSettings::Read(Vars()).controls.right, KEY_D);
     Step(20);
     EXPECT_EQ(field.ballX, x);
     EXPECT_EQ(field.ballY, y);
-    Click(1);
+    Click(OptionsScreen::kBack);
     ASSERT_TRUE(Top<PauseScreen>());
-    EXPECT_TRUE(Gui().FindById(28)->IsVisible());
+    EXPECT_TRUE(Gui().FindById(PauseScreen::kPanel)->IsVisible());
     Paint();
-    EXPECT_EQ(Gui().KeyboardFocus(), Gui().FindById(23)); // back on CONFIG
-    EXPECT_EQ(SavedConfig().GetInt("ControlRight"), 32);
+    EXPECT_EQ(Gui().KeyboardFocus(), Gui().FindById(PauseScreen::kOptions)); // back on CONFIG
+    EXPECT_EQ(SavedConfig().GetInt("ControlRight"), KEY_D);
     PlatformInjectKey(KEY_ESCAPE, true);
     Step();
     PlatformInjectKey(KEY_ESCAPE, false);
     ASSERT_TRUE(Top<GameScreen>());
     EXPECT_EQ(field.ballX, x);
     EXPECT_EQ(field.ballY, y);
-    PlatformInjectKey(32, true);
+    PlatformInjectKey(KEY_D, true);
     Step(10);
-    PlatformInjectKey(32, false);
+    PlatformInjectKey(KEY_D, false);
     EXPECT_GT(field.ballX, x); // steered right with the new key
     Vars().Erase("ControlRight");
     Vars().SetInt("Volume", volume);
@@ -429,7 +439,7 @@ protected:
         Vars().SetInt("ProfileCount", 1);
         Vars().SetString("ProfileName0", "tester");
         Vars().SetString("LastProfile", "tester");
-        Click(25);
+        Click(MainMenuScreen::kProfiles);
         Paint();
         ASSERT_TRUE(Top<ProfilesScreen>());
     }
@@ -443,7 +453,7 @@ protected:
     std::vector<std::string> Rows() const
     {
         std::vector<std::string> rows;
-        GfxListCtrl* list = List(29);
+        GfxListCtrl* list = List(ProfilesScreen::kListId);
         for (int32_t r = 0; list && r < list->GetCount(); ++r)
             rows.push_back(list->GetItemText(r, 0));
         return rows;
@@ -451,7 +461,7 @@ protected:
     // The new-profile dialog with a name typed into its field, confirmed with OK or Enter.
     static void NewProfile(const std::string& name, bool withEnter = false)
     {
-        Click(30);
+        Click(ProfilesScreen::kNewId);
         Paint();
         Component* field = Gui().FindById(ProfilesScreen::kNameFieldId);
         ASSERT_NE(field, nullptr);
@@ -460,7 +470,7 @@ protected:
         if (withEnter)
             PressKey(KEY_ENTER);
         else
-            Click(14);
+            Click(ProfilesScreen::kOkId);
         Paint();
     }
 };
@@ -488,7 +498,7 @@ TEST_P(NewProfileName, IsAddedOrRefusedWithAReasonAndNeverReachesAPath)
         EXPECT_LE(app().LargeFont()->TextWidth(reason.c_str()), Gui().FindById(ProfilesScreen::kRefusalId)->GetSize().x)
             << reason;
         EXPECT_EQ(Gui().GetModal(), Gui().FindById(ProfilesScreen::kDialogId));
-        Click(15);
+        Click(ProfilesScreen::kCancelId);
         Paint();
     }
     EXPECT_EQ(Gui().FindById(ProfilesScreen::kDialogId), nullptr);
@@ -507,7 +517,7 @@ TEST_F(ProfilesTest, EnterInTheNameFieldConfirmsAndTheFocusReturnsToNew)
     NewProfile("Ada", true);
     EXPECT_EQ(Rows(), (std::vector<std::string> { "tester", "Ada" }));
     EXPECT_EQ(Gui().FindById(ProfilesScreen::kDialogId), nullptr);
-    EXPECT_EQ(Gui().KeyboardFocus(), Gui().FindById(30));
+    EXPECT_EQ(Gui().KeyboardFocus(), Gui().FindById(ProfilesScreen::kNewId));
 }
 
 TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOthers)
@@ -519,10 +529,10 @@ TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOt
     }
     const std::string testerEasy = s_dir->Read("easy/tester.profile");
     Vars().SetString("LastProfile", "Kim");
-    Gui().FocusOn(List(29), true); // the first row is selected on arrival
+    Gui().FocusOn(List(ProfilesScreen::kListId), true); // the first row is selected on arrival
     EXPECT_TRUE(Gui().FindById(ProfilesScreen::kDeleteId)->IsEnabled());
-    PressKey(208);
-    ASSERT_EQ(List(29)->GetSelection(), 1);
+    PressKey(KEY_DOWN);
+    ASSERT_EQ(List(ProfilesScreen::kListId)->GetSelection(), 1);
     Click(ProfilesScreen::kDeleteId);
     Click(ProfilesScreen::kDeleteYesId);
     EXPECT_EQ(Rows(), (std::vector<std::string> { "tester" }));
@@ -534,7 +544,7 @@ TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOt
         EXPECT_TRUE(fs::exists(*s_dir / (std::string(set) + "/tester.profile.keep"))) << set;
     }
     EXPECT_EQ(s_dir->Read("easy/tester.profile"), testerEasy);
-    Click(6);
+    Click(ProfilesScreen::kBackId);
     EXPECT_TRUE(Top<MainMenuScreen>());
     EXPECT_EQ(SavedConfig().GetInt("ProfileCount"), 1);
 }
@@ -548,8 +558,8 @@ TEST_F(ProfilesTest, DeleteAsksFirstAndIsOffWithNothingSelected)
     EXPECT_FALSE(remove->IsEnabled());
     Click(ProfilesScreen::kDeleteId); // no row: no question
     EXPECT_EQ(Gui().FindById(ProfilesScreen::kDeleteDialogId), nullptr);
-    List(29)->SetSelection(1);
-    Message(MsgListSelChanged, 29, 1);
+    List(ProfilesScreen::kListId)->SetSelection(1);
+    Message(MsgListSelChanged, ProfilesScreen::kListId, 1);
     EXPECT_TRUE(remove->IsEnabled());
     // The question names the profile; Cancel and Escape keep it.
     for (const bool escape : { false, true }) {
@@ -575,8 +585,8 @@ TEST_F(ProfilesTest, DeleteAsksFirstAndIsOffWithNothingSelected)
 
 TEST_F(ProfilesTest, DeletingTheLastProfileLeavesANewCurrentOne)
 {
-    List(29)->SetSelection(0);
-    Message(MsgListSelChanged, 29, 0);
+    List(ProfilesScreen::kListId)->SetSelection(0);
+    Message(MsgListSelChanged, ProfilesScreen::kListId, 0);
     Click(ProfilesScreen::kDeleteId);
     Click(ProfilesScreen::kDeleteYesId);
     // Never a game without a profile, nor one pointing at a deleted one.
@@ -590,9 +600,9 @@ TEST_F(ProfilesTest, DeletingTheLastProfileLeavesANewCurrentOne)
 TEST_F(ProfilesTest, EnterOrADoubleClickOnARowMakesItTheCurrentProfile)
 {
     NewProfile("Kim");
-    Message(MsgListDoubleClick, 29, 1);
+    Message(MsgListDoubleClick, ProfilesScreen::kListId, 1);
     EXPECT_EQ(Vars().GetString("LastProfile"), "Kim");
-    Gui().FocusOn(List(29), true);
+    Gui().FocusOn(List(ProfilesScreen::kListId), true);
     PressKey(KEY_ENTER);
     EXPECT_EQ(Vars().GetString("LastProfile"), "tester");
 }
@@ -651,23 +661,24 @@ void OpenPause()
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryWidgetReachable,
-    ::testing::Values(ScreenCase { "MainMenu", [] {} }, ScreenCase { "Options", [] { GameAppTest::Click(23); } },
-        ScreenCase { "Profiles", [] { GameAppTest::Click(25); } },
+    ::testing::Values(ScreenCase { "MainMenu", [] {} },
+        ScreenCase { "Options", [] { GameAppTest::Click(MainMenuScreen::kOptions); } },
+        ScreenCase { "Profiles", [] { GameAppTest::Click(MainMenuScreen::kProfiles); } },
         ScreenCase { "ProfileDialog",
             [] {
-                GameAppTest::Click(25);
-                GameAppTest::Click(30);
+                GameAppTest::Click(MainMenuScreen::kProfiles);
+                GameAppTest::Click(ProfilesScreen::kNewId);
             } },
-        ScreenCase { "Info", [] { GameAppTest::Click(20); } }, ScreenCase { "Pause", OpenPause },
+        ScreenCase { "Info", [] { GameAppTest::Click(MainMenuScreen::kInfo); } }, ScreenCase { "Pause", OpenPause },
         ScreenCase { "OptionsOverPause",
             [] {
                 OpenPause();
-                GameAppTest::Click(23);
+                GameAppTest::Click(PauseScreen::kOptions);
             } },
         ScreenCase { "LevelSelectionWithAPlayableLevel",
             [] {
-                GameAppTest::Click(3);
-                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+                GameAppTest::Click(MainMenuScreen::kPlay);
+                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
                 TreeNode* easy = tree->FindByText("Easy");
                 tree->Expand(easy);
                 tree->SelectNode(easy->children[0].get());
@@ -724,30 +735,30 @@ void OpenMastered()
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EscapeGoesBack,
-    ::testing::Values(BackCase { "Info", [] { GameAppTest::Click(20); }, AtMainMenu },
+    ::testing::Values(BackCase { "Info", [] { GameAppTest::Click(MainMenuScreen::kInfo); }, AtMainMenu },
         BackCase { "InfoOnALaterPage",
             [] {
-                GameAppTest::Click(20);
-                GameAppTest::Click(8);
+                GameAppTest::Click(MainMenuScreen::kInfo);
+                GameAppTest::Click(InfoScreen::kNext);
             },
             AtMainMenu },
-        BackCase { "Options", [] { GameAppTest::Click(23); }, AtMainMenu },
+        BackCase { "Options", [] { GameAppTest::Click(MainMenuScreen::kOptions); }, AtMainMenu },
         BackCase { "OptionsOverPause",
             [] {
                 OpenPause();
-                GameAppTest::Click(23);
+                GameAppTest::Click(PauseScreen::kOptions);
             },
             [] {
                 // Back on the pause menu, which shows again; the game stays below.
-                Component* pause = GuiManager::Instance().FindById(28);
+                Component* pause = GuiManager::Instance().FindById(PauseScreen::kPanel);
                 return GameAppTest::Top<PauseScreen>() && pause && pause->IsVisible()
                     && GameAppTest::app().Screens().Size() == 2;
             } },
         BackCase { "Pause", OpenPause, [] { return GameAppTest::Top<GameScreen>() != nullptr; } },
-        BackCase { "Profiles", [] { GameAppTest::Click(25); }, AtMainMenu },
+        BackCase { "Profiles", [] { GameAppTest::Click(MainMenuScreen::kProfiles); }, AtMainMenu },
         BackCase { "ProfileNameDialog",
             [] {
-                GameAppTest::Click(25);
+                GameAppTest::Click(MainMenuScreen::kProfiles);
                 GameAppTest::Click(ProfilesScreen::kNewId);
             },
             AtProfilesWithoutDialog },
@@ -756,13 +767,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, EscapeGoesBack,
                 VariableStore& vars = GameAppTest::app().Variables;
                 vars.SetInt("ProfileCount", 1);
                 vars.SetString("ProfileName0", "tester");
-                GameAppTest::Click(25);
+                GameAppTest::Click(MainMenuScreen::kProfiles);
                 auto* list = dynamic_cast<GfxListCtrl*>(GuiManager::Instance().FindById(ProfilesScreen::kListId));
                 list->SetSelection(0);
                 GameAppTest::Click(ProfilesScreen::kDeleteId);
             },
             AtProfilesWithoutDialog },
-        BackCase { "LevelSelection", [] { GameAppTest::Click(3); }, AtMainMenu },
+        BackCase { "LevelSelection", [] { GameAppTest::Click(MainMenuScreen::kPlay); }, AtMainMenu },
         BackCase { "Mastered", OpenMastered, [] { return GameAppTest::Top<GameOverScreen>() != nullptr; } }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -791,7 +802,7 @@ TEST_P(TypedText, UsesTheFieldFontInEveryField)
 INSTANTIATE_TEST_SUITE_P(Fields, TypedText,
     ::testing::Values(FieldCase { "ProfileName",
                           [] {
-                              GameAppTest::Click(25);
+                              GameAppTest::Click(MainMenuScreen::kProfiles);
                               GameAppTest::Click(ProfilesScreen::kNewId);
                           },
                           ProfilesScreen::kNameFieldId },
@@ -800,30 +811,30 @@ INSTANTIATE_TEST_SUITE_P(Fields, TypedText,
                 GameAppTest::app().Variables.SetInt("score", 99999);
                 GameAppTest::app().Screens().ChangeScreen(std::make_unique<GameOverScreen>(GameAppTest::app()));
             },
-            19 },
-        FieldCase { "ProxyHost", [] { GameAppTest::Click(11); }, OnlineScreen::ProxyHostId },
-        FieldCase { "ScoreServer", [] { GameAppTest::Click(11); }, OnlineScreen::ServerId }),
+            GameOverScreen::kNameField },
+        FieldCase { "ProxyHost", [] { GameAppTest::Click(MainMenuScreen::kOnline); }, OnlineScreen::kProxyHost },
+        FieldCase { "ScoreServer", [] { GameAppTest::Click(MainMenuScreen::kOnline); }, OnlineScreen::kServer }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsTest, AControllerAloneChoosesALevelPlaysPausesAndGoesBackToTheMenu)
 {
     // The first focus is Play; the south button presses it.
     Paint();
-    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(3));
+    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(MainMenuScreen::kPlay));
     PadPress(PAD_SOUTH);
     ASSERT_TRUE(Top<ChooseLevelScreen>());
     Paint();
     // From the back button to the tree: its first set is selected on arrival; down to the
     // second set, open it and go down to its first level.
     PadPress(PAD_LEFT);
-    auto* tree = dynamic_cast<GfxTreeCtrl*>(Gui().FindById(2));
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(Gui().FindById(ChooseLevelScreen::kTree));
     ASSERT_EQ(Gui().KeyboardFocus(), tree);
     ASSERT_EQ(tree->GetSelectedRow(), 0);
     PadPress(PAD_DOWN);
     PadPress(PAD_SOUTH); // opens the set like a double click
     PadPress(PAD_DOWN);
     ASSERT_EQ(tree->GetSelectedRow(), 2);
-    ASSERT_TRUE(Gui().FindById(3)->IsVisible());
+    ASSERT_TRUE(Gui().FindById(ChooseLevelScreen::kPlay)->IsVisible());
     // The south button on the level plays it, as a double click does.
     PadPress(PAD_SOUTH);
     ASSERT_TRUE(Top<GameScreen>());
@@ -839,7 +850,7 @@ TEST_F(OptionsTest, AControllerAloneChoosesALevelPlaysPausesAndGoesBackToTheMenu
     // Down three times from RESUME to QUIT.
     for (int i = 0; i < 3; ++i)
         PadPress(PAD_DOWN);
-    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(6));
+    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(PauseScreen::kQuit));
     PadPress(PAD_SOUTH);
     EXPECT_TRUE(Top<MainMenuScreen>());
     EXPECT_EQ(app().Screens().Size(), 1u);
@@ -849,14 +860,14 @@ TEST_F(OptionsTest, AControllerAloneBindsAKeyInTheOptions)
 {
     Paint();
     PadPress(PAD_DOWN); // Play -> Options
-    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(23));
+    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(MainMenuScreen::kOptions));
     PadPress(PAD_SOUTH);
     ASSERT_TRUE(Top<OptionsScreen>());
     Paint();
     // From the first arrow down to the key list, whose first row (left) is then selected.
-    for (int i = 0; i < 3 && Gui().KeyboardFocus() != Gui().FindById(24); ++i)
+    for (int i = 0; i < 3 && Gui().KeyboardFocus() != Gui().FindById(OptionsScreen::kKeyList); ++i)
         PadPress(PAD_DOWN);
-    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(24));
+    ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(OptionsScreen::kKeyList));
     PadPress(PAD_SOUTH);
     ASSERT_TRUE(Top<OptionsScreen>()->WaitingForKey());
     PadPress(PAD_LEFT);

@@ -74,7 +74,7 @@ void SelectLevel(const char* set, size_t n)
 {
     CGameApp& app = GameAppTest::app();
     app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Play));
-    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
     ASSERT_NE(tree, nullptr);
     TreeNode* node = tree->FindByText(set);
     ASSERT_NE(node, nullptr) << set;
@@ -162,12 +162,12 @@ void ShowOnlineEnd(const OnlineEnd& end)
     auto* screen = GameAppTest::Top<OnlineScreen>();
     ASSERT_NE(screen, nullptr);
     GuiManager& gui = GuiManager::Instance();
-    gui.FindById(OnlineScreen::ProxyHostId)->SetCaption("127.0.0.1");
-    gui.FindById(OnlineScreen::ProxyPortId)->SetCaption(std::to_string(proxy.Port()));
+    gui.FindById(OnlineScreen::kProxyHost)->SetCaption("127.0.0.1");
+    gui.FindById(OnlineScreen::kProxyPort)->SetCaption(std::to_string(proxy.Port()));
     // The click straight to the screen: a step would wait for the answer that never comes.
     GuiMessage send;
     send.msg = MsgButtonClicked;
-    send.id = OnlineScreen::SendId;
+    send.id = OnlineScreen::kSend;
     screen->HandleEvent(&send);
     ASSERT_TRUE(screen->Busy());
     HttpMessage answer;
@@ -208,7 +208,7 @@ const std::vector<Scene>& Scenes()
             [] {
                 GameAppTest::app().Screens().ChangeScreen(
                     std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Play));
-                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
                 ASSERT_NE(tree, nullptr);
                 for (const char* name : { "Easy", "long" })
                     if (TreeNode* set = tree->FindByText(name))
@@ -223,7 +223,7 @@ const std::vector<Scene>& Scenes()
             [] {
                 GameAppTest::app().Screens().ChangeScreen(
                     std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Play));
-                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
                 ASSERT_NE(tree, nullptr);
                 TreeNode* set = tree->FindByText("Tutorial");
                 ASSERT_NE(set, nullptr);
@@ -242,7 +242,7 @@ const std::vector<Scene>& Scenes()
             [] {
                 GameAppTest::app().Screens().ChangeScreen(
                     std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Edit));
-                ClickId(4);
+                ClickId(ChooseLevelScreen::kNewSet);
                 Type(ChooseLevelScreen::kNameField, std::string(80, 'W'));
                 Type(ChooseLevelScreen::kTextField, std::string(80, 'W'));
             } },
@@ -250,7 +250,7 @@ const std::vector<Scene>& Scenes()
             [] {
                 GameAppTest::app().Screens().ChangeScreen(
                     std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Edit));
-                ClickId(4);
+                ClickId(ChooseLevelScreen::kNewSet);
                 Type(ChooseLevelScreen::kNameField, "..");
                 ClickId(ChooseLevelScreen::kOkButton);
             } },
@@ -258,13 +258,13 @@ const std::vector<Scene>& Scenes()
             [] {
                 GameAppTest::app().Screens().ChangeScreen(
                     std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Edit));
-                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(2));
+                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
                 ASSERT_NE(tree, nullptr);
                 TreeNode* set = tree->FindByText("long");
                 ASSERT_NE(set, nullptr);
                 tree->Expand(set);
                 tree->SelectNode(set->children[0].get());
-                ClickId(53);
+                ClickId(ChooseLevelScreen::kDelete);
             } },
         { "editor",
             [] {
@@ -359,16 +359,16 @@ const std::vector<Scene>& Scenes()
             [] {
                 Open<ProfilesScreen>();
                 GameAppTest::Paint();
-                ClickId(30);
+                ClickId(ProfilesScreen::kNewId);
                 Type(ProfilesScreen::kNameFieldId, std::string(80, 'W'));
             } },
         { "profile_name_refused",
             [] {
                 Open<ProfilesScreen>();
                 GameAppTest::Paint();
-                ClickId(30);
+                ClickId(ProfilesScreen::kNewId);
                 Type(ProfilesScreen::kNameFieldId, "a/b");
-                ClickId(14);
+                ClickId(ProfilesScreen::kOkId);
             } },
         { "profile_name_taken",
             [] {
@@ -468,7 +468,7 @@ const std::vector<Scene>& Scenes()
             [] {
                 Open<OnlineScreen>();
                 GameAppTest::Paint();
-                ClickId(OnlineScreen::SendId);
+                ClickId(OnlineScreen::kSend);
                 GameAppTest::Step();
             } },
         { "online",
@@ -560,7 +560,7 @@ TEST_F(TextFitSceneTest, ACutSetDescriptionShowsWholeInItsHotTip)
         ++scene;
     Scenes()[scene].open();
     Paint();
-    auto* description = dynamic_cast<Widget*>(GuiManager::Instance().FindById(41));
+    auto* description = dynamic_cast<Widget*>(GuiManager::Instance().FindById(ChooseLevelScreen::kSetTextLabel));
     ASSERT_NE(description, nullptr);
     EXPECT_NE(description->GetCaption().find("Learn the game: one new idea in every level."), std::string::npos);
     EXPECT_TRUE(description->TextCut());
@@ -586,7 +586,7 @@ TEST_F(TextFitTest, EveryInfoPageFits)
             const std::vector<std::string> faults = Check();
             EXPECT_TRUE(faults.empty()) << "page " << page + 1 << ": " << faults.size()
                                         << " glyphs out of place, first " << (faults.empty() ? "" : faults.front());
-            Click(8);
+            Click(InfoScreen::kNext);
             Paint();
         }
     }

@@ -5,6 +5,7 @@
 #include "game/LevelText.h"
 #include "game/Simulation.h"
 #include "tools/levelargs/LevelArgs.h"
+#include "tools/zonderik-sim/Verify.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@ int Usage()
 {
     std::fprintf(stderr,
         "usage: zonderik-sim <level> [<script>|-] [options]\n"
+        "       zonderik-sim --verify <run file> [--level FILE] [--data DIR]\n"
         "  <level>            level file (levelNN.dat) or level text\n"
         "  <script>           key script; '-' reads standard input; none: no keys\n"
         "  --max-updates N    stop after N updates (default: script length + 1000)\n"
@@ -42,6 +44,8 @@ std::string ReadStdin()
 
 int main(int argc, char** argv)
 {
+    if (WantsVerify(argc, argv))
+        return VerifyMain(argc, argv);
     const char* levelPath = nullptr;
     const char* scriptPath = nullptr;
     long long maxUpdates = -1, lives = -1, difficulty = 0, seed = 1;

@@ -1,0 +1,122 @@
+// End-to-end: the real game plays the first shipped level of each set with its stored solution, and the run file
+// it records verifies with zonderik-sim.
+#include "ChildProcess.h"
+#include "EndToEnd.h"
+
+#include "game/GameFiles.h"
+#include "game/InputScript.h"
+#include "game/RunFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSets[] = { "tutorial", "easy", "medium", "hard", "classic" };
+// The Play button of the level selection is clicked on this step (ChooseFirstLevel).
+constexpr uint32_t kProbeSteps = 150;
+
+// The game's folder with the shipped sets linked in.
+void LinkShippedSets(GameFolder& folder)
+{
+    const fs::path game = fs::path(ZK_GAME_EXE).parent_path();
+    for (const char* set : kSets)
+        fs::create_directory_symlink(game / set, folder.dir / set);
+}
+
+// The run files the game recorded, by path.
+std::vector<std::pair<std::string, RunFile>> RecordedRuns(const GameFolder& folder)
+{
+    std::vector<std::pair<std::string, RunFile>> runs;
+    const fs::path root = folder.dir / "runs";
+    if (!fs::exists(root))
+        return runs;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".run" || entry.path().filename().string().find(".best.") != std::string::npos)
+            continue;
+        std::string bytes, error;
+        RunFile run;
+        if (ReadFileBytes(entry.path().string(), 1u << 24, bytes) && ParseRunFile(bytes, run, error))
+            runs.emplace_back(entry.path().string(), run);
+    }
+    return runs;
+}
+
+// The driver's key events that hold the script's keys from step first on (default controls:
+// the speed key is Space).
+std::string KeyEvents(const InputScript& script, uint32_t first)
+{
+    const std::pair<uint8_t, const char*> keys[] = { { SIM_LEFT, "Left" }, { SIM_RIGHT, "Right" }, { SIM_UP, "Up" },
+        { SIM_DOWN, "Down" }, { SIM_SPEED | SIM_SPACE, "Space" }, { SIM_ESCAPE, "Escape" } };
+    std::string events;
+    uint8_t held = 0;
+    uint32_t step = first;
+    for (const uint8_t now : script.Expand()) {
+        for (const auto& [bits, name] : keys) {
+            const bool was = (held & bits) != 0, is = (now & bits) != 0;
+            if (was != is)
+                events += std::to_string(step) + (is ? " key down " : " key up ") + name + "\n";
+        }
+        held = now;
+        ++step;
+    }
+    return events;
+}
+
+// zonderik-sim --verify on a run file, the levels from the build's game folder.
+int VerifyWithSimulator(const std::string& runPath, std::string* output)
+{
+    return Shell(std::string(SIM_PATH) + " --verify '" + runPath + "' --data '"
+            + fs::path(ZK_GAME_EXE).parent_path().string() + "'",
+        output);
+}
+
+class RecordedSolution : public testing::TestWithParam<int> { };
+
+TEST_P(RecordedSolution, TheGameRecordsARunTheSimulatorVerifies)
+{
+    // A first run leaves the level early: its run (left) tells on which step the level's
+    // first update came.
+    GameFolder probe;
+    LinkShippedSets(probe);
+    ASSERT_EQ(probe.Run(ChooseFirstLevel(GetParam()), {}, kProbeSteps), 0) << probe.Log();
+    const auto left = RecordedRuns(probe);
+    ASSERT_EQ(left.size(), 1u) << probe.Log();
+    EXPECT_EQ(left[0].second.result, RunResult::Left);
+    EXPECT_EQ(VerifyWithSimulator(left[0].first, nullptr), 0);
+    const uint32_t firstStep = kProbeSteps - left[0].second.updates + 1;
+    const std::string set = left[0].second.set;
+
+    std::string text, error;
+    ASSERT_TRUE(
+        ReadFileBytes(std::string(ZK_SOURCE_DIR) + "/data/levels/" + set + "/level01.solution", 1u << 24, text));
+    InputScript solution;
+    ASSERT_TRUE(ParseInputScript(text, solution, error)) << error;
+    GameFolder folder;
+    LinkShippedSets(folder);
+    const uint32_t end = firstStep + static_cast<uint32_t>(solution.TotalUpdates()) + 400;
+    ASSERT_EQ(folder.Run(ChooseFirstLevel(GetParam()) + KeyEvents(solution, firstStep), {}, end), 0) << folder.Log();
+
+    bool completed = false;
+    for (const auto& [path, run] : RecordedRuns(folder)) {
+        SCOPED_TRACE(path);
+        std::string output;
+        EXPECT_EQ(VerifyWithSimulator(path, &output), 0) << output;
+        if (run.result == RunResult::Completed && run.level == 1) {
+            completed = true;
+            EXPECT_EQ(run.livesLost, 0);
+            EXPECT_NE(output.find("outcome: completed\n"), std::string::npos) << output;
+            EXPECT_TRUE(fs::exists(fs::path(path).parent_path() / (run.profile + ".best.run")));
+        }
+    }
+    EXPECT_TRUE(completed) << "level 1 of " << set << " was not completed";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLevelOfEachSet, RecordedSolution, testing::Range(0, 5));
+
+} // namespace
