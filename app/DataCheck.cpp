@@ -2,12 +2,12 @@
 #include "app/DataCheck.h"
 
 #include "base/Stream.h"
+#include "files/DataFileSystem.h"
 #include "files/TextTable.h"
-#include "files/WADFileSystem.h"
 
 #include <algorithm>
 
-std::vector<DataProblem> CheckTextTables(const CWADFileSystem& files)
+std::vector<DataProblem> CheckTextTables(const DataFileSystem& files)
 {
     const std::string name = "data\\zonderik.dat";
     FileStream stream = files.OpenFile(name);

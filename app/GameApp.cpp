@@ -6,11 +6,11 @@
 #include "base/Debug.h"
 #include "base/HostPath.h"
 #include "base/UserNotice.h"
+#include "files/DataFileSystem.h"
 #include "files/PlayerFiles.h"
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
-#include "files/WADFileSystem.h"
 #include "game/Playfield.h"
 #include "graphics/GfxPage.h"
 #include "gui/GuiManager.h"
@@ -67,16 +67,17 @@ bool CGameApp::Init()
     // 1. Display.
     SetLockedFps(80);
     SetTitle("Zonderik");
-    SetIconId(101);
     if (!CreateDisplay(640, 480, 16, AF_CAPTION))
         return false;
     // 2. Data files and texts.
-    CWADFileSystem& files = CWADFileSystem::Instance();
+    DataFileSystem& files = DataFileSystem::Instance();
     files.AddFolder(ProgramFolder());
     std::vector<DataProblem> problems = CheckTextTables(files);
     {
         FileStream texts = files.OpenFile("data\\zonderik.dat");
-        TextTableStore::Instance().Load(texts, false);
+        // A missing or damaged table is already among the problems CheckTextTables found,
+        // which stop the start below with their own words.
+        (void)TextTableStore::Instance().Load(texts, false);
     }
     // 3. Update step.
     SetFrameTime(20.0f);
@@ -155,7 +156,9 @@ void CGameApp::LoadPlayerFiles()
         EnableSaveNotices(true);
     }
     GameSettings settings;
-    settings.Load(Variables, UserFolder() + kSettingsFileName);
+    // False only for a missing file, the first start: the defaults stand. Damage is told
+    // through the store, just below.
+    (void)settings.Load(Variables, UserFolder() + kSettingsFileName);
     if (const std::string& settingsKept = Variables.DamageKeptAs(); !Variables.Damage().empty())
         PostNotice(std::string("damaged:") + kSettingsFileName,
             { settingsKept.empty() ? NoticeKind::SettingsLost : NoticeKind::SettingsKept, { settingsKept },
@@ -374,7 +377,9 @@ bool CGameApp::NextLevel(Playfield& field)
 
 void CGameApp::ReloadLevel(Playfield& field)
 {
-    field.LoadLevel(m_progress.set, m_progress.level);
+    // The level being played is read again; one gone meanwhile leaves the field cleared,
+    // as StartLevel then finds.
+    (void)field.LoadLevel(m_progress.set, m_progress.level);
     field.StartLevel();
 }
 

@@ -2,7 +2,7 @@
 #include "app/GameResources.h"
 
 #include "base/Debug.h"
-#include "files/WADFileSystem.h"
+#include "files/DataFileSystem.h"
 #include "frame/Kelvane2d.h"
 #include "game/Playfield.h"
 #include "graphics/Animation.h"
@@ -45,8 +45,10 @@ void PrepareFrames(CAnimation& animation, uint8_t depth, uint32_t nativeKey)
         CImage* frame = animation.GetFrame(i);
         if (!frame)
             continue;
-        if (depth != 0 && frame->Format() != depth)
-            frame->Convert(depth, nullptr);
+        // A frame that cannot take the depth (Convert has said why) is not keyed for a page it
+        // does not match; PutImage tries the conversion again when it is drawn.
+        if (depth != 0 && frame->Convert(depth, nullptr) == ConvertResult::Failed)
+            continue;
         frame->SetKey(nativeKey);
         frame->Compress();
     }
@@ -82,7 +84,7 @@ void GameResources::LoadAnimations()
     // page's magenta once they are converted.
     m_enemy = std::make_unique<CAnimation>();
     {
-        FileStream stream = CWADFileSystem::Instance().OpenFile("gfx\\zonderik-enemy.igf");
+        FileStream stream = DataFileSystem::Instance().OpenFile("gfx\\zonderik-enemy.igf");
         Required(m_enemy->Load(stream) && m_enemy->FrameCount() > 0, "gfx\\zonderik-enemy.igf", "an animation");
     }
     PrepareFrames(*m_enemy, depth, page ? page->ToNative(0xFF00FF) : 0xF81F);
@@ -94,7 +96,7 @@ void GameResources::LoadFonts()
     const uint8_t depth = page ? page->Depth() : 16;
     auto load = [this, depth](const char* name) {
         auto font = std::make_unique<CBitmapFont>();
-        FileStream stream = CWADFileSystem::Instance().OpenFile(name);
+        FileStream stream = DataFileSystem::Instance().OpenFile(name);
         const bool loaded = font->Load(stream, depth);
         if (!loaded)
             DebugPrint("CGameApp::Init  Failed to load font %s\n", name);
@@ -112,8 +114,8 @@ void GameResources::LoadFonts()
             CImage* glyph = inked->GetGlyph(static_cast<uint8_t>(c));
             if (!glyph)
                 continue;
-            if (glyph->Format() != depth)
-                glyph->Convert(depth, nullptr);
+            if (glyph->Convert(depth, nullptr) == ConvertResult::Failed)
+                continue; // as with the animation frames: left for PutImage to try again
             glyph->SetKey(key);
             glyph->Compress();
         }
@@ -201,7 +203,7 @@ void GameResources::MakeShadowVariants(int32_t background)
 void GameResources::LoadSounds()
 {
     for (int i = 0; i < SND_COUNT; ++i) {
-        FileStream stream = CWADFileSystem::Instance().OpenFile(kSoundFiles[i]);
+        FileStream stream = DataFileSystem::Instance().OpenFile(kSoundFiles[i]);
         m_sounds[i] = GetSoundManager().LoadSound(stream, false);
     }
 }
@@ -213,7 +215,7 @@ void GameResources::Required(bool loaded, const std::string& name, const char* k
     for (const DataProblem& known : m_problems)
         if (known.file == name)
             return;
-    const bool present = CWADFileSystem::Instance().OpenFile(name).IsOpen();
+    const bool present = DataFileSystem::Instance().OpenFile(name).IsOpen();
     m_problems.push_back({ name, present ? std::string("damaged (not readable as ") + kind + ")" : "missing" });
 }
 
@@ -240,13 +242,15 @@ void GameResources::ConvertForPage()
     if (!page)
         return;
     const uint8_t depth = page->Depth();
+    // Converting ahead only saves PutImage the work at every frame: a picture that cannot take
+    // the depth (Convert has said why) stays as it is, and PutImage tries again when drawing.
     for (auto& variant : m_shadows)
-        if (variant && variant->Format() != depth)
-            variant->Convert(depth, nullptr);
+        if (variant)
+            (void)variant->Convert(depth, nullptr);
     if (m_sparkle)
         for (uint32_t i = 0; i < m_sparkle->FrameCount(); ++i)
-            if (CImage* frame = m_sparkle->GetFrame(i); frame && frame->Format() != depth)
-                frame->Convert(depth, nullptr);
+            if (CImage* frame = m_sparkle->GetFrame(i))
+                (void)frame->Convert(depth, nullptr);
 }
 
 void GameResources::ComputeColourTable()
@@ -305,7 +309,9 @@ void GameResources::ApplyBackground(CImage* tile)
         return;
     // The empty-cell tile may itself be the source: work on a copy.
     CImage source = *tile;
-    if (source.Format() != m_shadows[0]->Format() && !source.Convert(m_shadows[0]->Format(), nullptr))
+    // An empty tile has nothing to convert and still no pixels of the shadows' format.
+    if (source.Convert(m_shadows[0]->Format(), nullptr) == ConvertResult::Failed
+        || source.Format() != m_shadows[0]->Format())
         return;
     struct Part {
         int32_t x, y, w, h;

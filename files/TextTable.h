@@ -49,7 +49,7 @@ public:
     // earlier one; tables already in the store stay otherwise. Counts and lengths past
     // the end of the stream stop the reading there: an entry whose text was begun is
     // kept (cut), nothing is made up for the rest.
-    bool Load(Stream& stream, bool keepAlternatives);
+    [[nodiscard]] bool Load(Stream& stream, bool keepAlternatives);
 
     // Strict reading of the layout above, for the start-up check: the magic, version 1, every
     // table and entry whole, table names not empty, nothing after the last table. False with
@@ -66,7 +66,7 @@ public:
 
     // Writes every table in name order in the layout above, alternatives where kept and
     // empty ones elsewhere. False when a write comes up short. The stream stays open.
-    bool Save(Stream& stream) const;
+    [[nodiscard]] bool Save(Stream& stream) const;
 
 private:
     std::map<std::string, TextTable> m_tables;

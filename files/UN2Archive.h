@@ -30,10 +30,10 @@ public:
     // Reads the directory of the archive file at path (a program file name). False when
     // the file cannot be opened, its header is short (both silent) or its magic is wrong
     // ("Invalid UN2" on the debug output); the table is then empty.
-    virtual bool Open(const std::string& path);
+    [[nodiscard]] virtual bool Open(const std::string& path);
 
     // The same for an archive held in a stream (tests, tools); the stream is not kept.
-    bool Open(Stream& stream);
+    [[nodiscard]] bool Open(Stream& stream);
 
     // Index of the first entry whose name equals name ignoring ASCII case, or -1.
     // No separator translation: "gfx/a.igf" does not find "gfx\a.igf".
@@ -70,4 +70,4 @@ struct UN2File {
 // Writes a complete archive: header, directory in the given order, then the data of
 // every file in the same order. False when a write comes up short or the archive
 // would not fit 32-bit offsets.
-bool WriteUN2(Stream& out, const std::vector<UN2File>& files);
+[[nodiscard]] bool WriteUN2(Stream& out, const std::vector<UN2File>& files);

@@ -144,10 +144,6 @@ PagePresenter* CAppFrame::GetWindow()
 {
     return m_hasWindow ? PlatformPresenter() : nullptr;
 }
-void* CAppFrame::GetInstance()
-{
-    return this;
-}
 bool CAppFrame::OnEvent(FrameEvent*)
 {
     return false;
@@ -290,7 +286,7 @@ bool CAppFrame::CreateDisplay(int32_t width, int32_t height, int, uint32_t flags
     m_hasWindow = true;
     DeliverPlatformEvent(event::Created {});
     if (!m_soundInitialised) {
-        if (!GetSoundManager().Init(GetWindow())) {
+        if (!GetSoundManager().Init()) {
             Print("Sound initialization failed.");
             return false;
         }
@@ -298,7 +294,7 @@ bool CAppFrame::CreateDisplay(int32_t width, int32_t height, int, uint32_t flags
         m_soundInitialised = true;
     }
     if (!m_inputRegistered) {
-        if (!GetInputSystem().InitInput(GetInstance(), GetWindow(), (flags & AF_MESSAGE_INPUT) == 0, false))
+        if (!GetInputSystem().InitInput((flags & AF_MESSAGE_INPUT) == 0))
             return false;
         GetInputSystem().AddListener(&m_inputListener);
         GetInputSystem().SetFrameChords(FrameChords());

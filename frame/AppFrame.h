@@ -85,7 +85,6 @@ public:
     virtual void Resume();
     virtual int ToggleFullscreen();
     virtual PagePresenter* GetWindow(); // the window's presenter, null without a window
-    virtual void* GetInstance();
     virtual bool CreateDisplay(int32_t width, int32_t height, int depth, uint32_t flags);
     // What the frame does with a platform event (the window's life, the console's keys, the pointer).
     virtual int64_t OnPlatformEvent(const PlatformEvent& event);
@@ -112,7 +111,6 @@ public:
     static std::vector<std::string> SplitCommandLine(const std::string& line);
 
     void SetTitle(const std::string& title) { m_title = title; }
-    void SetIconId(int32_t id) { m_iconId = id; }
     void SetClock(FrameClock clock) { m_clock = std::move(clock); }
 
     MessageSource& Listeners() { return m_listeners; }
@@ -178,7 +176,6 @@ protected:
     std::vector<std::string> m_arguments;
     bool m_inputRegistered = false;
     bool m_soundInitialised = false;
-    int32_t m_iconId = 0;
     FrameClock m_clock = FrameClock::System();
 
 private:

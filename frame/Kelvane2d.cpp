@@ -4,14 +4,14 @@
 #include "base/Debug.h"
 #include "base/HostPath.h"
 #include "base/UserNotice.h"
+#include "files/DataFileSystem.h"
 #include "files/UserFolder.h"
-#include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
-#include "graphics/DirectXPage.h"
+#include "graphics/FullScreenPage.h"
 #include "graphics/Image.h"
 #include "graphics/Palette.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
 #include "platform/PngWriter.h"
@@ -40,8 +40,8 @@ void CKelvane2d::ResetDefaults()
 
 void CKelvane2d::DeletePages()
 {
-    m_winPage.reset();
-    m_dxPage.reset();
+    m_windowedPage.reset();
+    m_fullScreenPage.reset();
     m_shownPage.clear();
     m_renderWanted = true;
 }
@@ -62,18 +62,18 @@ int CKelvane2d::Shutdown()
 CGfxPage* CKelvane2d::GetPage()
 {
     if (m_fullscreen)
-        return m_dxPage.get();
-    return m_winPage.get();
+        return m_fullScreenPage.get();
+    return m_windowedPage.get();
 }
 
 void CKelvane2d::ApplyPalette()
 {
     if (!m_palette)
         return;
-    if (m_winPage)
-        m_winPage->SetPalette(*m_palette);
-    if (m_dxPage)
-        m_dxPage->SetPalette(*m_palette);
+    if (m_windowedPage)
+        m_windowedPage->SetPalette(*m_palette);
+    if (m_fullScreenPage)
+        m_fullScreenPage->SetPalette(*m_palette);
 }
 
 void CKelvane2d::SetPalette(std::unique_ptr<CPalette> palette)
@@ -82,21 +82,21 @@ void CKelvane2d::SetPalette(std::unique_ptr<CPalette> palette)
     ApplyPalette();
 }
 
-int CKelvane2d::BuildPages()
+bool CKelvane2d::BuildPages()
 {
     m_currentDepth = m_requestedDepth;
     if (m_fullscreen) {
-        auto page = std::make_unique<CDirectXPage>();
+        auto page = std::make_unique<FullScreenPage>();
         const int32_t w = EngineVariables.GetInt("fs_resx"), h = EngineVariables.GetInt("fs_resy");
-        int result = page->Create(GetWindow(), w, h, m_currentDepth);
+        bool result = page->Create(GetWindow(), w, h, m_currentDepth);
         if (!result && (m_currentDepth == 24 || m_currentDepth == 32)) {
-            page = std::make_unique<CDirectXPage>();
+            page = std::make_unique<FullScreenPage>();
             result = page->Create(GetWindow(), w, h, 56 - m_currentDepth);
             if (result)
                 m_currentDepth = 56 - m_currentDepth;
         }
         if (result) {
-            m_dxPage = std::move(page);
+            m_fullScreenPage = std::move(page);
             if (!m_consoleFont)
                 BuildConsoleFont();
             return result;
@@ -105,11 +105,11 @@ int CKelvane2d::BuildPages()
     }
     EngineVariables.SetInt("resx", EngineVariables.GetInt("windowed_resx"));
     EngineVariables.SetInt("resy", EngineVariables.GetInt("windowed_resy"));
-    m_winPage = std::make_unique<CWinGPage>();
-    const int result = m_winPage->Create(
+    m_windowedPage = std::make_unique<WindowedPage>();
+    const bool result = m_windowedPage->Create(
         GetWindow(), EngineVariables.GetInt("resx"), EngineVariables.GetInt("resy"), m_currentDepth);
     if (!result)
-        m_winPage.reset();
+        m_windowedPage.reset();
     if (!m_consoleFont)
         BuildConsoleFont();
     return result;
@@ -126,7 +126,7 @@ void CKelvane2d::BuildConsoleFont()
     TextRenderer font;
     if (!font.Open(MonospaceFontPath(), kCellHeight) && !font.Open(DefaultFontPath(), kCellHeight))
         return;
-    CWinGPage page;
+    WindowedPage page;
     if (!page.Create(nullptr, 640, 480, m_currentDepth))
         return;
     constexpr int32_t kScratch = 64;
@@ -180,7 +180,7 @@ int CKelvane2d::ToggleFullscreen()
 {
     DeletePages();
     m_fullscreen = !m_fullscreen;
-    const int result = BuildPages();
+    const int result = BuildPages() ? 1 : 0;
     ApplyPalette();
     CGfxPage* page = GetPage();
     DebugPrint("Frame: %s", m_fullscreen ? "full screen" : "window");
@@ -199,14 +199,16 @@ int64_t CKelvane2d::OnPlatformEvent(const PlatformEvent& event)
             DeletePages();
             EngineVariables.SetInt("windowed_resx", resized->width);
             EngineVariables.SetInt("windowed_resy", resized->height);
-            BuildPages();
+            // Without a page the frame renders nothing until the next resize or mode change,
+            // which builds the pages again.
+            (void)BuildPages();
             ApplyPalette();
             SendEvent(kSender, FrameEvent::DisplayModeChanged, 0);
         }
     } else if (paint) {
         if (!m_fullscreen) {
-            if (m_winPage)
-                m_winPage->Paint(false);
+            if (m_windowedPage)
+                m_windowedPage->Paint(false);
             return 0;
         }
     } else if (std::holds_alternative<event::CloseRequested>(event)
@@ -384,8 +386,8 @@ bool CKelvane2d::StartFrameSlot(float now, float elapsed)
 
 CGfxPage* CKelvane2d::RenderFrame(float now)
 {
-    if (m_fullscreen && m_dxPage)
-        m_dxPage->GFXBegin();
+    if (m_fullscreen && m_fullScreenPage)
+        m_fullScreenPage->Lock();
     CGfxPage* page = GetPage();
     m_lastRender = now;
     if (++m_framesRendered == 1)
@@ -393,7 +395,8 @@ CGfxPage* CKelvane2d::RenderFrame(float now)
     Render(page);
     if (m_screenshotPending) {
         m_screenshotPending = false;
-        SaveScreenshot(m_screenshotName);
+        // The shot tells its own outcome: a console line, a notice and ScreenshotTaken.
+        (void)SaveScreenshot(m_screenshotName);
     }
     m_consoleShown = ConsoleOpen();
     if (m_consoleShown)
@@ -411,10 +414,10 @@ void CKelvane2d::PresentFrame(CGfxPage* page, float now)
         ++m_framesPresented;
     }
     if (m_fullscreen) {
-        if (m_dxPage) {
-            m_dxPage->Unlock();
+        if (m_fullScreenPage) {
+            m_fullScreenPage->Unlock();
             if (changed)
-                m_dxPage->GFXUpdate();
+                m_fullScreenPage->Present();
         }
     } else if (m_hasWindow && changed) {
         PlatformInvalidate();
@@ -534,7 +537,7 @@ bool CKelvane2d::SaveScreenshot(const std::string& igfPath)
     CImage image(static_cast<uint16_t>(page->Width()), static_cast<uint16_t>(page->Height()), page->Depth(), 0, 0);
     image.GetImage(page, 0, 0);
     const CPalette* palette = page->PagePalette();
-    const bool igf = image.Save(igfPath, false, palette) != 0;
+    const bool igf = image.Save(igfPath, false, palette);
     // The PNG is the player's keepsake: named by the wall-clock time, and never over an
     // earlier one (a second shot within the same second gets "-2", then "-3" ...).
     const std::time_t now = std::time(nullptr);
@@ -567,7 +570,7 @@ CImage* CKelvane2d::LoadImage(const std::string& path)
     const auto it = m_images.find(path);
     if (it != m_images.end())
         return it->second.get();
-    FileStream stream = CWADFileSystem::Instance().OpenFile(path);
+    FileStream stream = DataFileSystem::Instance().OpenFile(path);
     auto image = std::make_unique<CImage>();
     if (!stream.IsOpen() || !image->Load(stream)) {
         DebugPrint("CKelvane2d::LoadImage  Failed to load Image %s\n", path.c_str());

@@ -11,11 +11,11 @@
 #include <vector>
 
 class CBitmapFont;
-class CDirectXPage;
+class FullScreenPage;
 class CGfxPage;
 class CImage;
 class CPalette;
-class CWinGPage;
+class WindowedPage;
 class TestDriver;
 
 class CKelvane2d : public CAppFrame {
@@ -69,7 +69,7 @@ public:
     // "screenshots" folder named ScreenshotStem(local time) + ".png" ("-2.png", "-3.png" ...
     // when that name is taken: an earlier shot is never replaced). The console says where
     // the PNG went; a failed PNG is reported once as a failed save. True when both were written.
-    bool SaveScreenshot(const std::string& igfPath);
+    [[nodiscard]] bool SaveScreenshot(const std::string& igfPath);
     // Told after every screenshot whether the PNG was saved, and if not, why; the
     // application shows it to the player.
     virtual void ScreenshotTaken(bool /*saved*/, const std::string& /*reason*/) { }
@@ -86,7 +86,9 @@ public:
     const std::string& ScreenshotName() const { return m_screenshotName; }
 
 protected:
-    int BuildPages();
+    // The page of the current mode (full screen falls back to 24/32 swapped, then to the
+    // window); false when no page could be made.
+    [[nodiscard]] bool BuildPages();
     void DeletePages();
     void BuildConsoleFont();
     void ApplyPalette();
@@ -115,8 +117,8 @@ protected:
     // Shows the page when it differs from the one shown.
     void PresentFrame(CGfxPage* page, float now);
 
-    std::unique_ptr<CWinGPage> m_winPage;
-    std::unique_ptr<CDirectXPage> m_dxPage;
+    std::unique_ptr<WindowedPage> m_windowedPage;
+    std::unique_ptr<FullScreenPage> m_fullScreenPage;
     std::unique_ptr<CPalette> m_palette;
     std::unique_ptr<CBitmapFont> m_consoleFont;
     std::map<std::string, std::unique_ptr<CImage>> m_images;

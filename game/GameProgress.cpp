@@ -126,7 +126,8 @@ bool LoadScoresOrDefaults(ScoreTable& table, const std::string& path, std::strin
             *keptAs = damaged.kept;
     }
     FillDefaultScores(table);
-    table.SaveTable(path);
+    // The defaults stand in memory either way; a failed write is told by the save notice.
+    (void)table.SaveTable(path);
     return false;
 }
 
@@ -339,7 +340,8 @@ bool GameProgress::StartGame(Playfield& field, VariableStore& variables, int32_t
     field.lives = difficulty.lives;
     PushCounters(field, variables);
     stepMs = difficulty.stepMs;
-    field.LoadLevel(set, level);
+    // An unreadable level leaves the field cleared; CheckLevelFile below refuses it.
+    (void)field.LoadLevel(set, level);
     const bool started = field.StartLevel();
     return started && CheckLevelFile(set, level) == LevelFault::None;
 }
@@ -349,13 +351,15 @@ LevelAdvance GameProgress::AdvanceLevel(Playfield& field, const std::string& pro
     // Levels past 100 have no progress byte.
     if (level != 0 && level <= kProgressSize)
         progress[level - 1] = 1;
-    SaveProgress(profile);
+    // The game goes on when the progress cannot be written: the save notice tells the player.
+    (void)SaveProgress(profile);
     const LevelFault next = CheckLevelFile(set, level + 1);
     if (next == LevelFault::Missing)
         return LevelAdvance::SetDone;
     if (next != LevelFault::None)
         return LevelAdvance::Unplayable;
     ++level;
-    field.LoadLevel(set, level);
+    // CheckLevelFile has just read the level whole.
+    (void)field.LoadLevel(set, level);
     return field.StartLevel() ? LevelAdvance::Next : LevelAdvance::Unplayable;
 }

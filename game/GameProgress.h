@@ -37,15 +37,15 @@ struct GameSettings {
     static GameSettings Read(const VariableStore& variables);
     // Resets to the defaults, then loads the file into the store (a missing file leaves the
     // store empty and returns false) and reads the six values from it.
-    bool Load(VariableStore& variables, const std::string& path);
+    [[nodiscard]] bool Load(VariableStore& variables, const std::string& path);
     // Writes the six fields into the store and saves the whole store, atomically (a failed
     // write leaves the old file). False when the file cannot be written.
-    bool Save(VariableStore& variables, const std::string& path) const;
+    [[nodiscard]] bool Save(VariableStore& variables, const std::string& path) const;
 };
 
 // Saves the store as the settings file: the six values the store lacks are written with
 // their defaults first, values it holds are kept as they are.
-bool SaveSettings(VariableStore& variables, const std::string& path);
+[[nodiscard]] bool SaveSettings(VariableStore& variables, const std::string& path);
 
 // The ten default entries of the high-score table.
 void FillDefaultScores(ScoreTable& table);
@@ -54,7 +54,7 @@ void FillDefaultScores(ScoreTable& table);
 // (replacing an older one), the defaults take its place, *damage (when given) gets one
 // line saying so and *keptAs (when given) where the file went ("" when it could not be
 // renamed). Returns true when the file was read whole.
-bool LoadScoresOrDefaults(
+[[nodiscard]] bool LoadScoresOrDefaults(
     ScoreTable& table, const std::string& path, std::string* damage = nullptr, std::string* keptAs = nullptr);
 
 // With "ProfileCount" 0: one profile named after the user's login name (the platform's;
@@ -112,7 +112,7 @@ public:
     // name clears it (false). A file that does not parse whole (ParseProgress) is renamed
     // to "<path>.bad" (replacing an older one), the progress starts afresh (false) and one
     // notice (base/UserNotice.h) says so; *damage gets the same line when given.
-    bool LoadProgress(const std::string& profile, std::string* damage = nullptr);
+    [[nodiscard]] bool LoadProgress(const std::string& profile, std::string* damage = nullptr);
     // The lenient reading: up to 100 bytes, missing ones read as 0.
     void LoadProgress(Stream& stream);
     // Strict reading of a progress file: exactly 100 bytes, each 0 or 1. False with *why
@@ -120,7 +120,7 @@ public:
     static bool ParseProgress(const std::string& bytes, uint8_t (&progress)[kProgressSize], std::string* why);
     // Writes the 100 bytes; false when the name is refused or the file cannot be written.
     // A file under the old name is removed once the new one is written.
-    bool SaveProgress(const std::string& profile) const;
+    [[nodiscard]] bool SaveProgress(const std::string& profile) const;
 
     // score := 0, lives by the difficulty, then loads and starts the current level.
     // False when that level cannot be played (LevelCheck.h); stepMs receives the

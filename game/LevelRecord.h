@@ -116,7 +116,7 @@ static_assert(std::endian::native == std::endian::little, "level records are cop
 
 // Reads up to 1396 bytes from the stream over the start of the record; bytes past the
 // end of the stream keep what the record held. Returns the number of bytes read.
-uint32_t ReadLevelRecord(Stream& stream, LevelRecord& record);
+[[nodiscard]] uint32_t ReadLevelRecord(Stream& stream, LevelRecord& record);
 // Writes the 1396 bytes of the record.
 void WriteLevelRecord(Stream& stream, const LevelRecord& record);
 // The record as the 1396 bytes of a level file, and back (short data leaves zeros).

@@ -56,7 +56,8 @@ bool Playfield::LoadLevel(const std::string& set, int number)
     FileStream file;
     if (!file.Open(LevelPath(set, number), SM_READ))
         return false;
-    ReadLevelRecord(file, level);
+    // A short file leaves the rest of the cleared record zero; CheckLevelRecord judges it.
+    (void)ReadLevelRecord(file, level);
     return true;
 }
 
@@ -100,7 +101,9 @@ bool Playfield::CreateSet(const std::string& set, const std::string& text)
     if (!WriteFileBytes(UserWritePath(set + "\\setinfo.dat"), bytes.Bytes()))
         return false;
 
-    SaveLevel(set, 1, LevelRecord());
+    // The set exists once its folder and setinfo.dat do; a first level that cannot be written
+    // is told by the save notice, and the editor starts from an empty level anyway.
+    (void)SaveLevel(set, 1, LevelRecord());
     return true;
 }
 

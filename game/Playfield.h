@@ -106,16 +106,16 @@ public:
     // A missing or short file is not an error: what was read replaces the start of the
     // record and the start colour and reserved bytes keep their values otherwise. False
     // when the file could not be opened, or the set name is refused (SafeName.h).
-    bool LoadLevel(const std::string& set, int number);
+    [[nodiscard]] bool LoadLevel(const std::string& set, int number);
     // The same from a stream; returns the number of bytes read.
-    uint32_t LoadLevel(Stream& stream);
+    [[nodiscard]] uint32_t LoadLevel(Stream& stream);
     // Creates or replaces level%02d.dat of the set folder in the user folder (UserFolder.h).
     // False when the set name is refused or the file could not be written.
-    static bool SaveLevel(const std::string& set, int number, const LevelRecord& record);
+    [[nodiscard]] static bool SaveLevel(const std::string& set, int number, const LevelRecord& record);
     // Creates the set folder in the user folder, setinfo.dat dated today and an empty level 1.
     // False when the name is refused, a set of that name exists (in the user folder or the
     // installed data) or its folder cannot be created, or setinfo.dat cannot be written.
-    static bool CreateSet(const std::string& set, const std::string& text);
+    [[nodiscard]] static bool CreateSet(const std::string& set, const std::string& text);
     // "<set>\levelNN.dat" (relative to a data folder).
     static std::string LevelName(const std::string& set, int number);
     // The level file to read: the user folder's when it exists, else the installed one.

@@ -39,14 +39,14 @@ public:
     // False when the file cannot be opened. Otherwise reads capacity records over the
     // entries; fields past the end of the data read as 0 (score 0, empty name). A name
     // length beyond the data reads only the bytes that are there.
-    bool LoadTable(const std::string& path);
+    [[nodiscard]] bool LoadTable(const std::string& path);
     void LoadTable(Stream& stream);
     // Strict reading of the file form: exactly capacity records, each score 0..2^31-1, each
     // name at most kMaxScoreNameBytes bytes without control bytes, nothing left over. The
     // table is changed only when the bytes parse whole; else false with *why set.
     bool ParseTable(const std::string& bytes, std::string* why);
     // Creates or replaces the file. False when it cannot be written (the game ignores it).
-    bool SaveTable(const std::string& path) const;
+    [[nodiscard]] bool SaveTable(const std::string& path) const;
     void SaveTable(Stream& stream) const;
 
 private:

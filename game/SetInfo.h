@@ -18,9 +18,9 @@ struct SetInfo {
 
 // False when the format number is not 1 (info is then left empty). A short file reads
 // its missing fields as 0; a text length beyond the data reads only what is there.
-bool ReadSetInfo(Stream& stream, SetInfo& info);
+[[nodiscard]] bool ReadSetInfo(Stream& stream, SetInfo& info);
 // False also when the set name is refused or the file cannot be opened.
-bool ReadSetInfo(const std::string& set, SetInfo& info);
+[[nodiscard]] bool ReadSetInfo(const std::string& set, SetInfo& info);
 void WriteSetInfo(Stream& stream, const SetInfo& info);
 // "<set>\setinfo.dat" to read: the user folder's when it exists, else the installed one.
 std::string SetInfoPath(const std::string& set);

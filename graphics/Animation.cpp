@@ -11,7 +11,7 @@
 
 CAnimation::CAnimation(Stream& stream)
 {
-    Load(stream);
+    (void)Load(stream); // a failed load leaves the animation empty: the caller tests that
 }
 
 void CAnimation::Clear()
@@ -21,14 +21,14 @@ void CAnimation::Clear()
     m_position = 0;
 }
 
-int CAnimation::Load(const std::string& path)
+bool CAnimation::Load(const std::string& path)
 {
     FileStream file(path, SM_READ);
     if (!file.IsOpen()) {
         DebugPrint("Fehler: Animation.Load Could'nt load %s.", path.c_str());
-        return 0;
+        return false;
     }
-    return Load(static_cast<Stream&>(file)) ? 1 : 0;
+    return Load(static_cast<Stream&>(file));
 }
 
 bool CAnimation::Load(Stream& stream)
@@ -88,7 +88,7 @@ bool CAnimation::Save(Stream& stream, uint8_t format) const
         CPalette grey;
         for (uint32_t c = 0; c < 256; ++c)
             grey.SetColor(c, static_cast<uint8_t>(c), static_cast<uint8_t>(c), static_cast<uint8_t>(c));
-        if (!copy.Convert(stored, &grey) || !copy.SaveAt(stream))
+        if (copy.Convert(stored, &grey) == ConvertResult::Failed || !copy.SaveAt(stream))
             return false;
     }
     return true;

@@ -22,17 +22,18 @@ public:
     CAnimation(const CAnimation&) = delete;
     CAnimation& operator=(const CAnimation&) = delete;
 
-    // Reads a file from the disk (program file name). 0 with "Fehler: Animation.Load Could'nt
-    // load %s." when it cannot be opened, 0 when its data is damaged (animation then empty).
-    int Load(const std::string& path);
+    // Reads a file from the disk (program file name). False with "Fehler: Animation.Load
+    // Could'nt load %s." when it cannot be opened, false when its data is damaged (animation
+    // then empty).
+    [[nodiscard]] bool Load(const std::string& path);
     // Reads from a stream and closes it. False (animation empty) when the stream is not open
     // or the data is short or absurd.
-    bool Load(Stream& stream);
+    [[nodiscard]] bool Load(Stream& stream);
     // Writes every frame as a sequence file of the given format, frames converted on the way
     // when they differ. A header of 16 is read as 15, so such a file gets 16 in its header and
     // 5-5-5 pixels. Path: replaced through a temporary name.
-    bool Save(Stream& stream, uint8_t format) const;
-    bool Save(const std::string& path, uint8_t format) const;
+    [[nodiscard]] bool Save(Stream& stream, uint8_t format) const;
+    [[nodiscard]] bool Save(const std::string& path, uint8_t format) const;
 
     void SetPosition(uint32_t n); // out of range: message, position kept
     // Draws the current frame with PutImage. 0 for an empty animation.

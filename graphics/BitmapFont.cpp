@@ -181,13 +181,13 @@ bool CBitmapFont::Save(Stream& stream, uint8_t format) const
             continue;
         glyphs[i] = *m_glyphs[i];
         if (glyphs[i].Format() == 16 && format == 15) {
-            if (!glyphs[i].Convert(15, nullptr))
+            if (glyphs[i].Convert(15, nullptr) == ConvertResult::Failed)
                 return false;
         } else if (glyphs[i].Format() != format) {
             CPalette grey;
             for (uint32_t c = 0; c < 256; ++c)
                 grey.SetColor(c, static_cast<uint8_t>(c), static_cast<uint8_t>(c), static_cast<uint8_t>(c));
-            if (!glyphs[i].Convert(format, &grey))
+            if (glyphs[i].Convert(format, &grey) == ConvertResult::Failed)
                 return false;
         }
     }

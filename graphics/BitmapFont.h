@@ -32,13 +32,13 @@ public:
     void SetFixed(int32_t width, int32_t height); // Clear, then a fixed cell of width x height
     // Reads a ".fnh" file with glyph pixels of the given format (16 read as 15) and closes the
     // stream. False, font unchanged, when the stream is not open or the data is short/absurd.
-    bool Load(Stream& stream, uint8_t format);
+    [[nodiscard]] bool Load(Stream& stream, uint8_t format);
     // Writes the glyphs as a ".fnh" file: count = highest code with a glyph + 1, codes without
     // glyph as 0 x 0. Glyphs not in the given format (16 taken as 15) are written converted;
     // false when one cannot be converted, when a glyph is wider or taller than 65535,
     // or the file cannot be written (the old file then stays).
-    bool Save(Stream& stream, uint8_t format) const;
-    bool Save(const std::string& path, uint8_t format) const;
+    [[nodiscard]] bool Save(Stream& stream, uint8_t format) const;
+    [[nodiscard]] bool Save(const std::string& path, uint8_t format) const;
 
     // The font owns the image from now on; a fixed-pitch font widens its cell to the image.
     void SetGlyph(uint8_t code, std::unique_ptr<CImage> image);

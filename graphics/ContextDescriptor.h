@@ -66,10 +66,10 @@ public:
     CContextDescriptor(CGfxPage* page, const CPalette* palette);
     ~CContextDescriptor() override;
 
-    bool ConvertTo(uint32_t format, int32_t pitch = 0, bool keyed = false, uint32_t key = 0, int32_t x = 0,
-        int32_t y = 0, int32_t w = 0, int32_t h = 0) override;
+    [[nodiscard]] bool ConvertTo(uint32_t format, int32_t pitch = 0, bool keyed = false, uint32_t key = 0,
+        int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0) override;
     void Attach(int32_t width, int32_t height, int32_t pitch, uint32_t format, uint8_t* data) override;
-    bool Create(int32_t width, int32_t height, uint32_t format, int32_t pitch = 0) override;
+    [[nodiscard]] bool Create(int32_t width, int32_t height, uint32_t format, int32_t pitch = 0) override;
     // Views an image's packed rows (depth = the image format). False for a missing image.
     virtual bool FromImage(CImage* image, const CPalette* palette);
     // Views a page; (0, 0) is the page's drawing origin and the clip is the page's, moved.

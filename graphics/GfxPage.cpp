@@ -16,9 +16,9 @@ CGfxPage::~CGfxPage()
     Teardown();
 }
 
-PagePresenter* CGfxPage::GetDC()
+PagePresenter* CGfxPage::PresentTarget()
 {
-    return m_dc;
+    return m_presentTarget;
 }
 PagePresenter* CGfxPage::GetWindow()
 {
@@ -26,7 +26,7 @@ PagePresenter* CGfxPage::GetWindow()
 }
 void CGfxPage::SetPalette(const CPalette&) { }
 void CGfxPage::GetPalette(CPalette&) { }
-int CGfxPage::GFXBegin()
+int CGfxPage::Lock()
 {
     return 1;
 }
@@ -34,11 +34,11 @@ void CGfxPage::Unlock() { }
 void CGfxPage::BeginAccess() { }
 void CGfxPage::EndAccess() { }
 
-int CGfxPage::GFXUpdate()
+int CGfxPage::Present()
 {
-    if (m_dc == nullptr || m_bits == nullptr)
+    if (m_presentTarget == nullptr || m_bits == nullptr)
         return 1;
-    return m_dc->Present(Pixels(), false) ? 1 : 0;
+    return m_presentTarget->Present(Pixels(), false) ? 1 : 0;
 }
 
 int32_t CGfxPage::PitchFor(int32_t width, int depth)
@@ -74,7 +74,7 @@ int32_t CGfxPage::PitchFor(int32_t width, int depth)
 void CGfxPage::SetGeometry(PagePresenter* window, int32_t width, int32_t height, int depth)
 {
     m_window = window;
-    m_dc = window;
+    m_presentTarget = window;
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
     m_depth = static_cast<uint8_t>(depth);
@@ -97,7 +97,7 @@ void CGfxPage::Teardown()
     m_modeFlags = 0;
     m_width = m_height = m_pitch = 0;
     m_clipLeft = m_clipTop = m_clipRight = m_clipBottom = 0;
-    m_dc = nullptr;
+    m_presentTarget = nullptr;
     m_window = nullptr;
 }
 

@@ -14,7 +14,7 @@ constexpr uint32_t PAGE_LOCKED_ONLY = 0x80000000u; // memory valid only while lo
 constexpr uint32_t PAGE_RGB555 = 0x40000000u;
 constexpr uint32_t PAGE_RGB565 = 0x20000000u;
 
-// The common part of the windowed page (CWinGPage) and the full-screen page (CDirectXPage).
+// The common part of the windowed page (WindowedPage) and the full-screen page (FullScreenPage).
 // Every page here is ordinary memory owned by the page; a platform PagePresenter shows it.
 //
 // Geometry (SetGeometry): pitch = the row length of the depth (1: width/8 up, 4: width/2 up,
@@ -33,15 +33,15 @@ public:
     CGfxPage& operator=(const CGfxPage&) = delete;
 
     // Virtual slots, in order.
-    virtual PagePresenter* GetDC(); // the presenter the page shows through (or none)
+    virtual PagePresenter* PresentTarget(); // the presenter the page shows through (or none)
     virtual PagePresenter* GetWindow(); // the window the page belongs to (its presenter)
     virtual void SetPalette(const CPalette& palette); // no effect here
     virtual void GetPalette(CPalette& palette); // no effect here
-    // Locking. The base page's memory is always valid: GFXBegin gives 1, Unlock does nothing.
-    virtual int GFXBegin();
+    // Locking. The base page's memory is always valid: Lock gives 1, Unlock does nothing.
+    virtual int Lock();
     virtual void Unlock();
     // Shows the page through its presenter. 1 on success (also without a presenter), else 0.
-    virtual int GFXUpdate();
+    virtual int Present();
     // The bracket images use around direct access when ModeFlags() has PAGE_LOCKED_ONLY:
     // BeginAccess locks unless already locked; EndAccess unlocks only what BeginAccess locked.
     virtual void BeginAccess();
@@ -106,7 +106,7 @@ protected:
     int32_t m_clipTop = 0;
     int32_t m_clipRight = 0;
     int32_t m_clipBottom = 0;
-    PagePresenter* m_dc = nullptr;
+    PagePresenter* m_presentTarget = nullptr;
     PagePresenter* m_window = nullptr;
     std::vector<uint8_t> m_memory; // owns m_bits
 };

@@ -15,12 +15,13 @@ using namespace pixel;
 
 CImage::CImage(uint16_t width, uint16_t height, uint8_t format, uint32_t reserved, uint32_t key)
 {
-    Init(width, height, format, reserved, key);
+    // Without memory the image is empty, which every user of it tests (GetData, Width).
+    (void)Init(width, height, format, reserved, key);
 }
 
 CImage::CImage(Stream& stream)
 {
-    Load(stream);
+    (void)Load(stream); // a failed load leaves the image empty: the caller tests that
 }
 
 CImage::CImage(const CImage& image)
@@ -34,10 +35,11 @@ CImage& CImage::operator=(const CImage& image)
         return *this;
     if (image.GetData() == nullptr) {
         DebugPrint("Fehler: CImage::CImage( const CImage& image ): image.GetData()==NULL!");
-        Init(image.m_width, image.m_height, image.m_format, 0, 0);
+        (void)Init(image.m_width, image.m_height, image.m_format, 0, 0); // zeroed pixels or empty
         return *this;
     }
-    Init(image.m_width, image.m_height, image.m_format, image.m_reserved, image.m_key);
+    if (!Init(image.m_width, image.m_height, image.m_format, image.m_reserved, image.m_key))
+        return *this; // no memory for the copy: left empty
     const size_t bytes = static_cast<size_t>(m_height) * RowBytes();
     if (bytes)
         std::memcpy(m_pixels.get(), image.m_pixels.get(), bytes);
@@ -94,7 +96,7 @@ uint32_t CImage::GetFaktor(uint32_t format)
     }
 }
 
-int CImage::Init(uint16_t width, uint16_t height, uint8_t format, uint32_t reserved, uint32_t key)
+bool CImage::Init(uint16_t width, uint16_t height, uint8_t format, uint32_t reserved, uint32_t key)
 {
     Reset();
     m_width = width;
@@ -107,9 +109,9 @@ int CImage::Init(uint16_t width, uint16_t height, uint8_t format, uint32_t reser
     m_pixels.reset(new (std::nothrow) uint8_t[bytes + 1]());
     if (!m_pixels) {
         Reset();
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void CImage::Reset()
@@ -313,13 +315,13 @@ uint32_t PaletteToFormat(const CPalette& pal, uint32_t index, uint8_t format)
 
 } // namespace
 
-int CImage::Convert(uint8_t format, const CPalette* palette)
+ConvertResult CImage::Convert(uint8_t format, const CPalette* palette)
 {
     if (format == m_format || !m_pixels)
-        return 0;
+        return ConvertResult::NothingToDo;
     auto baustelle = [&]() {
         DebugPrint("Fehler: Image.Convert Baustelle (%d to %d).", m_format, format);
-        return 0;
+        return ConvertResult::Failed;
     };
     const size_t count = static_cast<size_t>(m_width) * m_height;
     const uint32_t srcBpp = m_format == 8 ? 1 : m_format == 15 || m_format == 16 ? 2 : m_format / 8;
@@ -331,12 +333,12 @@ int CImage::Convert(uint8_t format, const CPalette* palette)
             return baustelle();
         if (palette == nullptr) {
             DebugPrint("Fehler: Image.Convert No Palette (%d to %d).", m_format, format);
-            return 0;
+            return ConvertResult::Failed;
         }
         const uint32_t bpp = GetFaktor(format);
         std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[count * bpp + 1]());
         if (!out)
-            return 0;
+            return ConvertResult::Failed;
         uint32_t lut[256];
         for (uint32_t i = 0; i < 256; ++i)
             lut[i] = i < palette->Count() ? PaletteToFormat(*palette, i, format) : 0;
@@ -353,7 +355,7 @@ int CImage::Convert(uint8_t format, const CPalette* palette)
         m_key = (m_key & 0xFF) < palette->Count() ? PaletteToFormat(*palette, m_key & 0xFF, format) : 0;
         m_pixels = std::move(out);
         m_format = format;
-        return 1;
+        return ConvertResult::Converted;
     }
     case 15:
         if (format == 16) {
@@ -408,12 +410,12 @@ int CImage::Convert(uint8_t format, const CPalette* palette)
         break;
     default:
         DebugPrint("Fehler: Image.Convert Unsupported Format %lu.", static_cast<unsigned long>(m_format));
-        return 0;
+        return ConvertResult::Failed;
     }
     const uint32_t dstBpp = GetFaktor(format);
     std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[count * dstBpp + 1]());
     if (!out)
-        return 0;
+        return ConvertResult::Failed;
     const uint8_t* s = m_pixels.get();
     uint8_t* d = out.get();
     for (size_t i = 0; i < count; ++i, s += srcBpp, d += dstBpp)
@@ -421,7 +423,7 @@ int CImage::Convert(uint8_t format, const CPalette* palette)
     m_pixels = std::move(out);
     m_format = format;
     m_key = newKey;
-    return 1;
+    return ConvertResult::Converted;
 }
 
 int CImage::GetImage(CGfxPage* page, int32_t x, int32_t y)

@@ -32,6 +32,11 @@ constexpr uint32_t PI_AUTO = 0x1000; // exactly this value: PI_COMPRESSED when t
 // across Convert. A loaded list that does not cover the rows exactly is dropped.
 //
 // Failures write their message through DebugPrint and leave the image drawable.
+
+// What CImage::Convert did: nothing is to be done when the image already has the format or
+// has no pixels; a failure leaves the image unchanged.
+enum class ConvertResult { Converted, NothingToDo, Failed };
+
 class CImage {
 public:
     CImage() = default;
@@ -44,8 +49,9 @@ public:
     CImage& operator=(CImage&& image) noexcept;
     ~CImage();
 
-    // Reset, then width x height zeroed pixels of the format. Result 1.
-    int Init(uint16_t width, uint16_t height, uint8_t format, uint32_t reserved, uint32_t key);
+    // Reset, then width x height zeroed pixels of the format. False (image empty) when the
+    // memory cannot be had.
+    [[nodiscard]] bool Init(uint16_t width, uint16_t height, uint8_t format, uint32_t reserved, uint32_t key);
     void Reset(); // frees pixels and list; every field 0
 
     uint8_t* GetData() { return m_pixels.get(); }
@@ -55,9 +61,9 @@ public:
     // Builds the compress list (write true) or only counts its size (write false).
     // Result: the list's size in bytes, 0 on failure.
     uint32_t Compress(bool write = true);
-    // Converts the pixels in place; 1 on success, 0 (image unchanged) otherwise.
-    // 8-bit sources need a palette.
-    int Convert(uint8_t format, const CPalette* palette);
+    // Converts the pixels in place (image unchanged unless Converted). 8-bit sources need a
+    // palette.
+    [[nodiscard]] ConvertResult Convert(uint8_t format, const CPalette* palette);
     // Copies page pixels at (x, y) into the image; 1 when the image overlaps the page.
     int GetImage(CGfxPage* page, int32_t x, int32_t y);
     // A new w x h image of this format holding the pixels from (x, y); null when outside.
@@ -78,17 +84,18 @@ public:
     // height x RowBytes pixel bytes; then for kinds 5/7 u32 list length and the list, for 6/7 a
     // zero byte and 256 x (red, green, blue).
     //
-    // Save writes a single image, replacing the file through a temporary name. 1 or 0.
-    int Save(const std::string& path, bool withCompressList = false, const CPalette* palette = nullptr) const;
-    int Save(Stream& stream, bool withCompressList = false, const CPalette* palette = nullptr) const;
-    // Writes width, height, key and pixels at the stream's position. 1 or 0.
-    int SaveAt(Stream& stream) const;
+    // Save writes a single image, replacing the file through a temporary name.
+    [[nodiscard]] bool Save(
+        const std::string& path, bool withCompressList = false, const CPalette* palette = nullptr) const;
+    [[nodiscard]] bool Save(Stream& stream, bool withCompressList = false, const CPalette* palette = nullptr) const;
+    // Writes width, height, key and pixels at the stream's position.
+    [[nodiscard]] bool SaveAt(Stream& stream) const;
     // Reads width, height, key and pixels at the stream's position into an image of the
-    // given format. 0 (image unchanged) when the stream is not open or holds too few bytes.
-    int LoadAt(Stream& stream, uint8_t format);
+    // given format. False (image unchanged) when the stream is not open or holds too few bytes.
+    [[nodiscard]] bool LoadAt(Stream& stream, uint8_t format);
     // Reads a single image (and, for kind 5, its list) and closes the stream. False, with the
     // image unchanged, when the stream is not open, the format is unknown or the data is short.
-    bool Load(Stream& stream);
+    [[nodiscard]] bool Load(Stream& stream);
 
     uint8_t Format() const { return m_format; }
     uint16_t Width() const { return m_width; }

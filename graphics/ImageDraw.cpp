@@ -92,7 +92,7 @@ int CImage::PutImage(CGfxPage* page, int32_t x, int32_t y, uint32_t flags, CImag
             palette = *page->PagePalette();
         else if (depth == 8)
             page->GetPalette(palette);
-        if (!Convert(depth, &palette)) {
+        if (Convert(depth, &palette) != ConvertResult::Converted) {
             DebugPrint("Image.PutImage: Depth %u is not equal to actual screen %d.", m_format, depth);
             return 0;
         }
@@ -200,11 +200,10 @@ void CImage::DrawTransparent(CGfxPage* page, const Visible& v, uint32_t flags, C
         if (maskImage == nullptr) {
             DebugPrint("Fehler: Image.PutImage No MaskImage found for Mask Operation.");
         } else {
-            if (maskImage->m_format != depth) {
-                CPalette palette;
-                maskImage->Convert(depth, &palette);
-            }
-            if (maskImage->m_format != depth)
+            CPalette palette;
+            const bool maskFits
+                = maskImage->m_format == depth || maskImage->Convert(depth, &palette) == ConvertResult::Converted;
+            if (!maskFits)
                 DebugPrint("Fehler: Image.PutImage MaskImage depth does not match");
             else
                 useMask = true;

@@ -23,22 +23,22 @@ bool KnownFormat(uint8_t format)
 
 } // namespace
 
-int CImage::Save(const std::string& path, bool withCompressList, const CPalette* palette) const
+bool CImage::Save(const std::string& path, bool withCompressList, const CPalette* palette) const
 {
     FileStream file(path, SM_WRITE);
     if (!file.IsOpen()) {
         DebugPrint("Fehler: Image.Save Could'nt save %s.", path.c_str());
-        return 0;
+        return false;
     }
-    const int result = Save(file, withCompressList, palette);
+    const bool result = Save(file, withCompressList, palette);
     file.Close();
     return result;
 }
 
-int CImage::Save(Stream& stream, bool withCompressList, const CPalette* palette) const
+bool CImage::Save(Stream& stream, bool withCompressList, const CPalette* palette) const
 {
     if (!stream.IsOpen())
-        return 0;
+        return false;
     uint8_t kind = 1;
     if (withCompressList)
         kind = palette ? 7 : 5;
@@ -48,7 +48,7 @@ int CImage::Save(Stream& stream, bool withCompressList, const CPalette* palette)
     stream.WriteU8(m_format);
     stream.WriteU32(1);
     if (!SaveAt(stream))
-        return 0;
+        return false;
     bool ok = true;
     if (withCompressList) {
         stream.WriteU32(CompressListBytes());
@@ -63,14 +63,14 @@ int CImage::Save(Stream& stream, bool withCompressList, const CPalette* palette)
         }
         ok = gfxio::WriteAll(stream, block, sizeof block) && ok;
     }
-    return ok ? 1 : 0;
+    return ok;
 }
 
-int CImage::SaveAt(Stream& stream) const
+bool CImage::SaveAt(Stream& stream) const
 {
     if (!stream.IsOpen()) {
         DebugPrint("Fehler: Image.SaveAt Could'nt save Image.");
-        return 0;
+        return false;
     }
     stream.WriteU16(m_width);
     stream.WriteU16(m_height);
@@ -78,16 +78,16 @@ int CImage::SaveAt(Stream& stream) const
     const uint64_t bytes = static_cast<uint64_t>(m_height) * RowBytes();
     if (bytes != 0 && (!m_pixels || !gfxio::WriteAll(stream, m_pixels.get(), bytes))) {
         DebugPrint("Fehler: Image.SaveAt Could'nt save Image.");
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-int CImage::LoadAt(Stream& stream, uint8_t format)
+bool CImage::LoadAt(Stream& stream, uint8_t format)
 {
     if (!stream.IsOpen()) {
         DebugPrint("Fehler: Image.LoadAt Could'nt load Image.");
-        return 0;
+        return false;
     }
     const uint16_t width = stream.ReadU16();
     const uint16_t height = stream.ReadU16();
@@ -96,15 +96,15 @@ int CImage::LoadAt(Stream& stream, uint8_t format)
     std::vector<uint8_t> pixels;
     if (stream.AtEnd() || !gfxio::ReadExactly(stream, bytes, pixels)) {
         DebugPrint("Fehler: Image.LoadAt Could'nt load Image.");
-        return 0;
+        return false;
     }
     CImage image;
     if (!image.Init(width, height, format, 0, key))
-        return 0;
+        return false;
     if (bytes)
         std::copy(pixels.begin(), pixels.end(), image.m_pixels.get());
     *this = std::move(image);
-    return 1;
+    return true;
 }
 
 bool CImage::Load(Stream& stream)

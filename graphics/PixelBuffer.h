@@ -38,13 +38,13 @@ public:
     // keyed: source pixels equal to key (0x00RRGGBB) become transparent in formats with alpha.
     // False, buffer unchanged: memory not owned, rectangle outside the buffer, pitch too small,
     // or an unsupported pair ("Unsupported Conversion %d to %d.").
-    virtual bool ConvertTo(uint32_t format, int32_t pitch = 0, bool keyed = false, uint32_t key = 0, int32_t x = 0,
-        int32_t y = 0, int32_t w = 0, int32_t h = 0);
+    [[nodiscard]] virtual bool ConvertTo(uint32_t format, int32_t pitch = 0, bool keyed = false, uint32_t key = 0,
+        int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0);
     // Views memory without owning it. pitch 0: the minimum row length.
     virtual void Attach(int32_t width, int32_t height, int32_t pitch, uint32_t format, uint8_t* data);
     // Allocates height x pitch zeroed bytes (pitch 0: minimum row length). Palette formats
     // (1, 11, 13, 12) get an owned palette of 256, 16, 4, 2 black entries.
-    virtual bool Create(int32_t width, int32_t height, uint32_t format, int32_t pitch = 0);
+    [[nodiscard]] virtual bool Create(int32_t width, int32_t height, uint32_t format, int32_t pitch = 0);
 
     uint8_t* Data() { return m_data; }
     const uint8_t* Data() const { return m_data; }

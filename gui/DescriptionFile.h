@@ -30,13 +30,13 @@ public:
     static constexpr int MaxDepth = 64;
 
     // False when a key is not a valid name or the stream takes fewer bytes than written.
-    static bool Write(Stream& stream, const std::vector<const DescriptionNode*>& nodes);
+    [[nodiscard]] static bool Write(Stream& stream, const std::vector<const DescriptionNode*>& nodes);
     // Writes through a temporary name, so a failed write keeps the old file.
-    static bool Write(const std::string& path, const std::vector<const DescriptionNode*>& nodes);
+    [[nodiscard]] static bool Write(const std::string& path, const std::vector<const DescriptionNode*>& nodes);
     // Appends the top-level nodes; false (nodes unchanged) on malformed input, with one
     // debug line naming the problem and its byte offset.
-    static bool Read(Stream& stream, std::vector<std::unique_ptr<DescriptionNode>>& nodes);
-    static bool Read(const std::string& path, std::vector<std::unique_ptr<DescriptionNode>>& nodes);
+    [[nodiscard]] static bool Read(Stream& stream, std::vector<std::unique_ptr<DescriptionNode>>& nodes);
+    [[nodiscard]] static bool Read(const std::string& path, std::vector<std::unique_ptr<DescriptionNode>>& nodes);
 
     // Saves component into node with Class = its ClassName (a tip also with AttachTo), and
     // each child that is not closed into a child node, recursively; the parts a widget

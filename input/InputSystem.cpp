@@ -406,7 +406,7 @@ void InputSystem::Reset()
     m_dx = m_dy = 0;
 }
 
-bool InputSystem::InitInput(void*, void*, bool useDirectInput, bool)
+bool InputSystem::InitInput(bool pollDevices)
 {
     if (m_initialised)
         return true;
@@ -414,7 +414,7 @@ bool InputSystem::InitInput(void*, void*, bool useDirectInput, bool)
     m_swapButtons = false;
     m_repeatDelay = kRepeatDelay;
     m_repeatInterval = kRepeatInterval;
-    m_deviceMode = useDirectInput;
+    m_deviceMode = pollDevices;
     m_joystickId = -1;
     if (!m_deviceMode) {
         PlatformJoystick probe;

@@ -30,9 +30,10 @@ public:
     InputSystem();
     ~InputSystem() override;
 
-    // Sets up; true when already set up. instance and window are accepted for the frame's
-    // call and not needed here: the platform owns the one window. exclusive has no effect.
-    bool InitInput(void* instance, void* window, bool useDirectInput, bool exclusive);
+    // Sets up; true when already set up. pollDevices: whole device states are polled each
+    // step; otherwise keys come from the window's key messages. The platform owns the one
+    // window, so none is passed.
+    bool InitInput(bool pollDevices);
     void ReleaseInput();
 
     void Poll();

@@ -24,7 +24,7 @@ struct PagePixels {
 };
 
 // Implemented by the platform layer (one object per window). A page is created for a
-// presenter; the full-screen page calls Present from GFXUpdate, the windowed page from Paint.
+// presenter; the full-screen page calls Present from its own Present, the windowed page from Paint.
 // Pages also work without any presenter (null): they then draw into memory and show nothing.
 class PagePresenter {
 public:

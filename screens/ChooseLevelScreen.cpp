@@ -215,7 +215,8 @@ void ChooseLevelScreen::ListLevels(TreeNode* set, const std::string& name)
         return;
     GameProgress progress;
     progress.set = name;
-    progress.LoadProgress(m_app.ProfileName());
+    // False: no progress yet, or a damaged file its notice tells of; either way all zero.
+    (void)progress.LoadProgress(m_app.ProfileName());
     if (m_mode == Mode::Edit)
         std::memset(progress.progress, 1, sizeof progress.progress);
     bool completed = m_mode == Mode::Play;
@@ -275,7 +276,8 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
             show(id, true);
     GameProgress& progress = m_app.Progress();
     progress.set = tree->GetText(parent);
-    progress.LoadProgress(m_app.ProfileName());
+    // False: no progress yet, or a damaged file its notice tells of; either way all zero.
+    (void)progress.LoadProgress(m_app.ProfileName());
     progress.progress[0] = 1;
     if (m_mode == Mode::Edit)
         std::memset(progress.progress, 1, sizeof progress.progress);
@@ -307,7 +309,8 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
     else
         show(3, (data & kPlayable) != 0);
     progress.level = static_cast<uint16_t>(data & 0xFF);
-    ThePlayfield().LoadLevel(progress.set, progress.level);
+    // A level that cannot be read shows as the cleared field in the preview.
+    (void)ThePlayfield().LoadLevel(progress.set, progress.level);
     return false;
 }
 
@@ -456,8 +459,9 @@ void ChooseLevelScreen::Draw(CGfxPage* page)
             CImage* tile = m_app.BlockTile(code == 47 ? 3 : code);
             if (!tile)
                 continue;
-            if (tile->Format() != page->Depth())
-                tile->Convert(page->Depth(), nullptr);
+            // A tile of another depth would be copied as raw values of the wrong format.
+            if (tile->Convert(page->Depth(), nullptr) == ConvertResult::Failed)
+                continue;
             CContextDescriptor source(tile, nullptr);
             source.CopyAreaScaled(40, 40, 356 + 16 * x, 80 + 16 * y, 16, 16, &target);
         }

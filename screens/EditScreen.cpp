@@ -140,7 +140,8 @@ void EditScreen::ShowWidgets(bool on)
 void EditScreen::Reload()
 {
     const GameProgress& progress = m_app.Progress();
-    Field().LoadLevel(progress.set, progress.level);
+    // A level that cannot be read opens as the cleared record, ready to be drawn anew.
+    (void)Field().LoadLevel(progress.set, progress.level);
     m_saved = Field().level;
     m_history.Clear();
     m_typing = false;

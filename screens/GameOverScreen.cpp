@@ -85,7 +85,8 @@ void GameOverScreen::EnterName()
     if (name.find_first_not_of(' ') == std::string::npos)
         name = m_app.ProfileName();
     m_app.Scores().Insert(m_app.GameVariables().GetInt("score"), name);
-    m_app.Scores().SaveTable(UserWritePath(kScoresFileName));
+    // The row is in the table either way; a failed write is told by the save notice.
+    (void)m_app.Scores().SaveTable(UserWritePath(kScoresFileName));
 }
 
 void GameOverScreen::BackToMenu()

@@ -29,13 +29,13 @@ int32_t CSoundManager::VolumeTable(uint32_t percent)
     return static_cast<int32_t>(std::lround(1000.0 * std::log2(percent / 100.0)));
 }
 
-int CSoundManager::Init(void*)
+bool CSoundManager::Init()
 {
     enabled = busy = 0;
     masterVolume = 100;
     // No device is not a failure: the game then runs silently.
     enabled = PlatformAudioOpen() ? 1 : 0;
-    return 1;
+    return true;
 }
 
 uint32_t CSoundManager::LoadSound(Stream& stream, bool)

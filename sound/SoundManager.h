@@ -25,12 +25,12 @@ public:
     CSoundManager(const CSoundManager&) = delete;
     CSoundManager& operator=(const CSoundManager&) = delete;
 
-    // 1 on success: enabled when an audio device exists, silent (enabled 0) without one.
-    // The window is not needed on this platform.
-    int Init(void* window);
+    // Enabled when an audio device exists, silent (enabled 0) without one; a missing device
+    // is not a failure, so this gives true.
+    [[nodiscard]] bool Init();
     // The id of the new sound, or 0 (stream not open, sound disabled, bad WAV: one debug line).
     // The stream is closed in every case.
-    uint32_t LoadSound(Stream& stream, bool want3D);
+    [[nodiscard]] uint32_t LoadSound(Stream& stream, bool want3D);
     int Play(uint32_t id);
     int Loop(uint32_t id);
     int Stop(uint32_t id);

@@ -17,4 +17,4 @@ class Stream;
 // Reads one sound. False with *error naming the fault (not a RIFF/WAVE file, a format
 // chunk that is not 16 bytes, not PCM, channels/bits/rate out of range, a missing data
 // chunk, a data length beyond the end of the stream). Never reads more than the stream holds.
-bool ReadWav(Stream& stream, PcmFormat* format, std::vector<uint8_t>* samples, std::string* error);
+[[nodiscard]] bool ReadWav(Stream& stream, PcmFormat* format, std::vector<uint8_t>* samples, std::string* error);

@@ -5,12 +5,13 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/Image.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,7 +33,7 @@ uint16_t Pattern(uint32_t x, uint32_t y, uint32_t seed)
 
 // Everything a frame draws, built once.
 struct Scene {
-    CWinGPage page;
+    WindowedPage page;
     std::vector<std::unique_ptr<CImage>> tiles; // 176 plain 40 x 40
     CImage sprite; // 20 x 20 ball through its compress list
     std::vector<std::unique_ptr<CImage>> alphaSprites; // six 64 x 64 alpha maps
@@ -41,7 +42,8 @@ struct Scene {
 
     Scene()
     {
-        page.Create(nullptr, kW, kH, 16); // the windowed page: depth 15
+        if (!page.Create(nullptr, kW, kH, 16)) // the windowed page: depth 15
+            std::abort();
         for (int i = 0; i < kCols * kRows; ++i) {
             auto tile = std::make_unique<CImage>(kCell, kCell, 15, 0, kKey555);
             for (uint32_t y = 0; y < kCell; ++y)
@@ -51,7 +53,8 @@ struct Scene {
                 }
             tiles.push_back(std::move(tile));
         }
-        sprite.Init(20, 20, 15, 0, kKey555);
+        if (!sprite.Init(20, 20, 15, 0, kKey555))
+            std::abort();
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) {
                 const int dx = x - 10, dy = y - 10;
@@ -69,7 +72,8 @@ struct Scene {
             map->Compress();
             alphaSprites.push_back(std::move(map));
         }
-        tint.Init(1, 1, 15, 0, 0x7FE0); // yellow, page-native
+        if (!tint.Init(1, 1, 15, 0, 0x7FE0)) // yellow, page-native
+            std::abort();
         font.SetFixed(0, 0);
         for (const char* p = kTextLine; *p; ++p) {
             const uint8_t c = static_cast<uint8_t>(*p);

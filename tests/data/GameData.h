@@ -1,18 +1,18 @@
 // GameData: opens the files the build generated in the program folder, the way the game opens them.
 #pragma once
 
-#include "files/WADFileSystem.h"
 #include "base/Stream.h"
+#include "files/DataFileSystem.h"
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
 // The data file system over the build's program folder.
-inline const CWADFileSystem& GameFiles()
+inline const DataFileSystem& GameFiles()
 {
-    static CWADFileSystem* fs = [] {
-        auto* f = new CWADFileSystem;
+    static DataFileSystem* fs = [] {
+        auto* f = new DataFileSystem;
         f->AddFolder(ZK_GAME_DIR);
         return f;
     }();

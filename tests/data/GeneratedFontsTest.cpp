@@ -113,7 +113,7 @@ const TextTableStore& Texts()
     static TextTableStore* store = [] {
         auto* s = new TextTableStore;
         FileStream f = OpenGameFile("data\\zonderik.dat");
-        s->Load(f, false);
+        EXPECT_TRUE(s->Load(f, false));
         return s;
     }();
     return *store;

@@ -2,7 +2,7 @@
 #include "files/TextTable.h"
 #include "base/Debug.h"
 #include "base/Stream.h"
-#include "files/WADFileSystem.h"
+#include "files/DataFileSystem.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +74,10 @@ TEST(TextTable, SaveWritesTheLayoutLoadReads)
 TEST(TextTable, MissingFileThroughTheFileSystemLoadsNothing)
 {
     ScratchDir dir;
-    CWADFileSystem wad;
-    wad.AddFolder(dir.Path());
+    DataFileSystem dataFiles;
+    dataFiles.AddFolder(dir.Path());
     DebugCapture capture;
-    FileStream s = wad.OpenFile("data\\zonderik.dat");
+    FileStream s = dataFiles.OpenFile("data\\zonderik.dat");
     TextTableStore store;
     EXPECT_FALSE(store.Load(s, false));
     EXPECT_EQ(store.Find("MainMenu").Get(3), "Invalid Index (3)");
@@ -87,9 +87,9 @@ TEST(TextTable, LoadsFromAFileAndClosesTheStream)
 {
     ScratchDir dir;
     dir.Write("data/zonderik.dat", Header(1) + TableBytes("Info", { { "Page", "" } }));
-    CWADFileSystem wad;
-    wad.AddFolder(dir.Path());
-    FileStream s = wad.OpenFile("Data\\Zonderik.dat");
+    DataFileSystem dataFiles;
+    dataFiles.AddFolder(dir.Path());
+    FileStream s = dataFiles.OpenFile("Data\\Zonderik.dat");
     ASSERT_TRUE(s.IsOpen());
     TextTableStore store;
     ASSERT_TRUE(store.Load(s, false));

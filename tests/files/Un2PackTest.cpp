@@ -1,6 +1,6 @@
 // Tests of the un2pack tool: a packed folder serves every file through the data file system.
+#include "files/DataFileSystem.h"
 #include "files/UN2Archive.h"
-#include "files/WADFileSystem.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +37,10 @@ TEST(Un2Pack, PacksAFolderWithBackslashNames)
     EXPECT_EQ(
         names, (std::vector<std::string> { "data\\zonderik.dat", "gfx\\Blocks.igf", "readme.txt", "sfx\\empty.wav" }));
 
-    CWADFileSystem wad;
-    ASSERT_TRUE(wad.AddArchive(dir / "game/all.un2"));
+    DataFileSystem dataFiles;
+    ASSERT_TRUE(dataFiles.AddArchive(dir / "game/all.un2"));
     for (const UN2Entry& e : archive.Entries()) {
-        FileStream s = wad.OpenFile(e.name);
+        FileStream s = dataFiles.OpenFile(e.name);
         ASSERT_TRUE(s.IsOpen()) << e.name;
         std::string data(e.size, '\0');
         EXPECT_EQ(s.Read(data.data(), e.size), e.size);

@@ -4,9 +4,9 @@
 #include "ParamName.h"
 #include "ScratchDir.h"
 #include "base/Debug.h"
+#include "files/DataFileSystem.h"
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
-#include "files/WADFileSystem.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
@@ -492,8 +492,8 @@ TEST_F(FrameTest, ImagesLoadOnceThroughTheFileSystem)
     CImage picture(3, 2, 15, 0, 0);
     std::filesystem::create_directories(scratch / "gfx");
     ASSERT_EQ(picture.Save(scratch / "gfx/pic.igf"), 1);
-    CWADFileSystem::Instance().ClearFolders();
-    CWADFileSystem::Instance().AddFolder(scratch.Path());
+    DataFileSystem::Instance().ClearFolders();
+    DataFileSystem::Instance().AddFolder(scratch.Path());
     CImage* first = app->LoadImage("gfx\\PIC.igf");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(app->LoadImage("gfx\\PIC.igf"), first);
@@ -508,7 +508,7 @@ TEST_F(FrameTest, ImagesLoadOnceThroughTheFileSystem)
     EXPECT_NE(app->Lines()[app->Lines().size() - 2].find("(3x2x15)"), std::string::npos);
     app->FreeImage("gfx\\PIC.igf");
     EXPECT_EQ(app->ImageCount(), 0u);
-    CWADFileSystem::Instance().ClearFolders();
+    DataFileSystem::Instance().ClearFolders();
 }
 
 } // namespace

@@ -344,7 +344,7 @@ TEST_F(Settings, ADamagedFileLeavesTheDefaultsForWhatItLacks)
     dir.Write("config.dat", LE32(5) + LenStr("ControlLeft") + LenStr("30") + LE32(900) + "Vol");
     VariableStore vars;
     GameSettings settings;
-    settings.Load(vars, ProgramPath("config.dat"));
+    EXPECT_TRUE(settings.Load(vars, ProgramPath("config.dat")));
     EXPECT_EQ(settings.controls.left, KEY_A);
     EXPECT_EQ(settings.controls.right, KEY_RIGHT);
     EXPECT_EQ(settings.volume, 100);

@@ -84,7 +84,7 @@ TEST(LevelRecord, UnknownCodesSurviveLoadAndSave)
     record.SetMessage("hi");
     Playfield field;
     MemoryStream in(LevelRecordBytes(record));
-    field.LoadLevel(in);
+    ASSERT_EQ(field.LoadLevel(in), kLevelFileSize);
     MemoryStream out;
     WriteLevelRecord(out, field.level);
     EXPECT_EQ(out.Bytes(), LevelRecordBytes(record));

@@ -3,7 +3,7 @@
 #include "../support/ScratchDir.h"
 #include "base/Debug.h"
 #include "base/Stream.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ std::string Sequence(uint8_t format, uint32_t count, uint32_t framesPresent)
     for (uint32_t i = 0; i < framesPresent; ++i) {
         CImage frame(2, 1, format, 0, 0x1234);
         frame.GetData()[0] = static_cast<uint8_t>(i + 1);
-        frame.SaveAt(out);
+        EXPECT_TRUE(frame.SaveAt(out));
     }
     return out.Bytes();
 }
@@ -53,8 +53,8 @@ TEST(AnimationTest, PositionStaysInRange)
 
 TEST(AnimationTest, DrawsCurrentFrameOrReportsEmpty)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 4, 1, 8), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 4, 1, 8));
     MemoryStream in(Sequence(8, 2, 2));
     CAnimation anim(in);
     anim.SetPosition(1);

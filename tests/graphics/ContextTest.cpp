@@ -4,7 +4,7 @@
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
 #include "graphics/PixelReference.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
@@ -373,8 +373,8 @@ TEST(ContextTest, ScaledCopyClipsAtDestinationAndRejectsMismatch)
 
 TEST(ContextTest, PageViewStartsAtOrigin)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 32), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 32));
     page.SetClip(10, 20, 600, 400);
     page.SetOrigin(100, 50);
     CContextDescriptor c(&page, nullptr);
@@ -394,8 +394,8 @@ TEST(ContextTest, PageViewStartsAtOrigin)
 
 TEST(ContextTest, PageViewWithoutOriginUsesPageClip)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 64, 48, 16), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 64, 48, 16));
     page.SetClip(4, 4, 20, 20);
     CContextDescriptor c(&page, nullptr);
     EXPECT_EQ(c.Depth(), 15u);

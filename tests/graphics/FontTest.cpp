@@ -2,7 +2,7 @@
 #include "../support/ScratchDir.h"
 #include "base/Stream.h"
 #include "graphics/BitmapFont.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -144,8 +144,8 @@ TEST(FontTest, WriterToPathReplacesFile)
 
 TEST(FontTest, DrawTextAdvancesAndSkipsMissingGlyphs)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 32, 4, 8), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 32, 4, 8));
     CBitmapFont font;
     font.SetGlyph('a', Glyph(2, 1, 8, 5));
     auto b = Glyph(3, 1, 8, 6);

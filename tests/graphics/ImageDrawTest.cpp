@@ -1,9 +1,9 @@
 // Tests of CImage::PutImage: clipping, conversion on first draw, every flag, compressed and alpha paths.
 #include "../support/ScratchDir.h"
 #include "base/Debug.h"
-#include "graphics/DirectXPage.h"
+#include "graphics/FullScreenPage.h"
 #include "graphics/Image.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -58,17 +58,17 @@ CImage RandomSprite(uint16_t w, uint16_t h, uint8_t format, uint32_t seed)
 }
 
 struct TestPage {
-    CWinGPage win;
-    CDirectXPage dx;
+    WindowedPage windowed;
+    FullScreenPage fullScreen;
     CGfxPage* page = nullptr;
     explicit TestPage(int depth, int w = 64, int h = 48)
     {
         if (depth == 16) {
-            dx.Create(nullptr, w, h, 16);
-            page = &dx;
+            EXPECT_TRUE(fullScreen.Create(nullptr, w, h, 16));
+            page = &fullScreen;
         } else {
-            win.Create(nullptr, w, h, depth);
-            page = &win;
+            EXPECT_TRUE(windowed.Create(nullptr, w, h, depth));
+            page = &windowed;
         }
     }
     CGfxPage* operator->() { return page; }
@@ -95,8 +95,8 @@ void FillPage(CGfxPage& page, uint32_t seed)
 
 TEST(PutImageTest, ClipsAtLeftEdge)
 {
-    CDirectXPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+    FullScreenPage page;
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
     CImage image(40, 40, 16, 0, 0);
     for (uint32_t y = 0; y < 40; ++y)
         for (uint32_t x = 0; x < 40; ++x)
@@ -112,8 +112,8 @@ TEST(PutImageTest, ClipsAtLeftEdge)
 
 TEST(PutImageTest, ConvertsOnceToPageDepth)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 16, 15), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 16, 16, 15));
     CImage image(2, 1, 16, 0, 0);
     SetPixel(image, 0, 0, 0xFFFF);
     SetPixel(image, 1, 0, 0x07E0);
@@ -128,8 +128,8 @@ TEST(PutImageTest, ConvertsOnceToPageDepth)
 
 TEST(PutImageTest, FailedConversionDrawsNothing)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 16, 32), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 16, 16, 32));
     CImage image(2, 2, 16, 0, 0);
     SetPixel(image, 0, 0, 0xFFFF);
     DebugCapture cap;
@@ -143,8 +143,8 @@ TEST(PutImageTest, FailedConversionDrawsNothing)
 
 TEST(PutImageTest, WhollyClippedDrawsNothingAndSucceeds)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 16, 24), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 16, 16, 24));
     page.SetClip(4, 4, 8, 8);
     CImage image(4, 4, 24, 0, 0);
     SetPixel(image, 3, 3, 0xFFFFFF);
@@ -157,8 +157,8 @@ TEST(PutImageTest, WhollyClippedDrawsNothingAndSucceeds)
 
 TEST(PutImageTest, OriginMovesTheImage)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 16, 8), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 16, 16, 8));
     page.SetOrigin(5, 6);
     CImage image(1, 1, 8, 0, 0);
     image.GetData()[0] = 9;
@@ -168,8 +168,8 @@ TEST(PutImageTest, OriginMovesTheImage)
 
 TEST(PutImageTest, AutoWithoutListDrawsKeyToo)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 4, 1, 32), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 4, 1, 32));
     CImage image(2, 1, 32, 0, 0xFF00FF);
     SetPixel(image, 0, 0, 0xFF00FF);
     SetPixel(image, 1, 0, 0x123456);
@@ -196,8 +196,8 @@ TEST(PutImageTest, HalfBlendMasks)
 
 TEST(PutImageTest, MaskGivesHalfBrightnessOutsideMaskKey)
 {
-    CDirectXPage page;
-    ASSERT_EQ(page.Create(nullptr, 4, 1, 16), 1);
+    FullScreenPage page;
+    ASSERT_TRUE(page.Create(nullptr, 4, 1, 16));
     CImage image(2, 1, 16, 0, 0);
     SetPixel(image, 0, 0, 0xFFFF);
     SetPixel(image, 1, 0, 0xFFFF);
@@ -214,8 +214,8 @@ TEST(PutImageTest, MaskGivesHalfBrightnessOutsideMaskKey)
 
 TEST(PutImageTest, MirroringPicksOppositeColumnsAndRows)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 24), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 24));
     page.SetClip(2, 2, 7, 7);
     CImage image(4, 3, 24, 0, 0xFF00FF);
     for (uint32_t y = 0; y < 3; ++y)
@@ -262,15 +262,15 @@ TEST(PutImageTest, CompressedWithoutListWritesItsImage)
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    CWinGPage page;
-    page.Create(nullptr, 8, 8, 8);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 8));
     CImage image(2, 2, 8, 0, 0);
     image.GetData()[0] = 5;
     DebugCapture cap;
     EXPECT_EQ(image.PutImage(&page, 0, 0, PI_COMPRESSED), 1);
     EXPECT_EQ(PagePixel(page, 0, 0), 0u);
     EXPECT_TRUE(cap.Contains("Fehler: Image.PutCompressed No CompressList found."));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));  // no dump file left behind
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())); // no dump file left behind
     ASSERT_EQ(chdir(old), 0);
 }
 
@@ -306,8 +306,8 @@ TEST(PutImageTest, AlphaMapBlendsInColourImageKey)
 
 TEST(PutImageTest, AlphaMaskBlendsImageOverPage)
 {
-    CDirectXPage page;
-    ASSERT_EQ(page.Create(nullptr, 4, 1, 16), 1);
+    FullScreenPage page;
+    ASSERT_TRUE(page.Create(nullptr, 4, 1, 16));
     for (int x = 0; x < 4; ++x)
         page.PutPixel(x, 0, 0x0000, 1);
     CImage image(3, 1, 16, 0, 0);
@@ -329,8 +329,8 @@ TEST(PutImageTest, AlphaMaskBlendsImageOverPage)
 
 TEST(PutImageTest, PackedPagesCopyBytesOrReport)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 16, 2, 4), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 16, 2, 4));
     CImage image(4, 1, 4, 0, 0);
     image.GetData()[0] = 0x12;
     image.GetData()[1] = 0x34;
@@ -351,13 +351,13 @@ TEST(PutImageTest, PackedPagesCopyBytesOrReport)
 
 TEST(PutImageTest, AccessBracketRestoresLockState)
 {
-    CDirectXPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 15), 1);
+    FullScreenPage page;
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 15));
     EXPECT_NE(page.ModeFlags() & PAGE_LOCKED_ONLY, 0u);
     CImage image(2, 2, 16, 0, 0);
     image.PutImage(&page, 0, 0);
     EXPECT_FALSE(page.IsLocked());
-    page.GFXBegin();
+    page.Lock();
     image.PutImage(&page, 0, 0);
     EXPECT_TRUE(page.IsLocked());
     EXPECT_EQ(page.AccessState(), 0);

@@ -72,7 +72,7 @@ TEST(ImageFileTest, LoadReadsImageAndKindFiveList)
     CImage image = TwoPixels();
     image.Compress();
     MemoryStream file;
-    image.Save(file, true);
+    ASSERT_TRUE(image.Save(file, true));
     MemoryStream in(file.Bytes());
     CImage loaded(in);
     EXPECT_EQ(loaded.Width(), 2);
@@ -84,7 +84,7 @@ TEST(ImageFileTest, LoadReadsImageAndKindFiveList)
     // Kind 7 (list and palette) loads without its list.
     CPalette pal;
     MemoryStream seven;
-    image.Save(seven, true, &pal);
+    ASSERT_TRUE(image.Save(seven, true, &pal));
     MemoryStream in7(seven.Bytes());
     CImage loaded7;
     ASSERT_TRUE(loaded7.Load(in7));

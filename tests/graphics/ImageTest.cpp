@@ -2,7 +2,7 @@
 #include "graphics/Image.h"
 #include "base/Debug.h"
 #include "graphics/Palette.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "tests/support/ParamName.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,7 @@ TEST_P(ConvertTest, PixelAndKey)
         image.GetData()[i] = static_cast<uint8_t>(c.pixel >> (8 * i));
     image.Compress();
     const auto list = List(image);
-    ASSERT_EQ(image.Convert(c.to, nullptr), 1);
+    ASSERT_EQ(image.Convert(c.to, nullptr), ConvertResult::Converted);
     EXPECT_EQ(image.Format(), c.to);
     EXPECT_EQ(image.GetPixel(0, 0), c.expected);
     EXPECT_EQ(image.Key(), c.expectedKey);
@@ -171,13 +171,13 @@ TEST(ImageTest, PaletteConversion)
     image.GetData()[0] = 3;
     image.GetData()[1] = 4;
     DebugCapture cap;
-    EXPECT_EQ(image.Convert(16, nullptr), 0);
+    EXPECT_EQ(image.Convert(16, nullptr), ConvertResult::Failed);
     EXPECT_TRUE(cap.Contains("Fehler: Image.Convert No Palette (8 to 16)."));
     EXPECT_EQ(image.Format(), 8);
     CPalette pal;
     pal.SetColor(3, 255, 0, 255);
     pal.SetColor(4, 0, 255, 0);
-    ASSERT_EQ(image.Convert(16, &pal), 1);
+    ASSERT_EQ(image.Convert(16, &pal), ConvertResult::Converted);
     EXPECT_EQ(image.GetPixel(0, 0), 0xF81Fu);
     EXPECT_EQ(image.GetPixel(1, 0), 0x07E0u);
     EXPECT_EQ(image.Key(), 0xF81Fu);
@@ -187,6 +187,7 @@ struct FailCase {
     uint8_t from, to;
     std::string message;
     int times;
+    ConvertResult result = ConvertResult::Failed;
 };
 
 void PrintTo(const FailCase& c, std::ostream* os)
@@ -204,7 +205,7 @@ TEST_P(ConvertFailTest, KeepsTheImage)
     image.GetData()[0] = 0x5A;
     image.Compress();
     DebugCapture cap;
-    EXPECT_EQ(image.Convert(f.to, nullptr), 0);
+    EXPECT_EQ(image.Convert(f.to, nullptr), f.result);
     EXPECT_EQ(image.Format(), f.from);
     EXPECT_EQ(image.Key(), 77u);
     EXPECT_EQ(image.GetData()[0], 0x5A);
@@ -220,10 +221,20 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ConvertFailTest,
         FailCase { 16, 32, "Fehler: Image.Convert Baustelle (16 to 32).", 2 },
         FailCase { 24, 8, "Fehler: Image.Convert Baustelle (24 to 8).", 1 },
         FailCase { 8, 12, "Fehler: Image.Convert Baustelle (8 to 12).", 1 },
-        FailCase { 7, 16, "Fehler: Image.Convert Unsupported Format 7.", 1 }, FailCase { 16, 16, "Fehler", 0 }),
+        FailCase { 7, 16, "Fehler: Image.Convert Unsupported Format 7.", 1 },
+        FailCase { 16, 16, "Fehler", 0, ConvertResult::NothingToDo }),
     [](const testing::TestParamInfo<FailCase>& info) {
         return "Depth" + std::to_string(info.param.from) + "_To" + std::to_string(info.param.to);
     });
+
+TEST(ImageTest, ImageWithoutPixelsHasNothingToConvert)
+{
+    CImage empty;
+    DebugCapture cap;
+    EXPECT_EQ(empty.Convert(16, nullptr), ConvertResult::NothingToDo);
+    EXPECT_EQ(empty.Format(), 0);
+    EXPECT_EQ(cap.Text(), "");
+}
 
 TEST(ImageTest, CopiesPixelsAndList)
 {
@@ -266,8 +277,8 @@ TEST(ImageTest, SubImageTakesColumnsFromX)
 
 TEST(ImageTest, GetImageCopiesOverlapAndRelabels)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 16), 1); // a 15-bit page
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 16)); // a 15-bit page
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             page.PutPixel(x, y, static_cast<uint32_t>(y * 8 + x), 1);

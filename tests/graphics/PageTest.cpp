@@ -1,8 +1,8 @@
 // Tests of the display pages: geometry, clipping, depth rules, locking, palettes, presenting, primitives.
 #include "base/Debug.h"
-#include "graphics/DirectXPage.h"
+#include "graphics/FullScreenPage.h"
 #include "graphics/Palette.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, PitchTest,
 
 TEST(PageTest, SetClipWholePageOrdersAndClamps)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 32), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 32));
     page.SetClip(700, 10, 20, 500);
     EXPECT_EQ(page.ClipLeft(), 20);
     EXPECT_EQ(page.ClipTop(), 10);
@@ -77,16 +77,16 @@ TEST(PageTest, SetClipWholePageOrdersAndClamps)
 
 TEST(PageTest, WindowedPageDepthRules)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 10, 10, 16), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 10, 10, 16));
     EXPECT_EQ(page.Depth(), 15);
     EXPECT_EQ(page.ModeFlags(), PAGE_RGB555);
     EXPECT_EQ(page.ToNative(0xFF00FF), 0x7C1Fu);
-    ASSERT_EQ(page.Create(nullptr, 0, 0, 8), 1);
+    ASSERT_TRUE(page.Create(nullptr, 0, 0, 8));
     EXPECT_EQ(page.Width(), 1);
     EXPECT_EQ(page.Height(), 1);
     DebugCapture cap;
-    EXPECT_EQ(page.Create(nullptr, 10, 10, 12), 0);
+    EXPECT_FALSE(page.Create(nullptr, 10, 10, 12));
     EXPECT_TRUE(cap.Contains("CWinGPage::Create Unsupported Bit Depth 12."));
 }
 
@@ -94,19 +94,19 @@ TEST(PageTest, FullScreenPageTakesDisplayFormat)
 {
     RecordingPresenter p565, p555;
     p555.green = 0x3E0;
-    CDirectXPage a, b;
-    ASSERT_EQ(a.Create(&p565, 640, 480, 15), 1);
+    FullScreenPage a, b;
+    ASSERT_TRUE(a.Create(&p565, 640, 480, 15));
     EXPECT_EQ(a.Depth(), 16);
     EXPECT_EQ(a.ModeFlags(), 0xA0000000u);
-    ASSERT_EQ(b.Create(&p555, 640, 480, 16), 1);
+    ASSERT_TRUE(b.Create(&p555, 640, 480, 16));
     EXPECT_EQ(b.Depth(), 15);
     EXPECT_EQ(b.ModeFlags(), 0xC0000000u);
-    CDirectXPage c;
-    ASSERT_EQ(c.Create(nullptr, 8, 8, 32), 1);
+    FullScreenPage c;
+    ASSERT_TRUE(c.Create(nullptr, 8, 8, 32));
     EXPECT_EQ(c.ModeFlags(), 0u);
     DebugCapture cap;
-    CDirectXPage d;
-    EXPECT_EQ(d.Create(nullptr, 8, 8, 4), 0);
+    FullScreenPage d;
+    EXPECT_FALSE(d.Create(nullptr, 8, 8, 4));
     EXPECT_TRUE(cap.Contains("Fehler: CDirectXPage.Create Unsupported Bit Depth."));
 }
 
@@ -114,40 +114,40 @@ TEST(PageTest, FullScreenEntersAndLeavesThroughPresenter)
 {
     RecordingPresenter p;
     {
-        CDirectXPage page;
-        ASSERT_EQ(page.Create(&p, 32, 16, 32), 1);
+        FullScreenPage page;
+        ASSERT_TRUE(page.Create(&p, 32, 16, 32));
         EXPECT_EQ(p.entered, 1);
-        ASSERT_EQ(page.GFXBegin(), 1);
+        ASSERT_EQ(page.Lock(), 1);
         EXPECT_TRUE(page.IsLocked());
         page.PutPixel(0, 0, 0xAB, 1);
         page.Unlock();
         EXPECT_FALSE(page.IsLocked());
-        ASSERT_EQ(page.GFXUpdate(), 1);
+        ASSERT_EQ(page.Present(), 1);
         EXPECT_EQ(p.presents, 1);
         EXPECT_EQ(p.last.width, 32);
         EXPECT_EQ(p.last.pitch, 128);
         EXPECT_EQ(p.last.redMask, 0xFF0000u);
         EXPECT_EQ(p.firstByte, 0xAB);
         p.ok = false;
-        EXPECT_EQ(page.GFXUpdate(), 0);
+        EXPECT_EQ(page.Present(), 0);
     }
     EXPECT_EQ(p.left, 1);
     RecordingPresenter refuse;
     refuse.canEnter = false;
-    CDirectXPage page;
-    EXPECT_EQ(page.Create(&refuse, 32, 16, 32), 0);
+    FullScreenPage page;
+    EXPECT_FALSE(page.Create(&refuse, 32, 16, 32));
 }
 
 TEST(PageTest, AccessBracketReusesExistingLock)
 {
-    CDirectXPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 16), 1);
+    FullScreenPage page;
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 16));
     page.BeginAccess();
     EXPECT_EQ(page.AccessState(), 2);
     EXPECT_TRUE(page.IsLocked());
     page.EndAccess();
     EXPECT_FALSE(page.IsLocked());
-    page.GFXBegin();
+    page.Lock();
     page.BeginAccess();
     EXPECT_EQ(page.AccessState(), 1);
     page.EndAccess();
@@ -159,50 +159,50 @@ TEST(PageTest, PalettesPerPageKind)
     CPalette pal;
     pal.SetColor(1, 10, 20, 30);
     pal.SetColor(200, 1, 2, 3);
-    CWinGPage win;
-    ASSERT_EQ(win.Create(nullptr, 4, 4, 4), 1);
-    win.SetPalette(pal);
+    WindowedPage windowed;
+    ASSERT_TRUE(windowed.Create(nullptr, 4, 4, 4));
+    windowed.SetPalette(pal);
     CPalette back;
-    win.GetPalette(back);
+    windowed.GetPalette(back);
     EXPECT_EQ(back.GetBlue(1), 30);
     EXPECT_EQ(back.GetRed(200), 0); // only 16 entries at depth 4
     RecordingPresenter p;
-    CWinGPage win8;
-    ASSERT_EQ(win8.Create(&p, 4, 4, 8), 1);
-    win8.SetPalette(pal);
-    win8.Paint(true);
+    WindowedPage windowed8;
+    ASSERT_TRUE(windowed8.Create(&p, 4, 4, 8));
+    windowed8.SetPalette(pal);
+    windowed8.Paint(true);
     EXPECT_TRUE(p.lastStretch);
     ASSERT_EQ(p.last.paletteCount, 256u);
     EXPECT_EQ(p.last.palette[200 * 3 + 2], 3);
 
-    CDirectXPage dx;
-    ASSERT_EQ(dx.Create(nullptr, 4, 4, 8), 1);
+    FullScreenPage fullScreen;
+    ASSERT_TRUE(fullScreen.Create(nullptr, 4, 4, 8));
     CPalette initial;
-    dx.GetPalette(initial);
+    fullScreen.GetPalette(initial);
     EXPECT_EQ(initial.GetRed(77), 77);
     EXPECT_EQ(initial.GetBlue(77), 77);
-    dx.SetPalette(pal);
-    dx.GetPalette(back);
+    fullScreen.SetPalette(pal);
+    fullScreen.GetPalette(back);
     EXPECT_EQ(back.GetGreen(1), 20);
 }
 
 TEST(PageTest, PaintUsesGivenWindowWhenAsked)
 {
     RecordingPresenter own, other;
-    CWinGPage page;
-    ASSERT_EQ(page.Create(&own, 4, 4, 32), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(&own, 4, 4, 32));
     EXPECT_EQ(page.GetWindow(), &own);
     EXPECT_EQ(page.Paint(false, true, &other), 1);
     EXPECT_EQ(other.presents, 1);
     EXPECT_EQ(own.presents, 0);
-    EXPECT_EQ(page.GFXUpdate(), 1);
+    EXPECT_EQ(page.Present(), 1);
     EXPECT_EQ(own.presents, 1);
 }
 
 TEST(PageTest, PrimitivesClipAndUseOrigin)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 10, 10, 8), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 10, 10, 8));
     page.SetClip(1, 1, 8, 8);
     page.SetOrigin(2, 3);
     page.FillRect(-100, -100, 100, 0, 7); // rows -97..3 with origin: only page rows 1..3
@@ -221,8 +221,8 @@ TEST(PageTest, PrimitivesClipAndUseOrigin)
 TEST(PageTest, PackedPageLinesAreExact)
 {
     for (int depth : { 1, 4 }) {
-        CWinGPage page;
-        ASSERT_EQ(page.Create(nullptr, 20, 2, depth), 1);
+        WindowedPage page;
+        ASSERT_TRUE(page.Create(nullptr, 20, 2, depth));
         page.HLine(3, 13, 0, 1, 1);
         for (int x = 0; x < 20; ++x) {
             const uint8_t* row = page.Bits();
@@ -235,8 +235,8 @@ TEST(PageTest, PackedPageLinesAreExact)
 
 TEST(PageTest, DiagonalLineVisitsOnePixelPerColumn)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 8, 8, 32), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 8, 8, 32));
     page.Line(0, 0, 7, 3, 1, 1);
     int n = 0;
     for (int y = 0; y < 8; ++y)

@@ -3,9 +3,9 @@
 #include "base/Stream.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
-#include "graphics/DirectXPage.h"
+#include "graphics/FullScreenPage.h"
 #include "graphics/Image.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -86,14 +86,14 @@ class ReferenceSceneTest : public testing::TestWithParam<int> { };
 TEST_P(ReferenceSceneTest, MatchesStoredPicture)
 {
     const int depth = GetParam();
-    CWinGPage win;
-    CDirectXPage dx;
-    CGfxPage* page = &win;
+    WindowedPage windowed;
+    FullScreenPage fullScreen;
+    CGfxPage* page = &windowed;
     if (depth == 16) {
-        ASSERT_EQ(dx.Create(nullptr, kW, kH, 16), 1);
-        page = &dx;
+        ASSERT_TRUE(fullScreen.Create(nullptr, kW, kH, 16));
+        page = &fullScreen;
     } else {
-        ASSERT_EQ(win.Create(nullptr, kW, kH, depth), 1);
+        ASSERT_TRUE(windowed.Create(nullptr, kW, kH, depth));
     }
     DrawScene(*page);
     CImage shot(kW, kH, static_cast<uint8_t>(depth), 0, 0);

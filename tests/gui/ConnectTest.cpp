@@ -15,7 +15,7 @@ protected:
         PlatformInit();
         PlatformResetInjection();
         PlatformUseVirtualClock(true, 1000);
-        ASSERT_TRUE(input.InitInput(nullptr, nullptr, true, false));
+        ASSERT_TRUE(input.InitInput(true));
         DrainEvents();
         ConnectGui(input);
         manager.SetClientArea({ 0, 0, 640, 480 });

@@ -1,6 +1,6 @@
 // Tests of the manager's keyboard and controller navigation: first focus, Tab and arrows over the whole tree, dialogs,
 // controller codes and the focus frame.
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/Button.h"
 #include "gui/Dialog.h"
 #include "gui/Edit.h"
@@ -257,8 +257,8 @@ TEST_F(KeyboardNavigation, EnterOnATreeActsAsADoubleClickOnlyWithNavigationOn)
 
 TEST_F(KeyboardNavigation, OnlyTheFocusedWidgetIsFramed)
 {
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
     manager.BeginFrame(&page);
     Screen* panel = Panel();
     auto* a = ButtonOn(panel, 100, 100, 1);

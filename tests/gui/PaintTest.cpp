@@ -1,5 +1,5 @@
 // Tests of the paint pass on a memory page: clipping, backgrounds, tiles, edges, text and deferred deletion.
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/Edit.h"
 #include "gui/Label.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -12,7 +12,7 @@ protected:
     {
         GuiFixture::SetUp();
         // The game's page: asked for 16 bits it is 5-5-5 (depth 15); 5-6-5 pictures are converted.
-        ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+        ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
         manager.BeginFrame(&page);
     }
     uint32_t Pixel(int32_t x, int32_t y) const
@@ -23,7 +23,7 @@ protected:
     }
     uint32_t White() const { return page.ToNative(0xFFFFFF); }
     uint32_t Table(int32_t index) const { return GuiManager::Instance().NativeColor(&page, index); }
-    CWinGPage page;
+    WindowedPage page;
 };
 
 // Counts its updates; optionally closes itself from the first one.
@@ -289,8 +289,8 @@ TEST_F(PaintTest, BeginFrameSetsTheScreenAndTellsEveryComponentItsSize)
 {
     auto* top = Add<Probe>(0, 0, 10, 10, 1);
     auto* nested = top->AddChild(std::make_unique<Probe>(0, 0, 5, 5, 2));
-    CWinGPage small;
-    ASSERT_EQ(small.Create(nullptr, 320, 200, 16), 1);
+    WindowedPage small;
+    ASSERT_TRUE(small.Create(nullptr, 320, 200, 16));
     manager.BeginFrame(&small);
     GuiRect screen;
     manager.GetClientRect(screen);

@@ -1,5 +1,5 @@
 // Scroll bars of lists and trees: drawn arrows where no pictures were given, the pictures where they were.
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/ListCtrl.h"
 #include "gui/Scrollbar.h"
 #include "gui/TreeCtrl.h"
@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+        ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
         manager.BeginFrame(&page);
     }
     uint32_t Pixel(int32_t x, int32_t y) const
@@ -42,7 +42,7 @@ protected:
             list->AddItem("row", i);
         return list;
     }
-    CWinGPage page;
+    WindowedPage page;
 };
 
 TEST_F(ScrollbarLookTest, ArrowsWithoutPicturesAreDrawnPointingAwayFromTheThumb)

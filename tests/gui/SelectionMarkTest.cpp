@@ -1,7 +1,7 @@
 // Lists and trees paint one mark, on the selected row: after a click and key moves, the row under the pointer
 // looks like any other row.
 #include "graphics/BitmapFont.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/ListBox.h"
 #include "gui/ListCtrl.h"
 #include "gui/TreeCtrl.h"
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+        ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
         manager.BeginFrame(&page);
         font.SetFixed(6, 12); // no glyphs: the rows' texts draw nothing
     }
@@ -77,7 +77,7 @@ protected:
         return { Pixel(100, 2 + 16 * r + 8), Pixel(100, 2 + 16 * r) };
     }
 
-    CWinGPage page;
+    WindowedPage page;
     CBitmapFont font;
 };
 

@@ -2,7 +2,7 @@
 // that shows a cut caption whole, and edit fields that take no more than they show.
 #include "graphics/BitmapFont.h"
 #include "graphics/TextPlace.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/Button.h"
 #include "gui/Edit.h"
 #include "gui/Hottip.h"
@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+        ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
         manager.BeginFrame(&page);
         font = MakeTestFont();
     }
@@ -100,7 +100,7 @@ protected:
                 tips.push_back(tip);
         return tips;
     }
-    CWinGPage page;
+    WindowedPage page;
     std::unique_ptr<CBitmapFont> font;
 };
 
@@ -249,8 +249,8 @@ TEST_F(FitEditTest, WithoutFittingTheFieldScrollsAndDrawsNoGlyphPastItsEdge)
     Type("abcdefghijkl");
     EXPECT_EQ(edit->GetCaption(), "abcdefghijkl");
     EXPECT_GT(edit->GetScroll(), 0);
-    CWinGPage page;
-    ASSERT_EQ(page.Create(nullptr, 640, 480, 16), 1);
+    WindowedPage page;
+    ASSERT_TRUE(page.Create(nullptr, 640, 480, 16));
     manager.BeginFrame(&page);
     GlyphLog log;
     edit->SetSelection(0, 0); // scrolled back: the end lies past the right edge

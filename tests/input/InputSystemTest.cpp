@@ -47,7 +47,7 @@ protected:
     }
     void Start(bool deviceMode = true)
     {
-        ASSERT_TRUE(system.InitInput(nullptr, nullptr, deviceMode, false));
+        ASSERT_TRUE(system.InitInput(deviceMode));
         while (PlatformNextEvent()) { // the key events of injection are not wanted here
         }
     }

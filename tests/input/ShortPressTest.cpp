@@ -111,7 +111,7 @@ protected:
             }
         }
         Dispatch(); // the window's events (and the controller's arrival)
-        ASSERT_TRUE(m_system.InitInput(nullptr, nullptr, true, false));
+        ASSERT_TRUE(m_system.InitInput(true));
         m_system.AddListener(&m_recorder);
         Step();
         if (IsController()) {

@@ -493,7 +493,7 @@ protected:
         std::vector<std::string> tags;
         for (int n = 1; n <= CountLevels(set); ++n) {
             Playfield field;
-            field.LoadLevel(set, n);
+            EXPECT_TRUE(field.LoadLevel(set, n)) << set << " level " << n;
             tags.push_back(field.level.Message());
         }
         return tags;

@@ -61,8 +61,7 @@ TEST_F(GameAppTest, BackImageOutsideTheTilesStartsWithTileZeroAndStoresZero)
 {
     EXPECT_EQ(app().Variables.GetInt("BackImage"), 0);
     CImage tile = *app().BackgroundTile(0);
-    if (tile.Format() != app().BlockTile(0)->Format())
-        tile.Convert(app().BlockTile(0)->Format(), nullptr);
+    ASSERT_NE(tile.Convert(app().BlockTile(0)->Format(), nullptr), ConvertResult::Failed);
     EXPECT_TRUE(SamePixels(&tile, app().BlockTile(0)));
 }
 
@@ -111,8 +110,7 @@ TEST_P(ShadowVariantTest, DarkensExactlyItsQuartersAndFollowsANewBackground)
         app().ApplyBackgroundNumber(back);
         CImage tile = *app().BackgroundTile(back);
         const uint8_t depth = app().GetPage()->Depth();
-        if (tile.Format() != depth)
-            tile.Convert(depth, nullptr);
+        ASSERT_NE(tile.Convert(depth, nullptr), ConvertResult::Failed);
         EXPECT_TRUE(SamePixels(&tile, app().BlockTile(0))) << "empty-cell tile of background " << back;
         const CImage* variant = app().ShadowVariant(GetParam().variant);
         ASSERT_NE(variant, nullptr);

@@ -184,8 +184,7 @@ TEST_P(BackgroundStep, WrapsAndRebuildsTheEmptyCellTile)
     EXPECT_EQ(Vars().GetInt("BackImage"), expected);
     CImage tile = *app().BackgroundTile(expected);
     CImage* empty = app().BlockTile(0);
-    if (tile.Format() != empty->Format())
-        tile.Convert(empty->Format(), nullptr);
+    ASSERT_NE(tile.Convert(empty->Format(), nullptr), ConvertResult::Failed);
     EXPECT_EQ(std::memcmp(tile.GetData(), empty->GetData(), empty->RowBytes() * empty->Height()), 0);
     Click(OptionsScreen::kNextPattern);
     Click(OptionsScreen::kPreviousPattern);

@@ -27,7 +27,7 @@ protected:
     {
         PlatformSelect("null");
         PlatformNullSetAudioDevice(true);
-        ASSERT_EQ(manager.Init(nullptr), 1);
+        ASSERT_TRUE(manager.Init());
         ASSERT_EQ(manager.Enabled(), 1);
     }
     void TearDown() override
@@ -150,7 +150,7 @@ TEST(SoundSilent, WithoutDeviceInitSucceedsAndNothingLoads)
     PlatformSelect("null");
     PlatformNullSetAudioDevice(false);
     CSoundManager manager;
-    EXPECT_EQ(manager.Init(nullptr), 1);
+    EXPECT_TRUE(manager.Init());
     EXPECT_EQ(manager.Enabled(), 0);
     WavSpec w;
     MemoryStream stream(MakeWav(w, Ramp(10)));
@@ -260,7 +260,7 @@ TEST(WavReader, FileStreamIsClosedAfterLoading)
 {
     PlatformSelect("null");
     CSoundManager manager;
-    manager.Init(nullptr);
+    ASSERT_TRUE(manager.Init());
     FileStream unopened;
     EXPECT_EQ(manager.LoadSound(unopened, false), 0u);
     manager.Shutdown();

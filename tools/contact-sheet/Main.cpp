@@ -1,7 +1,7 @@
 // contact-sheet: one PNG showing every picture, animation frame and font of the program folder,
 // each read through the game's own loaders and labelled with its file name.
-#include "files/WADFileSystem.h"
 #include "base/Stream.h"
+#include "files/DataFileSystem.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
 #include "tools/contact-sheet/Scene.h"
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string root = argv[1];
-    CWADFileSystem fs;
+    DataFileSystem fs;
     fs.AddFolder(root);
     std::vector<std::string> names;
     std::error_code ec;

@@ -2,12 +2,12 @@
 // own drawing code, to judge the pictures and fonts in context.
 #include "tools/contact-sheet/Scene.h"
 
+#include "files/DataFileSystem.h"
 #include "files/TextTable.h"
-#include "files/WADFileSystem.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ContextDescriptor.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "tools/contact-sheet/SheetImage.h"
 
 #include <cstdio>
@@ -18,7 +18,7 @@ namespace {
 
 class Assets {
 public:
-    explicit Assets(const CWADFileSystem& fs)
+    explicit Assets(const DataFileSystem& fs)
         : m_fs(fs)
     {
     }
@@ -76,7 +76,7 @@ public:
     bool Ok() const { return m_ok; }
 
 private:
-    const CWADFileSystem& m_fs;
+    const DataFileSystem& m_fs;
     std::map<std::string, std::unique_ptr<CImage>> m_images;
     std::map<std::string, std::unique_ptr<CBitmapFont>> m_fonts;
     std::map<std::string, std::unique_ptr<CAnimation>> m_anims;
@@ -152,9 +152,10 @@ void GameScene(CGfxPage& page, Assets& a)
     a.Animation("chain2.igf")->PutAnimation(&page, 460, 310, PI_AUTO);
     // A sparkle, copied with its magenta key at alpha 160 as the game does.
     CImage* sparkle = a.Animation("shine.igf")->GetFrame(3);
-    sparkle->Convert(16, nullptr);
-    CContextDescriptor from(sparkle, nullptr), to(&page, nullptr);
-    from.CopyAreaKeyAlpha(0, 0, 40, 40, 120, 40, 160, 0xFF00FF, &to);
+    if (sparkle->Convert(16, nullptr) != ConvertResult::Failed) {
+        CContextDescriptor from(sparkle, nullptr), to(&page, nullptr);
+        from.CopyAreaKeyAlpha(0, 0, 40, 40, 120, 40, 160, 0xFF00FF, &to);
+    }
     // Status bar.
     a.Image("editorleiste.igf")->PutImage(&page, 0, 440, 0);
     const TextTable& game = a.Texts("Game");
@@ -225,15 +226,15 @@ void MenuScene(CGfxPage& page, Assets& a)
 
 } // namespace
 
-bool WriteScenes(const CWADFileSystem& files, const std::string& pngPath)
+bool WriteScenes(const DataFileSystem& files, const std::string& pngPath)
 {
     Assets assets(files);
     Canvas out(1290, 480);
     SetColor(out.Cr(), Hex(0x202020));
     cairo_paint(out.Cr());
     for (int s = 0; s < 2; ++s) {
-        CWinGPage page;
-        if (page.Create(nullptr, 640, 480, 16) != 1)
+        WindowedPage page;
+        if (!page.Create(nullptr, 640, 480, 16))
             return false;
         if (s == 0)
             GameScene(page, assets);

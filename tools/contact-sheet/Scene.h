@@ -4,8 +4,8 @@
 
 #include <string>
 
-class CWADFileSystem;
+class DataFileSystem;
 
 // Draws both scenes side by side on 16-bit pages and writes them as one PNG. False when a file
 // is missing or the PNG cannot be written.
-bool WriteScenes(const CWADFileSystem& files, const std::string& pngPath);
+bool WriteScenes(const DataFileSystem& files, const std::string& pngPath);

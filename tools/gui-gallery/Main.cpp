@@ -11,7 +11,7 @@
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
 #include "graphics/TextPlace.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
 #include "gui/Button.h"
 #include "gui/Dialog.h"
 #include "gui/Edit.h"
@@ -374,7 +374,7 @@ int main(int argc, char** argv)
     GalleryHost host;
     SetGuiHost(&host);
 
-    CWinGPage page;
+    WindowedPage page;
     if (!page.Create(nullptr, kWidth, kHeight, 16)) {
         std::fprintf(stderr, "gui-gallery: cannot create the page\n");
         return 1;

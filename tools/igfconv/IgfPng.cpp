@@ -175,7 +175,10 @@ bool FromRgba(
             }
     }
     const uint32_t key = format == 8 ? 0 : Native(kMagenta, format);
-    image.Init(static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height), format, 0, key);
+    if (!image.Init(static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height), format, 0, key)) {
+        error = "not enough memory for the picture";
+        return false;
+    }
     for (uint32_t y = 0; y < picture.height; ++y)
         for (uint32_t x = 0; x < picture.width; ++x) {
             bool t;
@@ -196,7 +199,10 @@ bool AlphaMapFromRgba(const Rgba& picture, CImage& image, std::string& error)
         error = "picture larger than 65535 pixels a side";
         return false;
     }
-    image.Init(static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height), 8, 0, 0);
+    if (!image.Init(static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height), 8, 0, 0)) {
+        error = "not enough memory for the picture";
+        return false;
+    }
     const size_t n = static_cast<size_t>(picture.width) * picture.height;
     for (size_t i = 0; i < n; ++i)
         image.GetData()[i] = picture.pixels[4 * i + 3];

@@ -11,13 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool keep : { false, true }) {
         MemoryStream in(data, size);
         TextTableStore store;
-        store.Load(in, keep);
+        // A refused input still leaves a store to look up and write: both are what is tried.
+        (void)store.Load(in, keep);
         for (const auto& [name, table] : store.Tables()) {
             (void)store.Find(name).Get(0);
             (void)table.Get(static_cast<int32_t>(table.Count()));
         }
         MemoryStream out;
-        store.Save(out);
+        (void)store.Save(out); // a memory stream takes every byte
     }
     // A file the start-up check passes loads whole: every table it counts is there.
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -1,7 +1,7 @@
 // Fuzzes CUN2Archive on a file and in memory, then opens and reads every entry through the file system.
-#include "files/UN2Archive.h"
-#include "files/WADFileSystem.h"
 #include "base/Stream.h"
+#include "files/DataFileSystem.h"
+#include "files/UN2Archive.h"
 
 #include <unistd.h>
 
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     MemoryStream memory(data, size);
     CUN2Archive fromMemory;
-    fromMemory.Open(memory);
+    // Refused bytes leave no entries; the comparison below is what tells the two opens agree.
+    (void)fromMemory.Open(memory);
 
     const std::string& path = ArchivePath();
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -37,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
-    CWADFileSystem wad;
-    if (!wad.AddArchive(path))
+    DataFileSystem dataFiles;
+    if (!dataFiles.AddArchive(path))
         return 0;
     CUN2Archive archive;
-    archive.Open(path);
+    (void)archive.Open(path);
     if (archive.Entries().size() != fromMemory.Entries().size())
         std::abort();
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const UN2Entry& entry : archive.Entries()) {
         if (++opened > 64)
             break;
-        FileStream s = wad.OpenFile(entry.name);
+        FileStream s = dataFiles.OpenFile(entry.name);
         if (!s.IsOpen())
             continue;
         // An opened entry lies inside the archive: its bytes are all there. The file

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The text form must give back every record exactly.
     Playfield loaded;
     MemoryStream stream(bytes);
-    loaded.LoadLevel(stream);
+    // A short input leaves the rest of the cleared record zero: still a record to round-trip.
+    (void)loaded.LoadLevel(stream);
     LevelRecord back;
     std::string error;
     if (!ParseLevelText(LevelToText(loaded.level), back, error) || !(back == loaded.level))

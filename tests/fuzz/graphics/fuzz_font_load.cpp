@@ -1,7 +1,9 @@
 // Fuzz target: CBitmapFont::Load (format from the first byte), then measuring and drawing text.
 #include "base/Stream.h"
 #include "graphics/BitmapFont.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text[63] = 0;
     font.TextWidth(text);
     font.TextHeight(nullptr);
-    CWinGPage page;
-    page.Create(nullptr, 64, 24, format == 16 ? 15 : format);
+    WindowedPage page;
+    if (!page.Create(nullptr, 64, 24, format == 16 ? 15 : format))
+        std::abort(); // every depth here makes a page
     font.DrawText(&page, -5, 3, text, PI_AUTO);
     return 0;
 }

@@ -4,9 +4,11 @@
 // Input: byte 0 page depth selector, bytes 1..4 x and y (signed 16-bit), byte 5 flag selector,
 // then an image file.
 #include "base/Stream.h"
-#include "graphics/DirectXPage.h"
+#include "graphics/FullScreenPage.h"
 #include "graphics/Image.h"
-#include "graphics/WinGPage.h"
+#include "graphics/WindowedPage.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,14 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!image.HasCompressList())
         image.Compress();
-    CWinGPage win;
-    CDirectXPage dx;
-    CGfxPage* page = &win;
+    WindowedPage windowed;
+    FullScreenPage fullScreen;
+    CGfxPage* page = &windowed;
     if (depth == 16) {
-        dx.Create(nullptr, 96, 64, 16);
-        page = &dx;
-    } else {
-        win.Create(nullptr, 96, 64, depth);
+        if (!fullScreen.Create(nullptr, 96, 64, 16))
+            std::abort(); // every depth here makes a page
+        page = &fullScreen;
+    } else if (!windowed.Create(nullptr, 96, 64, depth)) {
+        std::abort();
     }
     page->SetClip(data[1] % 50, data[3] % 40, 95 - data[2] % 40, 63 - data[4] % 30);
     page->SetOrigin(data[2] % 9 - 4, data[4] % 9 - 4);

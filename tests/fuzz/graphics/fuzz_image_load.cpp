@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (uint32_t x = 0; x < image.Width(); x += 7)
             sum += image.GetPixel(x, y);
     MemoryStream out;
-    image.Save(out, image.HasCompressList());
+    if (!image.Save(out, image.HasCompressList()))
+        std::abort(); // a loaded image always writes back into memory
     return static_cast<int>(sum & 0);
 }

@@ -1,32 +1,32 @@
-// CWADFileSystem: search folders first, then archives; every open goes through FileStream.
-#include "files/WADFileSystem.h"
+// DataFileSystem (the design's CWADFileSystem): search folders first, then archives; every open is a FileStream.
+#include "files/DataFileSystem.h"
 
 #include "base/Debug.h"
 
-CWADFileSystem& CWADFileSystem::Instance()
+DataFileSystem& DataFileSystem::Instance()
 {
-    static CWADFileSystem instance;
+    static DataFileSystem instance;
     return instance;
 }
 
-CWADFileSystem::~CWADFileSystem()
+DataFileSystem::~DataFileSystem()
 {
     ClearArchives();
     ClearFolders();
 }
 
-void CWADFileSystem::AddFolder(const std::string& folder)
+void DataFileSystem::AddFolder(const std::string& folder)
 {
     m_folders.push_back(folder);
 }
 
-void CWADFileSystem::AddArchive(std::unique_ptr<CUN2Archive> reader, const std::string& archiveFile)
+void DataFileSystem::AddArchive(std::unique_ptr<CUN2Archive> reader, const std::string& archiveFile)
 {
     if (reader)
         m_archives.push_back(ArchiveSource { std::move(reader), archiveFile });
 }
 
-bool CWADFileSystem::AddArchive(const std::string& archiveFile)
+bool DataFileSystem::AddArchive(const std::string& archiveFile)
 {
     auto reader = std::make_unique<CUN2Archive>();
     if (!reader->Open(archiveFile))
@@ -35,16 +35,16 @@ bool CWADFileSystem::AddArchive(const std::string& archiveFile)
     return true;
 }
 
-void CWADFileSystem::ClearArchives()
+void DataFileSystem::ClearArchives()
 {
     m_archives.clear();
 }
-void CWADFileSystem::ClearFolders()
+void DataFileSystem::ClearFolders()
 {
     m_folders.clear();
 }
 
-FileStream CWADFileSystem::OpenFile(const std::string& name) const
+FileStream DataFileSystem::OpenFile(const std::string& name) const
 {
     if (m_folders.empty() && m_archives.empty()) {
         DebugPrint("CWADFileSystem::OpenFile  No Source given when trying to open %s\n", name.c_str());

@@ -1,16 +1,16 @@
-// CWinGPage: creation of the windowed page, its palette and painting through the presenter.
-#include "graphics/WinGPage.h"
+// WindowedPage (the design's CWinGPage): creation of the windowed page, its palette and painting through the presenter.
+#include "graphics/WindowedPage.h"
 
 #include "base/Debug.h"
 
-CWinGPage::CWinGPage() = default;
+WindowedPage::WindowedPage() = default;
 
-CWinGPage::~CWinGPage()
+WindowedPage::~WindowedPage()
 {
     Teardown();
 }
 
-int CWinGPage::Create(PagePresenter* window, int32_t width, int32_t height, int depth)
+bool WindowedPage::Create(PagePresenter* window, int32_t width, int32_t height, int depth)
 {
     if (width == 0 && height == 0) {
         width = 1;
@@ -27,7 +27,7 @@ int CWinGPage::Create(PagePresenter* window, int32_t width, int32_t height, int 
         break;
     default:
         DebugPrint("CWinGPage::Create Unsupported Bit Depth %d.", depth);
-        return 0;
+        return false;
     }
     m_modeFlags = 0;
     if (depth == 15 || depth == 16) {
@@ -46,10 +46,10 @@ int CWinGPage::Create(PagePresenter* window, int32_t width, int32_t height, int 
     }
     for (int32_t y = 0; y < m_height; ++y)
         HLine(0, m_width - 1, y, 0, 1);
-    return 1;
+    return true;
 }
 
-void CWinGPage::SetPalette(const CPalette& palette)
+void WindowedPage::SetPalette(const CPalette& palette)
 {
     if (m_depth > 8 || m_depth == 0)
         return;
@@ -58,7 +58,7 @@ void CWinGPage::SetPalette(const CPalette& palette)
         m_logicalPalette.SetColor(i, palette.GetRed(i), palette.GetGreen(i), palette.GetBlue(i));
 }
 
-void CWinGPage::GetPalette(CPalette& palette)
+void WindowedPage::GetPalette(CPalette& palette)
 {
     if (m_depth > 8 || m_depth == 0)
         return;
@@ -67,24 +67,25 @@ void CWinGPage::GetPalette(CPalette& palette)
         palette.SetColor(i, m_logicalPalette.GetRed(i), m_logicalPalette.GetGreen(i), m_logicalPalette.GetBlue(i));
 }
 
-const CPalette* CWinGPage::PagePalette() const
+const CPalette* WindowedPage::PagePalette() const
 {
     return m_depth != 0 && m_depth <= 8 ? &m_logicalPalette : nullptr;
 }
 
-int CWinGPage::GFXUpdate()
+int WindowedPage::Present()
 {
     return Paint(false);
 }
 
-int CWinGPage::Paint(bool stretch, bool useGivenWindow, PagePresenter* window, PagePresenter* dc, bool noPaintBracket)
+int WindowedPage::Paint(
+    bool stretch, bool useGivenWindow, PagePresenter* window, PagePresenter* target, bool useGivenTarget)
 {
-    PagePresenter* target = m_window;
+    PagePresenter* shownBy = m_window;
     if (useGivenWindow && window != nullptr)
-        target = window;
-    else if (noPaintBracket && dc != nullptr)
-        target = dc;
-    if (target != nullptr && m_bits != nullptr)
-        target->Present(Pixels(), stretch);
+        shownBy = window;
+    else if (useGivenTarget && target != nullptr)
+        shownBy = target;
+    if (shownBy != nullptr && m_bits != nullptr)
+        shownBy->Present(Pixels(), stretch);
     return 1;
 }

@@ -1,11 +1,11 @@
-// CDirectXPage: the full-screen page's creation, lock protocol, palette and presentation.
-#include "graphics/DirectXPage.h"
+// FullScreenPage (the design's CDirectXPage): the full-screen page's creation, lock protocol, palette and presentation.
+#include "graphics/FullScreenPage.h"
 
 #include "base/Debug.h"
 
-CDirectXPage::CDirectXPage() = default;
+FullScreenPage::FullScreenPage() = default;
 
-CDirectXPage::~CDirectXPage()
+FullScreenPage::~FullScreenPage()
 {
     if (m_fullscreen && m_window != nullptr)
         m_window->LeaveFullscreen();
@@ -13,7 +13,7 @@ CDirectXPage::~CDirectXPage()
     Teardown();
 }
 
-int CDirectXPage::Create(PagePresenter* window, int32_t width, int32_t height, int depth)
+bool FullScreenPage::Create(PagePresenter* window, int32_t width, int32_t height, int depth)
 {
     switch (depth) {
     case 8:
@@ -24,14 +24,14 @@ int CDirectXPage::Create(PagePresenter* window, int32_t width, int32_t height, i
         break;
     default:
         DebugPrint("Fehler: CDirectXPage.Create Unsupported Bit Depth.");
-        return 0;
+        return false;
     }
     if (m_fullscreen && m_window != nullptr)
         m_window->LeaveFullscreen();
     m_fullscreen = false;
     if (window != nullptr) {
         if (!window->EnterFullscreen(width, height, depth))
-            return 0;
+            return false;
         m_fullscreen = true;
     }
     m_modeFlags = 0;
@@ -54,10 +54,10 @@ int CDirectXPage::Create(PagePresenter* window, int32_t width, int32_t height, i
             m_storedPalette.SetColor(i, static_cast<uint8_t>(i), 0, static_cast<uint8_t>(i));
         m_paletteDirty = 1;
     }
-    return 1;
+    return true;
 }
 
-int CDirectXPage::GFXBegin()
+int FullScreenPage::Lock()
 {
     if (m_bits == nullptr)
         return 0;
@@ -65,12 +65,12 @@ int CDirectXPage::GFXBegin()
     return 1;
 }
 
-void CDirectXPage::Unlock()
+void FullScreenPage::Unlock()
 {
     m_locked = 0;
 }
 
-int CDirectXPage::GFXUpdate()
+int FullScreenPage::Present()
 {
     // The stored palette travels with every presentation; the flag only records a change.
     m_paletteDirty = 0;
@@ -79,37 +79,37 @@ int CDirectXPage::GFXUpdate()
     return m_window->Present(Pixels(), false) ? 1 : 0;
 }
 
-void CDirectXPage::BeginAccess()
+void FullScreenPage::BeginAccess()
 {
     if (m_locked) {
         m_accessState = 1;
     } else {
-        GFXBegin();
+        Lock();
         m_accessState = 2;
     }
 }
 
-void CDirectXPage::EndAccess()
+void FullScreenPage::EndAccess()
 {
     if (m_accessState == 2)
         Unlock();
     m_accessState = 0;
 }
 
-void CDirectXPage::SetPalette(const CPalette& palette)
+void FullScreenPage::SetPalette(const CPalette& palette)
 {
     for (uint32_t i = 0; i < 256 && i < palette.Count(); ++i)
         m_storedPalette.SetColor(i, palette.GetRed(i), palette.GetGreen(i), palette.GetBlue(i));
     m_paletteDirty = 1;
 }
 
-void CDirectXPage::GetPalette(CPalette& palette)
+void FullScreenPage::GetPalette(CPalette& palette)
 {
     for (uint32_t i = 0; i < 256 && i < palette.Count(); ++i)
         palette.SetColor(i, m_storedPalette.GetRed(i), m_storedPalette.GetGreen(i), m_storedPalette.GetBlue(i));
 }
 
-const CPalette* CDirectXPage::PagePalette() const
+const CPalette* FullScreenPage::PagePalette() const
 {
     return m_depth == 8 ? &m_storedPalette : nullptr;
 }

@@ -1,4 +1,4 @@
-// CDirectXPage: the full-screen page - locked for drawing each frame and shown by GFXUpdate.
+// FullScreenPage (the design's CDirectXPage): the full-screen page, locked for drawing and shown by Present.
 #pragma once
 
 #include "graphics/GfxPage.h"
@@ -12,23 +12,23 @@
 // 5-5-5 depth 15 and 0xC0000000. Those pages set PAGE_LOCKED_ONLY, so images bracket their
 // access with BeginAccess/EndAccess; depths 8, 24, 32 keep modeFlags 0.
 // The memory is the page's own and stays valid, but callers keep the lock protocol:
-// GFXBegin before drawing, Unlock, then GFXUpdate.
-class CDirectXPage final : public CGfxPage {
+// Lock before drawing, Unlock, then Present.
+class FullScreenPage final : public CGfxPage {
 public:
-    CDirectXPage();
-    ~CDirectXPage(); // leaves full screen when created
+    FullScreenPage();
+    ~FullScreenPage(); // leaves full screen when created
 
-    // 1 on success. Other depths: "Fehler: CDirectXPage.Create Unsupported Bit Depth." and 0.
-    // 0 when the presenter cannot enter full screen. window may be null (headless page).
-    int Create(PagePresenter* window, int32_t width, int32_t height, int depth);
+    // Other depths: "Fehler: CDirectXPage.Create Unsupported Bit Depth." and false. False
+    // when the presenter cannot enter full screen. window may be null (headless page).
+    [[nodiscard]] bool Create(PagePresenter* window, int32_t width, int32_t height, int depth);
 
-    int GFXBegin() override; // 1; marks the page locked
+    int Lock() override; // 1; marks the page locked
     void Unlock() override; // clears the lock
-    int GFXUpdate() override; // presents (with the stored palette at depth 8); 1 or 0
+    int Present() override; // presents (with the stored palette at depth 8); 1 or 0
     void BeginAccess() override;
     void EndAccess() override;
 
-    // Stores the first 256 colours (8-bit channels) and marks them for the next GFXUpdate.
+    // Stores the first 256 colours (8-bit channels) and marks them for the next Present.
     void SetPalette(const CPalette& palette) override;
     // Gives the stored colours (8-bit channels) back.
     void GetPalette(CPalette& palette) override;

@@ -1,7 +1,7 @@
-// Tests of CWADFileSystem: lookup order, name matching, archive entries and their bounds.
-#include "files/WADFileSystem.h"
-#include "files/UN2Archive.h"
+// Tests of DataFileSystem: lookup order, name matching, archive entries and their bounds.
+#include "files/DataFileSystem.h"
 #include "base/Debug.h"
+#include "files/UN2Archive.h"
 #include "tests/files/UN2TestData.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +38,17 @@ std::string BackslashPath(const ScratchDir& dir, const std::string& sub)
 
 } // namespace
 
-TEST(WADFileSystem, NoSourceGivesTheMessageAndAnUnopenedStream)
+TEST(DataFileSystem, NoSourceGivesTheMessageAndAnUnopenedStream)
 {
-    CWADFileSystem wad;
+    DataFileSystem dataFiles;
     DebugCapture capture;
-    FileStream s = wad.OpenFile("gfx\\a.igf");
+    FileStream s = dataFiles.OpenFile("gfx\\a.igf");
     EXPECT_FALSE(s.IsOpen());
     EXPECT_EQ(capture.Text(), "CWADFileSystem::OpenFile  No Source given when trying to open gfx\\a.igf\n");
     EXPECT_EQ(s.ReadU32(), 0u);
 }
 
-TEST(WADFileSystem, FoldersComeBeforeArchivesInTheOrderAdded)
+TEST(DataFileSystem, FoldersComeBeforeArchivesInTheOrderAdded)
 {
     ScratchDir dir;
     dir.Write("one/gfx/a.igf", "one");
@@ -57,12 +57,12 @@ TEST(WADFileSystem, FoldersComeBeforeArchivesInTheOrderAdded)
     WriteArchive(dir, "first.un2", { { "gfx\\a.igf", "arc1-a" }, { "gfx\\c.igf", "arc1-c" } });
     WriteArchive(dir, "second.un2", { { "gfx\\c.igf", "arc2-c" }, { "gfx\\d.igf", "arc2-d" } });
 
-    CWADFileSystem wad;
-    ASSERT_TRUE(wad.AddArchive(dir / "first.un2")); // added first, still searched after the folders
-    wad.AddFolder(BackslashPath(dir, "missing"));
-    wad.AddFolder(BackslashPath(dir, "one"));
-    wad.AddFolder(BackslashPath(dir, "two") + "\\");
-    ASSERT_TRUE(wad.AddArchive(dir / "second.un2"));
+    DataFileSystem dataFiles;
+    ASSERT_TRUE(dataFiles.AddArchive(dir / "first.un2")); // added first, still searched after the folders
+    dataFiles.AddFolder(BackslashPath(dir, "missing"));
+    dataFiles.AddFolder(BackslashPath(dir, "one"));
+    dataFiles.AddFolder(BackslashPath(dir, "two") + "\\");
+    ASSERT_TRUE(dataFiles.AddArchive(dir / "second.un2"));
 
     struct Lookup {
         const char* name;
@@ -70,42 +70,42 @@ TEST(WADFileSystem, FoldersComeBeforeArchivesInTheOrderAdded)
     };
     for (const Lookup& l : { Lookup { "gfx\\a.igf", "one" }, Lookup { "GFX\\B.IGF", "two-b" },
              Lookup { "gfx\\c.igf", "arc1-c" }, Lookup { "Gfx\\D.igf", "arc2-d" } }) {
-        FileStream s = wad.OpenFile(l.name);
+        FileStream s = dataFiles.OpenFile(l.name);
         ASSERT_TRUE(s.IsOpen()) << l.name;
         EXPECT_EQ(ReadAll(s, static_cast<uint32_t>(std::strlen(l.content))), l.content) << l.name;
     }
 
     DebugCapture capture;
-    EXPECT_FALSE(wad.OpenFile("gfx\\e.igf").IsOpen());
-    EXPECT_FALSE(wad.OpenFile("gfx/c.igf").IsOpen()); // archives need the backslash spelling
+    EXPECT_FALSE(dataFiles.OpenFile("gfx\\e.igf").IsOpen());
+    EXPECT_FALSE(dataFiles.OpenFile("gfx/c.igf").IsOpen()); // archives need the backslash spelling
     EXPECT_EQ(capture.Text(),
         "CWADFileSystem::OpenFile  File not found gfx\\e.igf\n"
         "CWADFileSystem::OpenFile  File not found gfx/c.igf\n");
 }
 
-TEST(WADFileSystem, EmptyFolderStringOpensRelativeToTheWorkingFolder)
+TEST(DataFileSystem, EmptyFolderStringOpensRelativeToTheWorkingFolder)
 {
     ScratchDir dir;
     dir.Write("Data/zonderik.dat", "tables");
     char old[4096];
     ASSERT_NE(::getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
-    CWADFileSystem wad;
-    wad.AddFolder("");
-    FileStream s = wad.OpenFile("data\\ZONDERIK.dat");
+    DataFileSystem dataFiles;
+    dataFiles.AddFolder("");
+    FileStream s = dataFiles.OpenFile("data\\ZONDERIK.dat");
     EXPECT_EQ(ReadAll(s), "tables");
     ASSERT_EQ(::chdir(old), 0);
 }
 
-TEST(WADFileSystem, ArchiveStreamStartsAtTheEntryAndReadsOnIntoTheArchive)
+TEST(DataFileSystem, ArchiveStreamStartsAtTheEntryAndReadsOnIntoTheArchive)
 {
     ScratchDir dir;
     WriteArchive(dir, "data.un2", { { "a", "AAA" }, { "b", "BB" } });
     FileStream copy;
     {
-        CWADFileSystem wad;
-        ASSERT_TRUE(wad.AddArchive(dir / "data.un2"));
-        FileStream s = wad.OpenFile("A");
+        DataFileSystem dataFiles;
+        ASSERT_TRUE(dataFiles.AddArchive(dir / "data.un2"));
+        FileStream s = dataFiles.OpenFile("A");
         ASSERT_TRUE(s.IsOpen());
         copy = s;
     }
@@ -137,10 +137,10 @@ TEST_P(EntryBounds, EntriesOutsideTheArchiveGiveAnUnopenedStream)
     bytes.resize(60, 'd');
     ScratchDir dir;
     dir.Write("bad.un2", bytes);
-    CWADFileSystem wad;
-    ASSERT_TRUE(wad.AddArchive(dir / "bad.un2"));
+    DataFileSystem dataFiles;
+    ASSERT_TRUE(dataFiles.AddArchive(dir / "bad.un2"));
     DebugCapture capture;
-    FileStream s = wad.OpenFile("x");
+    FileStream s = dataFiles.OpenFile("x");
     EXPECT_EQ(s.IsOpen(), c.opens);
     if (c.opens) {
         EXPECT_EQ(s.Tell(), c.offset);
@@ -158,21 +158,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryBounds,
         BoundsCase { "HugeSize", 0, 0xffffffffu, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WADFileSystem, ArchivesAreClearedAndInvalidOnesNotAdded)
+TEST(DataFileSystem, ArchivesAreClearedAndInvalidOnesNotAdded)
 {
     ScratchDir dir;
     WriteArchive(dir, "data.un2", { { "a", "A" } });
     dir.Write("text.txt", "not an archive at all");
-    CWADFileSystem wad;
+    DataFileSystem dataFiles;
     DebugCapture capture;
-    EXPECT_FALSE(wad.AddArchive(dir / "text.txt"));
-    EXPECT_FALSE(wad.AddArchive(dir / "missing.un2"));
-    EXPECT_EQ(wad.ArchiveCount(), 0u);
-    EXPECT_TRUE(wad.AddArchive(dir / "data.un2"));
-    EXPECT_TRUE(wad.OpenFile("a").IsOpen());
-    wad.ClearArchives();
-    EXPECT_EQ(wad.ArchiveCount(), 0u);
+    EXPECT_FALSE(dataFiles.AddArchive(dir / "text.txt"));
+    EXPECT_FALSE(dataFiles.AddArchive(dir / "missing.un2"));
+    EXPECT_EQ(dataFiles.ArchiveCount(), 0u);
+    EXPECT_TRUE(dataFiles.AddArchive(dir / "data.un2"));
+    EXPECT_TRUE(dataFiles.OpenFile("a").IsOpen());
+    dataFiles.ClearArchives();
+    EXPECT_EQ(dataFiles.ArchiveCount(), 0u);
     capture.Clear();
-    EXPECT_FALSE(wad.OpenFile("a").IsOpen());
+    EXPECT_FALSE(dataFiles.OpenFile("a").IsOpen());
     EXPECT_TRUE(capture.Contains("No Source given"));
 }

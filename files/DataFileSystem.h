@@ -1,4 +1,4 @@
-// CWADFileSystem: opens read-only data files by relative name from search folders, then archives.
+// DataFileSystem (the design's CWADFileSystem): read-only data files by relative name, from folders, then archives.
 #pragma once
 
 #include "base/Stream.h"
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-class CWADFileSystem {
+class DataFileSystem {
 public:
     // The process-wide instance, created empty on first use, destroyed at exit.
-    static CWADFileSystem& Instance();
+    static DataFileSystem& Instance();
 
-    CWADFileSystem() = default;
-    ~CWADFileSystem();
-    CWADFileSystem(const CWADFileSystem&) = delete;
-    CWADFileSystem& operator=(const CWADFileSystem&) = delete;
+    DataFileSystem() = default;
+    ~DataFileSystem();
+    DataFileSystem(const DataFileSystem&) = delete;
+    DataFileSystem& operator=(const DataFileSystem&) = delete;
 
     // Appends a search folder (a program file name; empty means the working folder).
     // Whether it exists is not checked.
@@ -27,7 +27,7 @@ public:
     void AddArchive(std::unique_ptr<CUN2Archive> reader, const std::string& archiveFile);
     // Opens archiveFile with a new reader and appends it. False (nothing added) when the
     // file is not a readable archive.
-    bool AddArchive(const std::string& archiveFile);
+    [[nodiscard]] bool AddArchive(const std::string& archiveFile);
 
     // Opens name (relative, backslash separators) for reading: each search folder in the
     // order added, then each archive in the order added. The result is positioned at the
