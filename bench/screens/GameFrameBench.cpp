@@ -208,12 +208,12 @@ void BM_ReplayFrameAt8x(benchmark::State& state)
     run.livesAtStart = 10;
     for (uint32_t n = 0; n < 4000; ++n)
         run.AppendKeys(static_cast<uint8_t>((n / 40) % 2 == 0 ? SIM_LEFT | SIM_DOWN : SIM_RIGHT | SIM_UP | SIM_SPEED));
-    const std::string path = UserWritePath("bench.run");
+    const std::string path = (fs::temp_directory_path() / ("zk-bench-" + std::to_string(::getpid()) + ".run")).string();
     std::ofstream(path, std::ios::binary) << WriteRunFile(run);
     game.app->Screens().ChangeScreen(ReplayScreen::OfFile(*game.app, path, [] {}));
     auto* viewer = dynamic_cast<ReplayScreen*>(game.app->Screens().Top());
     if (!viewer || viewer->Refused()) {
-        state.SkipWithError("the viewer refused the run");
+        state.SkipWithError(viewer ? viewer->Refusal().c_str() : "no viewer");
         return;
     }
     viewer->ChangeSpeed(5 - viewer->Speed());
@@ -229,6 +229,8 @@ void BM_ReplayFrameAt8x(benchmark::State& state)
         }
     }
     state.counters["updates_per_frame"] = 8;
+    std::error_code ec;
+    fs::remove(path, ec);
 }
 BENCHMARK(BM_ReplayFrameAt8x)->Unit(benchmark::kMicrosecond);
 
