@@ -49,6 +49,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             result.driverArgs.push_back(inlineValue ? arg.substr(equals + 1) : args[++i]);
             continue;
         }
+        if (name == "--replay") {
+            if (!inlineValue && i + 1 >= args.size())
+                return Failed("option '" + name + "' requires an argument");
+            result.replayPath = inlineValue ? arg.substr(equals + 1) : args[++i];
+            continue;
+        }
         const bool isSwitch = name == "--help" || name == "-h" || name == "--version" || name == "-V"
             || name == "--fullscreen" || name == "-f" || name == "/f" || name == "--debug" || name == "-debug";
         if (isSwitch && inlineValue)
@@ -85,6 +91,7 @@ std::string HelpText()
            "  -debug, --debug            print debug messages on standard error\n"
            "  -h, --help                 print this help and exit\n"
            "  -V, --version              print the version and exit\n"
+           "      --replay FILE          watch the recorded run FILE (a .run file) and quit\n"
            "\n"
            "Test driver (any of these runs on scripted input and a virtual clock):\n"
            "      --script FILE          read the input from FILE (see zonderik(6))\n"
@@ -102,8 +109,8 @@ std::string HelpText()
            "  ZONDERIK_DEBUG=1    the same as --debug\n"
            "  ZONDERIK_PLATFORM   'null' runs without window and sound, 'sdl' (default) shows it\n"
            "\n"
-           "Exit status: 0 when the game ends normally, 1 when it cannot open its window,\n"
-           "2 for a wrong option or value.\n"
+           "Exit status: 0 when the game ends normally, 1 when it cannot open its window\n"
+           "or the run given to --replay cannot be played back, 2 for a wrong option or value.\n"
            "See zonderik(6) for more.\n";
 }
 
@@ -115,6 +122,7 @@ std::string VersionText()
 
 std::string ShortUsage()
 {
-    return "Usage: zonderik [-f] [--debug] [--script FILE] [--shot N:FILE.png]... [--quit-after N] [--seed N]\n"
+    return "Usage: zonderik [-f] [--debug] [--replay FILE] [--script FILE] [--shot N:FILE.png]... [--quit-after N] "
+           "[--seed N]\n"
            "Try 'zonderik --help' for more information.\n";
 }

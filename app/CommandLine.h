@@ -15,6 +15,7 @@ struct CommandLine {
     std::string error; // Action::Error: what was wrong, without the program's name
     bool fullScreen = false; // -f, /f, --fullscreen
     bool debug = false; // -debug, --debug
+    std::string replayPath; // --replay FILE: the game starts in the replay viewer on that run file
     // The test driver's options, each as the option followed by its value ("--seed", "7"),
     // whichever way they were written (--seed 7, --seed=7), for TestDriver::TakeArguments.
     std::vector<std::string> driverArgs;

@@ -23,6 +23,7 @@
 #include "screens/MasteredScreen.h"
 #include "screens/MenuKeys.h"
 #include "screens/PauseScreen.h"
+#include "screens/ReplayScreen.h"
 #include "sound/SoundManager.h"
 
 #include <cstdio>
@@ -127,7 +128,24 @@ bool CGameApp::Init()
     gui.AddListener(&m_relay);
     m_guiRegistered = true;
     // 19. First screen.
+    if (!m_replayPath.empty())
+        return StartInReplay();
     m_screens.ChangeScreen(std::make_unique<MainMenuScreen>(*this));
+    return true;
+}
+
+// --replay: the viewer is the only screen; a run it refuses stops the start with its reason.
+bool CGameApp::StartInReplay()
+{
+    std::unique_ptr<ReplayScreen> viewer = ReplayScreen::OfFile(*this, m_replayPath, [this] { RequestQuit(); });
+    if (viewer->Refused()) {
+        m_startError = viewer->Refusal();
+        for (char& c : m_startError)
+            c = c == '\n' ? ' ' : c;
+        std::fprintf(stderr, "zonderik: %s: %s\n", m_replayPath.c_str(), m_startError.c_str());
+        return false;
+    }
+    m_screens.ChangeScreen(std::move(viewer));
     return true;
 }
 

@@ -120,11 +120,15 @@ public:
     void SetPreview(bool on) override { m_preview = on; }
     std::string ProfileName() const override;
 
+    // A run file (host path) to start in the replay viewer on; leaving the viewer quits.
+    void SetReplayPath(const std::string& path) { m_replayPath = path; }
+
     // Why Init stopped the game (required data missing or damaged); empty when it started.
     const std::string& StartError() const { return m_startError; }
 
 private:
     void LoadPlayerFiles();
+    bool StartInReplay();
     void FreeResources();
     // Gives the sound system the "Volume" of the variables when it changed (the console's set).
     void FollowVolume();
@@ -142,5 +146,6 @@ private:
     bool m_preview = false;
     bool m_guiRegistered = false;
     std::string m_startError;
+    std::string m_replayPath;
     NoticeBanner m_notices;
 };

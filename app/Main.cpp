@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     for (std::string& a : frameArgs)
         frameArgv.push_back(a.data());
     game.SetCommandLine(static_cast<int>(frameArgv.size()), frameArgv.data());
+    game.SetReplayPath(options.replayPath);
     game.Run();
     if (!game.StartError().empty()) {
         PlatformQuit();

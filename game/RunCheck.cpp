@@ -35,6 +35,13 @@ bool RunCheck::Replayed() const
     return failure == RunCheckFailure::None || failure >= RunCheckFailure::ResultDiffers;
 }
 
+RunResult RunResultOf(SimOutcome outcome)
+{
+    if (outcome == SimOutcome::Completed)
+        return RunResult::Completed;
+    return outcome == SimOutcome::Died ? RunResult::Died : RunResult::Left;
+}
+
 Simulation ReplayRun(const RunFile& run, const LevelRecord& level)
 {
     Simulation sim(level, 1, run.livesAtStart);
@@ -75,36 +82,34 @@ RunCheckFailure Compare(const RunFile& run, const RunCheck& check)
 
 } // namespace
 
+RunCheckFailure CheckReplayable(const RunFile& run, const std::string* levelBytes, LevelRecord& level)
+{
+    if (levelBytes == nullptr)
+        return RunCheckFailure::UnknownLevel;
+    if (Sha256Of(*levelBytes) != run.levelHash)
+        return RunCheckFailure::LevelHashDiffers;
+    if (run.rulesVersion != kRulesVersion)
+        return RunCheckFailure::RulesVersionDiffers;
+    std::string error;
+    if (!LevelFromFileBytes(*levelBytes, level, error))
+        return RunCheckFailure::UnknownLevel;
+    return RunCheckFailure::None;
+}
+
 RunCheck VerifyRun(const RunFile& run, const std::string* levelBytes)
 {
     RunCheck check;
-    if (levelBytes == nullptr) {
-        check.failure = RunCheckFailure::UnknownLevel;
-        return check;
-    }
-    if (Sha256Of(*levelBytes) != run.levelHash) {
-        check.failure = RunCheckFailure::LevelHashDiffers;
-        return check;
-    }
-    if (run.rulesVersion != kRulesVersion) {
-        check.failure = RunCheckFailure::RulesVersionDiffers;
-        return check;
-    }
     LevelRecord level;
-    std::string error;
-    if (!LevelFromFileBytes(*levelBytes, level, error)) {
-        check.failure = RunCheckFailure::UnknownLevel;
+    check.failure = CheckReplayable(run, levelBytes, level);
+    if (check.failure != RunCheckFailure::None)
         return check;
-    }
     const Simulation sim = ReplayRun(run, level);
     if (!sim.Started()) {
         check.failure = RunCheckFailure::NoBallStart;
         return check;
     }
     const Playfield& field = sim.Field();
-    check.result = sim.Outcome() == SimOutcome::Completed
-        ? RunResult::Completed
-        : (sim.Outcome() == SimOutcome::Died ? RunResult::Died : RunResult::Left);
+    check.result = RunResultOf(sim.Outcome());
     check.updates = static_cast<uint32_t>(sim.Updates());
     check.score = field.score;
     check.bonus = field.bonus;

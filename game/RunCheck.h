@@ -38,10 +38,18 @@ struct RunCheck {
     [[nodiscard]] bool Replayed() const;
 };
 
+// How a run with the simulation's outcome ends: still running counts as left.
+RunResult RunResultOf(SimOutcome outcome);
+
 // The run replayed on the level by a fresh Simulation: the recorded lives, the update
 // counter's start and jumps, the retries and the keys, up to the end of the keys or of the
 // level. Started() is false when the level has no ball start.
 [[nodiscard]] Simulation ReplayRun(const RunFile& run, const LevelRecord& level);
+
+// Whether the run may be replayed on the level file's bytes (null: no such level): the
+// level's hash and the rules version must be the recorded ones and the level must read.
+// None with level filled in, else the first refusal in that order.
+[[nodiscard]] RunCheckFailure CheckReplayable(const RunFile& run, const std::string* levelBytes, LevelRecord& level);
 
 // Replays the run (ReplayRun) on the level file's bytes (null: no such level). The first
 // difference in the order result, updates, score, bonus, lives lost is the failure.

@@ -33,6 +33,8 @@ enum KeyCodeRanges : int {
     // The rest of the keys the game and its tests name, in code order.
     KEY_1 = 2,
     KEY_2 = 3,
+    KEY_MINUS = 12,
+    KEY_EQUALS = 13, // "+" with Shift on most layouts
     KEY_BACKSPACE = 14,
     KEY_TAB = 15,
     KEY_Q = 16,
@@ -61,6 +63,7 @@ enum KeyCodeRanges : int {
     KEY_B = 48,
     KEY_N = 49,
     KEY_M = 50,
+    KEY_PERIOD = 52,
     KEY_F1 = 59,
     KEY_F2 = 60,
     KEY_F4 = 62,
@@ -73,9 +76,11 @@ enum KeyCodeRanges : int {
     KEY_NUMPAD7 = 71, // the keypad's navigation keys with Num Lock off: Home
     KEY_NUMPAD8 = 72, // Up
     KEY_NUMPAD9 = 73, // Page Up
+    KEY_SUBTRACT = 74, // the keypad's minus
     KEY_NUMPAD4 = 75, // Left
     KEY_NUMPAD5 = 76,
     KEY_NUMPAD6 = 77, // Right
+    KEY_ADD = 78, // the keypad's plus
     KEY_NUMPAD1 = 79, // End
     KEY_NUMPAD2 = 80, // Down
     KEY_NUMPAD3 = 81, // Page Down
@@ -111,6 +116,10 @@ enum ControllerRole : int {
     PAD_DOWN = 3,
     PAD_SOUTH = 4,
     PAD_EAST = 5,
+    PAD_WEST = 6,
+    PAD_NORTH = 7,
+    PAD_LEFT_SHOULDER = 13,
+    PAD_RIGHT_SHOULDER = 14,
 };
 constexpr int kControllerSlots = 16;
 constexpr int kCodesPerController = 36;

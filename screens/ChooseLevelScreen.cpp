@@ -26,6 +26,7 @@
 #include "screens/ListLook.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MenuKeys.h"
+#include "screens/RunsScreen.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -93,6 +94,10 @@ bool ChooseLevelScreen::Enter()
     if (m_mode == Mode::Play) {
         m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(0), kPlay, panel)
             ->SetVisible(false);
+        m_app
+            .CreateImageButton(150, 400, 100, 50, big[0], big[1], big[2],
+                TextTableStore::Instance().Find("Replay").Get(11), kRuns, panel)
+            ->SetVisible(false);
     } else {
         m_app.CreateImageButton(240, 400, 100, 50, big[0], big[1], big[2], texts.Get(1), kNewSet, panel);
         m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(2), kEdit, panel)
@@ -115,6 +120,7 @@ bool ChooseLevelScreen::Enter()
         m_app.AttachHotTipById(kDelete, texts.Get(21), panel);
     } else {
         m_app.AttachHotTipById(kPlay, texts.Get(12), panel);
+        m_app.AttachHotTipById(kRuns, TextTableStore::Instance().Find("Replay").Get(12), panel);
     }
     return true;
 }
@@ -262,6 +268,7 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
                 show(id, false);
         } else {
             show(kPlay, false);
+            show(kRuns, false);
         }
         m_app.SetPreview(false);
         m_setText.clear();
@@ -306,8 +313,10 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
     m_app.PlaySound(SND_LEVELSELECTED);
     if (m_mode == Mode::Edit)
         show(5, true);
-    else
-        show(3, (data & kPlayable) != 0);
+    else {
+        show(kPlay, (data & kPlayable) != 0);
+        show(kRuns, (data & kPlayable) != 0);
+    }
     progress.level = static_cast<uint16_t>(data & 0xFF);
     // A level that cannot be read shows as the cleared field in the preview.
     (void)ThePlayfield().LoadLevel(progress.set, progress.level);
@@ -318,6 +327,19 @@ void ChooseLevelScreen::StartSelected()
 {
     ScreenHost& app = m_app;
     app.Screens().ChangeScreen(std::make_unique<GameScreen>(app));
+}
+
+void ChooseLevelScreen::OpenRuns()
+{
+    // The runs cover the whole page: this screen's widgets go while they show.
+    GuiManager& gui = GuiManager::Instance();
+    if (Component* panel = gui.FindById(kPanel))
+        panel->SetVisible(false);
+    ScreenHost& app = m_app;
+    app.Screens().Push(std::make_unique<RunsScreen>(app, app.Progress().set, app.Progress().level, [] {
+        if (Component* panel = GuiManager::Instance().FindById(kPanel))
+            panel->SetVisible(true);
+    }));
 }
 
 void ChooseLevelScreen::OpenEditor()
@@ -342,6 +364,10 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
         }
         if (message->id == kPlay) {
             StartSelected();
+            return true;
+        }
+        if (message->id == kRuns) {
+            OpenRuns();
             return true;
         }
         if (m_mode != Mode::Edit)

@@ -67,6 +67,8 @@ public:
     static constexpr int32_t kDateLabel = 42;
     // The line under the preview that says why the selected level cannot be started (play mode).
     static constexpr int32_t kReasonLabel = 43;
+    // The selected level's recorded runs (play mode): RunsScreen over this one.
+    static constexpr int32_t kRuns = 44;
 
     Mode GetMode() const { return m_mode; }
 
@@ -88,6 +90,7 @@ private:
     bool Select(int32_t row, int32_t data);
     GfxTreeCtrl* Tree() const;
     void StartSelected();
+    void OpenRuns();
     void OpenEditor();
     // Edit mode (ChooseLevelEdit.cpp).
     void OpenNewSetDialog();

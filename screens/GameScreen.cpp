@@ -9,8 +9,11 @@
 #include "graphics/GfxPage.h"
 #include "graphics/TextPlace.h"
 #include "gui/GuiEvent.h"
+#include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
+#include "screens/MenuKeys.h"
 #include "screens/PauseScreen.h"
+#include "screens/ReplayScreen.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -59,6 +62,8 @@ void GameScreen::PollInput()
     // The keys are read at every step: the options over the paused game and the console's
     // set change them while a level runs.
     field.controls = GameSettings::Read(variables).controls;
+    if (field.complete != 0 && WatchRequested())
+        return;
     PullCounters(field, variables);
     // A screen the rules replace is deleted only after the update: its recorder closes it.
     RunRecorder& recorder = m_recorder;
@@ -66,6 +71,22 @@ void GameScreen::PollInput()
     field.UpdateRules();
     recorder.EndUpdate();
     PushCounters(field, variables);
+}
+
+bool GameScreen::WatchRequested()
+{
+    InputSystem& input = GetInputSystem();
+    const bool pressed = ControllerPressed(input, PAD_WEST);
+    if (!(input.WasPressed(KEY_W) || pressed) || !m_recorder.Recording())
+        return false;
+    ScreenHost& app = m_app;
+    const int32_t stepMs = m_stepMs;
+    // The viewer leaves the frame time and the pointer as a menu wants them: the game's again.
+    app.Screens().Push(ReplayScreen::OfCompletedLevel(app, m_recorder.Current(), [&app, stepMs] {
+        app.SetFrameTime(static_cast<float>(stepMs));
+        app.ShowCursor(false);
+    }));
+    return true;
 }
 
 bool GameScreen::HandleEvent(GuiMessage* message)
@@ -168,8 +189,26 @@ void GameScreen::Draw(CGfxPage* page)
         m_app.Progress().level, field.score, field.lives, field.bonus);
     if (field.messageShowing)
         DrawMessage(m_app, page, field.level.Message());
-    if (field.complete != 0)
+    if (field.complete != 0) {
         DrawCompleteBanner(m_app, page, texts, field, m_stepMs);
+        if (m_recorder.Recording())
+            DrawWatchHint(m_app, page);
+    }
+}
+
+void GameScreen::DrawWatchHint(ScreenHost& app, CGfxPage* page)
+{
+    CBitmapFont* font = app.LargeFont();
+    if (!font)
+        return;
+    const std::string hint = TextTableStore::Instance().Find("Replay").Get(10);
+    const int32_t width = std::min(font->TextWidth(hint.c_str()), kBannerWidth - 2 * kMessagePadX);
+    const int32_t left = (kBoardWidth - width) / 2;
+    const int32_t top = CompleteBannerBox().bottom + 6 + kMessagePadY;
+    const int32_t height = font->TextHeight(nullptr);
+    DrawBackingBox(
+        page, { left - kMessagePadX, top - kMessagePadY, left + width + kMessagePadX, top + height + kMessagePadY });
+    ScreenWidgets::DrawTextIn(*font, page, left, top, left + width, hint, "level complete: watch hint");
 }
 
 GuiRect GameScreen::CompleteBannerBox()
@@ -182,11 +221,18 @@ GuiRect GameScreen::CompleteBannerBox()
 std::string GameScreen::PlayTime(uint32_t updates, int32_t stepMs)
 {
     // Tenths: a short level would otherwise show 0:00.
-    const uint64_t tenths = uint64_t { updates } * static_cast<uint64_t>(std::max(stepMs, 1)) / 100;
-    const uint64_t seconds = tenths / 10;
+    return ClockText(updates, stepMs, 1);
+}
+
+std::string GameScreen::ClockText(uint32_t updates, int32_t stepMs, int decimals)
+{
+    const uint64_t per = decimals >= 2 ? 100 : 10;
+    const uint64_t parts = uint64_t { updates } * static_cast<uint64_t>(std::max(stepMs, 1)) / (1000 / per);
+    const uint64_t seconds = parts / per;
     char text[48];
-    std::snprintf(text, sizeof text, "%llu:%02llu.%llu", static_cast<unsigned long long>(seconds / 60),
-        static_cast<unsigned long long>(seconds % 60), static_cast<unsigned long long>(tenths % 10));
+    std::snprintf(text, sizeof text, "%llu:%02llu.%0*llu", static_cast<unsigned long long>(seconds / 60),
+        static_cast<unsigned long long>(seconds % 60), decimals >= 2 ? 2 : 1,
+        static_cast<unsigned long long>(parts % per));
     return text;
 }
 

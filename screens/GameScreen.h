@@ -55,10 +55,18 @@ public:
     static void DrawCompleteBanner(
         ScreenHost& app, CGfxPage* page, const TextTable& texts, const Playfield& field, int32_t stepMs);
     static GuiRect CompleteBannerBox();
+    // The hint under the banner: the key that watches the level just played.
+    static void DrawWatchHint(ScreenHost& app, CGfxPage* page);
     // "m:ss.t" of the updates at stepMs milliseconds each.
     static std::string PlayTime(uint32_t updates, int32_t stepMs);
+    // "m:ss.t" (decimals 1) or "m:ss.cc" (2) of the updates at stepMs milliseconds each.
+    static std::string ClockText(uint32_t updates, int32_t stepMs, int decimals);
 
 private:
+    // W (or a controller's west button) while the banner shows: the replay viewer on the
+    // level just played; the game goes on when it closes. True when it opened.
+    bool WatchRequested();
+
     const TextTable* m_texts = nullptr;
     int32_t m_stepMs = 20;
     // Every level played here is recorded into the run store (game/RunStore.h).

@@ -5,9 +5,7 @@
 #include "input/InputSystem.h"
 #include "screens/ScreenBase.h"
 
-namespace {
-
-bool AnyControllerPressed(InputSystem& input, int role)
+bool ControllerPressed(InputSystem& input, int role)
 {
     bool pressed = false;
     for (int slot = 0; slot < kControllerSlots; ++slot)
@@ -15,17 +13,15 @@ bool AnyControllerPressed(InputSystem& input, int role)
     return pressed;
 }
 
-} // namespace
-
 bool BackPressed(InputSystem& input)
 {
     const bool escape = input.WasPressed(KEY_ESCAPE);
-    return AnyControllerPressed(input, PAD_EAST) || escape;
+    return ControllerPressed(input, PAD_EAST) || escape;
 }
 
 bool ControllerConfirmPressed(InputSystem& input)
 {
-    return AnyControllerPressed(input, PAD_SOUTH);
+    return ControllerPressed(input, PAD_SOUTH);
 }
 
 bool BackPressedClicks(InputSystem& input, ScreenBase& screen, int32_t buttonId)

@@ -9,6 +9,8 @@ class ScreenBase;
 // Escape or the east button of any controller newly pressed (each press counts once, as
 // InputSystem::WasPressed). Every one of them is asked, so a press of both counts once.
 bool BackPressed(InputSystem& input);
+// The button of that role (ControllerRole) of any controller newly pressed.
+bool ControllerPressed(InputSystem& input, int role);
 // The south button of any controller newly pressed.
 bool ControllerConfirmPressed(InputSystem& input);
 

@@ -5,11 +5,13 @@
 #include "files/UserFolder.h"
 #include "game/LevelText.h"
 #include "game/Playfield.h"
+#include "game/RunStore.h"
 #include "graphics/GfxPage.h"
 #include "input/InputSystem.h"
 #include "platform/Platform.h"
 #include "screens/GameScreen.h"
 #include "screens/PauseScreen.h"
+#include "screens/ReplayScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -195,6 +197,41 @@ void BM_OneSecondOfPlay(benchmark::State& state)
     state.counters["cpu_percent"] = 100.0 * seconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OneSecondOfPlay)->Unit(benchmark::kMillisecond);
+
+// One frame of the replay viewer at 8x on the busy level: eight updates of the rules and the
+// board with the control strip drawn; the figure to hold against the 20 ms of one frame.
+void BM_ReplayFrameAt8x(benchmark::State& state)
+{
+    BenchGame& game = Game();
+    RunFile run = NewRun("bench", 1, 2, "bench");
+    run.livesAtStart = 10;
+    for (uint32_t n = 0; n < 4000; ++n)
+        run.AppendKeys(static_cast<uint8_t>((n / 40) % 2 == 0 ? SIM_LEFT | SIM_DOWN : SIM_RIGHT | SIM_UP | SIM_SPEED));
+    const std::string path = (fs::temp_directory_path() / ("zk-bench-" + std::to_string(::getpid()) + ".run")).string();
+    std::ofstream(path, std::ios::binary) << WriteRunFile(run);
+    game.app->Screens().ChangeScreen(ReplayScreen::OfFile(*game.app, path, [] {}));
+    auto* viewer = dynamic_cast<ReplayScreen*>(game.app->Screens().Top());
+    if (!viewer || viewer->Refused()) {
+        state.SkipWithError(viewer ? viewer->Refusal().c_str() : "no viewer");
+        return;
+    }
+    viewer->ChangeSpeed(5 - viewer->Speed());
+    CGfxPage* page = game.app->GetPage();
+    for (auto _ : state) {
+        game.app->Step();
+        game.app->Render(page);
+        benchmark::DoNotOptimize(page->Bits()[0]);
+        if (viewer->Player().Finished()) {
+            state.PauseTiming();
+            viewer->Restart();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["updates_per_frame"] = 8;
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+BENCHMARK(BM_ReplayFrameAt8x)->Unit(benchmark::kMicrosecond);
 
 // The executable from its start to the first drawn main menu (a shot after the first
 // update step), on SDL's dummy drivers; includes the process's exit.

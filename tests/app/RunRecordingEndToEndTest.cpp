@@ -119,4 +119,57 @@ TEST_P(RecordedSolution, TheGameRecordsARunTheSimulatorVerifies)
 
 INSTANTIATE_TEST_SUITE_P(FirstLevelOfEachSet, RecordedSolution, testing::Range(0, 5));
 
+// The tutorial's first level played with its stored solution, then its runs opened from the
+// level selection and the completed one watched: playing, paused, and at 4x.
+TEST(ReplayViewer, ARunPlayedIsWatchedFromTheLevelSelection)
+{
+    GameFolder probe;
+    LinkShippedSets(probe);
+    ASSERT_EQ(probe.Run(ChooseFirstLevel(0), {}, kProbeSteps), 0) << probe.Log();
+    const auto left = RecordedRuns(probe);
+    ASSERT_EQ(left.size(), 1u) << probe.Log();
+    const uint32_t firstStep = kProbeSteps - left[0].second.updates + 1;
+
+    std::string text, error;
+    ASSERT_TRUE(ReadFileBytes(std::string(ZK_SOURCE_DIR) + "/data/levels/tutorial/level01.solution", 1u << 24, text));
+    InputScript solution;
+    ASSERT_TRUE(ParseInputScript(text, solution, error)) << error;
+    GameFolder folder;
+    LinkShippedSets(folder);
+    const uint32_t end = firstStep + static_cast<uint32_t>(solution.TotalUpdates()) + 400;
+    ASSERT_EQ(folder.Run(ChooseFirstLevel(0) + KeyEvents(solution, firstStep), {}, end), 0) << folder.Log();
+
+    // The level selection as ChooseFirstLevel reaches it, Runs instead of Play, then Watch on
+    // the first row (the best run). P pauses; Up twice makes 1x 4x, P plays on.
+    Script script;
+    script.text = ChooseFirstLevel(0);
+    script.text.replace(script.text.find("45 mouse move 90 425"), 20, "45 mouse move 200 425");
+    script.Click(60, "90 435");
+    script.At(90, "key press P").At(100, "key press Up").At(105, "key press Up").At(110, "key press P");
+    ASSERT_EQ(folder.Run(script.text,
+                  { { 58, "runs_list.png" }, { 85, "replay_playing.png" }, { 98, "replay_paused.png" },
+                      { 130, "replay_4x.png" } },
+                  140),
+        0)
+        << folder.Log();
+    // The date column depends on the day the test runs.
+    ExpectReference(folder, "runs_list.png", { { 100, 80, 270, 380 } });
+    ExpectReference(folder, "replay_playing.png");
+    ExpectReference(folder, "replay_paused.png");
+    ExpectReference(folder, "replay_4x.png");
+}
+
+TEST(ReplayViewer, TheCommandLineRefusesABadRunWithTheReason)
+{
+    GameFolder folder;
+    folder.dir.Write("bad.run", "not a run file");
+    std::string output;
+    const int status = Shell("cd '" + folder.dir.Path() + "' && env ZONDERIK_HOME='" + folder.dir.Path()
+            + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./zonderik --replay bad.run",
+        &output);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("This run cannot be played back. The run file could not be read."), std::string::npos)
+        << output;
+}
+
 } // namespace

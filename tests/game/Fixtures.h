@@ -30,6 +30,21 @@ inline LevelRecord MakeLevel(std::initializer_list<const char*> rows, const std:
     return record;
 }
 
+// The ball falls onto the only red block: a level that completes without a key. A message
+// waits for Space first.
+inline const LevelRecord& FallLevel()
+{
+    static const LevelRecord level = MakeLevel(
+        {
+            "## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##",
+            "## @@ .. .. .. .. .. .. .. .. .. .. .. .. .. ##",
+            "## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##",
+            "## Br .. .. .. .. .. .. .. .. .. .. .. .. .. ##",
+        },
+        "colour red\nmessage \"Fall\"\n");
+    return level;
+}
+
 // The program folder and the user folder are one scratch folder for each test.
 class ScratchFolders : public ::testing::Test {
 protected:

@@ -6,21 +6,6 @@
 
 namespace {
 
-// The ball falls onto the only red block: a level that completes without a key. A message
-// waits for Space first.
-const LevelRecord& FallLevel()
-{
-    static const LevelRecord level = MakeLevel(
-        {
-            "## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##",
-            "## @@ .. .. .. .. .. .. .. .. .. .. .. .. .. ##",
-            "## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##",
-            "## Br .. .. .. .. .. .. .. .. .. .. .. .. .. ##",
-        },
-        "colour red\nmessage \"Fall\"\n");
-    return level;
-}
-
 // The ball bounces onto a deadly cell.
 const LevelRecord& DeadlyLevel()
 {

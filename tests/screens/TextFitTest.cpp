@@ -6,7 +6,9 @@
 #include "app/NoticeBanner.h"
 #include "base/UserNotice.h"
 #include "files/TextTable.h"
+#include "game/GameFiles.h"
 #include "game/InputScript.h"
+#include "game/RunStore.h"
 #include "game/ScoreTable.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
@@ -27,6 +29,8 @@
 #include "screens/OptionsScreen.h"
 #include "screens/PauseScreen.h"
 #include "screens/ProfilesScreen.h"
+#include "screens/ReplayScreen.h"
+#include "screens/RunsScreen.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/TestPlayScreen.h"
 
@@ -179,6 +183,37 @@ void ShowOnlineEnd(const OnlineEnd& end)
     screen->HandleMessage(&answer);
     ASSERT_FALSE(screen->Busy());
     ASSERT_NE(screen->DetailText(), "");
+    GameAppTest::Paint();
+}
+
+// A run of the set "long"'s level (see the suite's set-up) that the viewer can play.
+RunFile LongLevelRun()
+{
+    RunFile run;
+    run.set = "long";
+    run.level = 1;
+    run.profile = "Kim";
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(*GameAppTest::s_dir / "long/level01.dat", 1u << 20, bytes));
+    run.levelHash = Sha256Of(bytes);
+    run.AppendKeys(SIM_SPACE, 1);
+    run.AppendKeys(SIM_RIGHT | SIM_SPEED, 80);
+    return run;
+}
+
+// The viewer on the run, steps updates on at its fastest (none: the run is to be refused).
+void OpenReplay(const RunFile& run, int steps)
+{
+    const std::string path = *GameAppTest::s_dir / "fit.run";
+    ASSERT_TRUE(WriteFileBytes(path, WriteRunFile(run)));
+    GameAppTest::app().Screens().ChangeScreen(ReplayScreen::OfFile(GameAppTest::app(), path, [] {}));
+    auto* viewer = GameAppTest::Top<ReplayScreen>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Refused(), steps == 0) << viewer->Refusal();
+    if (!viewer->Refused()) {
+        viewer->ChangeSpeed(ReplayScreen::kSpeedCount);
+        GameAppTest::Step(steps);
+    }
     GameAppTest::Paint();
 }
 
@@ -474,6 +509,31 @@ const std::vector<Scene>& Scenes()
         { "online",
             [] {
                 Open<OnlineScreen>();
+                GameAppTest::Paint();
+            } },
+        { "replay_over", [] { OpenReplay(LongLevelRun(), 200); } },
+        { "replay_refused",
+            [] {
+                RunFile run = LongLevelRun();
+                run.rulesVersion = static_cast<uint16_t>(kRulesVersion + 1);
+                OpenReplay(run, 0);
+            } },
+        { "runs",
+            [] {
+                RunFile run = LongLevelRun();
+                run.profile = GameAppTest::app().ProfileName();
+                ASSERT_TRUE(RunStore::Save(run));
+                run.result = RunResult::Died;
+                run.score = 2100000000;
+                ASSERT_TRUE(RunStore::Save(run));
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<RunsScreen>(GameAppTest::app(), "long", 1, [] {}));
+                GameAppTest::Paint();
+            } },
+        { "runs_none",
+            [] {
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<RunsScreen>(GameAppTest::app(), "long", 2, [] {}));
                 GameAppTest::Paint();
             } },
     });
