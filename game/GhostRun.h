@@ -1,6 +1,7 @@
 // GhostRun: a recorded run replayed update by update beside the game, on a private copy of the rules state.
 #pragma once
 
+#include "game/RunCheck.h"
 #include "game/RunFile.h"
 #include "game/Simulation.h"
 
@@ -15,13 +16,11 @@
 // counters, so nothing of the real game (playfield, score, sounds) is touched.
 class GhostRun {
 public:
-    // Why Begin refused a run.
-    enum class Refusal { None, NoLevel, LevelHashDiffers, RulesVersionDiffers, NoBallStart };
-    static const char* RefusalText(Refusal refusal);
-
-    // Starts the replay of run on the level file's bytes; refuses a run of another level
-    // file or rules version. On refusal the ghost stays finished (never shown).
-    [[nodiscard]] Refusal Begin(const RunFile& run, const std::string& levelBytes);
+    // Starts the replay of run on the level file's bytes; refuses, as VerifyRun does, a run
+    // of another level file or rules version (UnknownLevel, LevelHashDiffers,
+    // RulesVersionDiffers, NoBallStart; None when it begins). On refusal the ghost stays
+    // finished (never shown).
+    [[nodiscard]] RunCheckFailure Begin(const RunFile& run, const std::string& levelBytes);
     // One update of the ghost, in step with one update of the game. Does nothing once finished.
     void Step();
     // The ghost is on the board: begun, and its run has keys left or its last update just ran

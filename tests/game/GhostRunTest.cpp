@@ -68,7 +68,7 @@ TEST(GhostRun, FollowsTheReplayOfItsRunUpdateByUpdateAndEndsWithIt)
     ASSERT_GT(run.livesLost, 0);
     const std::string bytes = LevelRecordBytes(BusyLevel());
     GhostRun ghost;
-    ASSERT_EQ(ghost.Begin(run, bytes), GhostRun::Refusal::None);
+    ASSERT_EQ(ghost.Begin(run, bytes), RunCheckFailure::None);
     for (uint32_t n = 1; n <= run.updates; ++n) {
         ghost.Step();
         if (n % 7 != 0 && n != run.updates && n > 3)
@@ -101,10 +101,10 @@ TEST(GhostRun, RefusesARunOfAnotherLevelOrRules)
         const char* name;
         RunFile run;
         std::string level;
-        GhostRun::Refusal refusal;
+        RunCheckFailure refusal;
     } cases[] = {
-        { "edited level", run, LevelRecordBytes(edited), GhostRun::Refusal::LevelHashDiffers },
-        { "other rules", otherRules, bytes, GhostRun::Refusal::RulesVersionDiffers },
+        { "edited level", run, LevelRecordBytes(edited), RunCheckFailure::LevelHashDiffers },
+        { "other rules", otherRules, bytes, RunCheckFailure::RulesVersionDiffers },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
