@@ -19,6 +19,8 @@ enum class NoticeKind : int {
     FolderNotCreated = 8, // folder
     RunKept = 9, // run file, kept file
     RunLost = 10, // run file
+    RecordsKept = 11, // records file, kept file
+    RecordsLost = 12, // records file
 };
 
 struct UserNotice {

@@ -72,6 +72,70 @@ void DrawBall(ScreenHost& app, CGfxPage* page, Playfield& field)
     page->SetClip(0, 0, page->Width() - 1, page->Height() - 1);
 }
 
+namespace {
+
+// The opaque runs of one row of the image, as (first column, length): from its compress list
+// when it has one (what DrawBall draws through), else the pixels that differ from its key.
+template <typename Visit> void OpaqueRuns(const CImage& image, Visit visit)
+{
+    const int32_t width = image.Width(), height = image.Height();
+    if (image.HasCompressList()) {
+        const uint8_t* list = image.CompressList();
+        for (int32_t y = 0; y < height; ++y) {
+            const uint16_t count = static_cast<uint16_t>(list[0] | list[1] << 8);
+            list += 2;
+            int32_t x = 0;
+            for (uint16_t i = 0; i < count; ++i) {
+                const uint8_t code = list[i];
+                const int32_t length = (code & 0x7F) == 0 ? width - x : code & 0x7F;
+                if ((code & 0x80) == 0)
+                    visit(x, y, length);
+                x += length;
+            }
+            list += count;
+        }
+        return;
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width;) {
+            int32_t end = x;
+            while (end < width && image.GetPixel(end, y) != image.Key())
+                ++end;
+            if (end > x)
+                visit(x, y, end - x);
+            x = end + 1;
+        }
+}
+
+} // namespace
+
+void DrawGhost(ScreenHost& app, CGfxPage* page, const Playfield& ghost)
+{
+    CImage* ball = ghost.dying == 0 ? app.BallImage(ghost.ballColour) : nullptr;
+    if (!ball)
+        return;
+    if (ball->Format() != page->Depth() && !ball->Convert(page->Depth(), nullptr))
+        return;
+    CContextDescriptor source(ball, nullptr);
+    CContextDescriptor target(page, nullptr);
+    const int32_t right = page->Width(), bottom = page->Height();
+    OpaqueRuns(*ball, [&](int32_t x, int32_t y, int32_t length) {
+        const int32_t px = ghost.ballX + x, py = ghost.ballY + y;
+        const int32_t left = std::max(px, 0), end = std::min(px + length, right);
+        if (py >= 0 && py < bottom && left < end)
+            source.CopyAreaAlpha(x + left - px, y, end - left, 1, left, py, kGhostAlpha, &target);
+    });
+    // The dot: a 6 x 6 square with its corners cut, at the ball's centre.
+    const uint16_t colour = app.Colour(ghost.ballColour);
+    const int32_t cx = ghost.ballX + ball->Width() / 2 - 3, cy = ghost.ballY + ball->Height() / 2 - 3;
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 6; ++x) {
+            const bool corner = (x == 0 || x == 5) && (y == 0 || y == 5);
+            if (!corner && cx + x >= 0 && cx + x < right && cy + y >= 0 && cy + y < bottom)
+                target.PutDirectPixel(cx + x, cy + y, colour);
+        }
+}
+
 void DarkenRect(CGfxPage* page, Playfield& field, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     CContextDescriptor context(page, nullptr);

@@ -16,6 +16,10 @@ namespace BoardPainter {
 void DrawCells(ScreenHost& app, CGfxPage* page, const Playfield& field, bool greyAsWall);
 // The ball and its shadow on the free cells it covers (not while dying).
 void DrawBall(ScreenHost& app, CGfxPage* page, Playfield& field);
+// A ghost's ball (another playfield's) at alpha kGhostAlpha, with a solid dot of its colour
+// in the middle so the colour reads through the translucency; nothing while it is dying.
+constexpr uint32_t kGhostAlpha = 102; // about 40 %
+void DrawGhost(ScreenHost& app, CGfxPage* page, const Playfield& ghost);
 // Blocks with a slide offset at their offset position, pushable ones with their shadow.
 void DrawSlides(ScreenHost& app, CGfxPage* page, Playfield& field);
 // Bursts, enemies, debris and sparkles in list order.

@@ -66,6 +66,9 @@ bool ChooseLevelScreen::Enter()
     m_app.Progress().set.clear();
     m_setText.clear();
     m_dateLine.clear();
+    m_recordsPanel.Clear();
+    if (m_mode == Mode::Play)
+        m_recordsPanel.Load(m_app.ProfileName());
 
     GuiManager& gui = GuiManager::Instance();
     Screen* panel = gui.AddChild(std::make_unique<Screen>(0, 0, 640, 480, kPanel));
@@ -271,6 +274,7 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
             show(kRuns, false);
         }
         m_app.SetPreview(false);
+        m_recordsPanel.Clear();
         m_setText.clear();
         m_dateLine.clear();
         for (int32_t id : { kSetTextLabel, kDateLabel, kReasonLabel })
@@ -308,6 +312,11 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
     if (Component* label = gui.FindById(kReasonLabel)) {
         const auto reason = m_reasons.find(item);
         label->SetCaption(reason == m_reasons.end() ? std::string() : reason->second);
+        // The records take the reason's place: a level that cannot be started shows the reason alone.
+        if (reason == m_reasons.end())
+            m_recordsPanel.Select(progress.set, data & 0xFF);
+        else
+            m_recordsPanel.Clear();
     }
     m_app.SetPreview(true);
     m_app.PlaySound(SND_LEVELSELECTED);
@@ -453,6 +462,7 @@ void ChooseLevelScreen::FollowPointer()
 void ChooseLevelScreen::PollInput()
 {
     FollowPointer();
+    m_recordsPanel.Poll();
     if (!BackPressed(GetInputSystem()))
         return;
     GuiManager& gui = GuiManager::Instance();
@@ -491,4 +501,5 @@ void ChooseLevelScreen::Draw(CGfxPage* page)
             CContextDescriptor source(tile, nullptr);
             source.CopyAreaScaled(40, 40, 356 + 16 * x, 80 + 16 * y, 16, 16, &target);
         }
+    m_recordsPanel.Draw(m_app, page);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/LevelCheck.h"
+#include "screens/LevelRecordsPanel.h"
 #include "screens/ScreenBase.h"
 
 #include <cstdint>
@@ -71,6 +72,7 @@ public:
     static constexpr int32_t kRuns = 44;
 
     Mode GetMode() const { return m_mode; }
+    const LevelRecordsPanel& RecordsPanel() const { return m_recordsPanel; }
 
     // Dialog and widget ids of the set commands.
     enum : int32_t {
@@ -112,4 +114,6 @@ private:
     // The reason (LevelReason) of each level row that has one.
     std::map<const TreeNode*, std::string> m_reasons;
     Hottip* m_treeTip = nullptr;
+    // Play mode: the selected level's records and par under the preview.
+    LevelRecordsPanel m_recordsPanel;
 };

@@ -1,7 +1,11 @@
 // GameScreen: game start, the rules per update step, drawing in the game's layer order.
 #include "screens/GameScreen.h"
 
+#include "base/Debug.h"
 #include "files/TextTable.h"
+#include "game/GameFiles.h"
+#include "game/GhostChoice.h"
+#include "game/PlayRecords.h"
 #include "game/Playfield.h"
 #include "game/RunStore.h"
 #include "graphics/BitmapFont.h"
@@ -33,11 +37,17 @@ bool GameScreen::Enter()
     Playfield& field = ThePlayfield();
     ScreenHost& app = m_app;
     m_recorder.SetHandlers(
-        [&app](RunFile& run) {
+        [this, &app](RunFile& run) {
             run = NewRun(
                 app.Progress().set, app.Progress().level, app.GameVariables().GetInt("Difficulty"), app.ProfileName());
+            BeginGhost(run);
         },
-        [](RunFile&& run) { (void)RunStore::Save(run); });
+        [this](RunFile&& run) {
+            // The level is over: so is its ghost (the next level begins its own).
+            m_ghost = GhostRun();
+            (void)RunStore::Save(run);
+            (void)RecordRun(run);
+        });
     field.SetHost(m_recorder.Wrap(m_app.Host()));
     field.controls = GameSettings::Read(m_app.GameVariables()).controls;
     m_app.ShowCursor(false);
@@ -70,6 +80,7 @@ void GameScreen::PollInput()
     recorder.BeginUpdate(field);
     field.UpdateRules();
     recorder.EndUpdate();
+    m_ghost.Step();
     PushCounters(field, variables);
 }
 
@@ -87,6 +98,21 @@ bool GameScreen::WatchRequested()
         app.ShowCursor(false);
     }));
     return true;
+}
+
+void GameScreen::BeginGhost(const RunFile& header)
+{
+    m_ghost = GhostRun();
+    const std::string choice = m_app.GameVariables().GetString(kGhostVariable);
+    // The best run is looked up before this run is saved: the ghost is the best one so far.
+    const std::optional<RunFile> run = GhostRunFor(choice, header.set, header.level, header.profile);
+    if (!run)
+        return;
+    std::string bytes;
+    if (!ReadFileBytes(Playfield::LevelPath(header.set, header.level), 8u << 20, bytes))
+        return;
+    if (const RunCheckFailure refusal = m_ghost.Begin(*run, bytes); refusal != RunCheckFailure::None)
+        DebugPrint("ghost: not shown, %s\n", RunCheckFailureText(refusal));
 }
 
 bool GameScreen::HandleEvent(GuiMessage* message)
@@ -180,6 +206,8 @@ void GameScreen::Draw(CGfxPage* page)
 {
     Playfield& field = ThePlayfield();
     BoardPainter::DrawCells(m_app, page, field, true);
+    if (m_ghost.Visible())
+        BoardPainter::DrawGhost(m_app, page, m_ghost.Field());
     BoardPainter::DrawBall(m_app, page, field);
     BoardPainter::DrawSlides(m_app, page, field);
     BoardPainter::DrawEffects(m_app, page, field);

@@ -1,6 +1,7 @@
 // GameScreen: plays the levels of the current set - runs the rules every update and draws the board.
 #pragma once
 
+#include "game/GhostRun.h"
 #include "game/RunRecorder.h"
 #include "gui/GuiEvent.h"
 #include "screens/ScreenBase.h"
@@ -62,6 +63,9 @@ public:
     // "m:ss.t" (decimals 1) or "m:ss.cc" (2) of the updates at stepMs milliseconds each.
     static std::string ClockText(uint32_t updates, int32_t stepMs, int decimals);
 
+    // The ghost racing the player (tests).
+    const GhostRun& Ghost() const { return m_ghost; }
+
 private:
     // W (or a controller's west button) while the banner shows: the replay viewer on the
     // level just played; the game goes on when it closes. True when it opened.
@@ -69,6 +73,12 @@ private:
 
     const TextTable* m_texts = nullptr;
     int32_t m_stepMs = 20;
-    // Every level played here is recorded into the run store (game/RunStore.h).
+    // Begins the ghost the variable "Ghost" asks for on the level of the run just begun.
+    void BeginGhost(const RunFile& header);
+
+    // Every level played here is recorded into the run store (game/RunStore.h) and counted
+    // in the profile's records (game/PlayRecords.h).
     RunRecorder m_recorder;
+    // The run that races the player, one update for each of the game's (game/GhostChoice.h).
+    GhostRun m_ghost;
 };

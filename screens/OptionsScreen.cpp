@@ -2,6 +2,7 @@
 #include "screens/OptionsScreen.h"
 
 #include "files/TextTable.h"
+#include "game/GhostChoice.h"
 #include "game/LevelRecord.h"
 #include "graphics/ContextDescriptor.h"
 #include "graphics/Image.h"
@@ -86,6 +87,16 @@ bool OptionsScreen::Enter()
     }
     FillKeyNames();
 
+    // The ghost's row is made after the key list and before the back button: Tab reaches it
+    // after the older rows, and Shift+Tab from the first arrow still reaches the back button.
+    m_chosenRun = m_app.GameVariables().GetString(kGhostVariable);
+    if (GhostKindOf(m_chosenRun) != GhostKind::Chosen)
+        m_chosenRun.clear();
+    m_app.CreateLabel(120, 210, 140, 20, texts.Get(25), 0, panel, 0);
+    arrows(210, kGhostPrevious, kGhostNext);
+    m_app.CreateLabel(420, 210, 80, 20, "", kGhostLabel, panel, 0);
+    ShowGhost();
+
     // Over the game the button stays above the status bar.
     m_app.CreateImageButton(440, m_overlay ? kOverlayBackTop : 410, 100, 50, m_app.LoadImage("gfx\\bigbutton1.igf"),
         m_app.LoadImage("gfx\\bigbutton2.igf"), m_app.LoadImage("gfx\\bigbutton3.igf"), texts.Get(0), kBack, panel);
@@ -96,7 +107,8 @@ bool OptionsScreen::Enter()
     const struct {
         int32_t id, entry;
     } tips[] = { { kVolumeDown, 11 }, { kVolumeUp, 12 }, { kEasier, 13 }, { kHarder, 14 }, { kBack, 24 },
-        { kVolumeLabel, 3 }, { kDifficultyLabel, 15 }, { kPreviousPattern, 16 }, { kNextPattern, 17 } };
+        { kVolumeLabel, 3 }, { kDifficultyLabel, 15 }, { kPreviousPattern, 16 }, { kNextPattern, 17 },
+        { kGhostLabel, 29 }, { kGhostPrevious, 29 }, { kGhostNext, 29 } };
     for (const auto& tip : tips)
         m_app.AttachHotTipById(tip.id, texts.Get(tip.entry), panel);
     return true;
@@ -161,6 +173,14 @@ void OptionsScreen::ShowDifficulty(int32_t difficulty)
     if (entry < 0)
         return;
     if (Component* label = GuiManager::Instance().FindById(kDifficultyLabel))
+        label->SetCaption(Texts().Get(entry));
+}
+
+void OptionsScreen::ShowGhost()
+{
+    const GhostKind kind = GhostKindOf(m_app.GameVariables().GetString(kGhostVariable));
+    const int32_t entry = kind == GhostKind::Best ? 27 : (kind == GhostKind::Chosen ? 28 : 26);
+    if (Component* label = GuiManager::Instance().FindById(kGhostLabel))
         label->SetCaption(Texts().Get(entry));
 }
 
@@ -258,6 +278,12 @@ bool OptionsScreen::HandleEvent(GuiMessage* message)
         app.ApplyBackgroundNumber(back);
         break;
     }
+    case kGhostPrevious:
+    case kGhostNext:
+        variables.SetString(kGhostVariable,
+            NextGhostValue(variables.GetString(kGhostVariable), m_chosenRun, message->id == kGhostNext));
+        ShowGhost();
+        break;
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include "screens/ScreenBase.h"
 
 #include <cstdint>
+#include <string>
 
 class GfxListCtrl;
 
@@ -25,6 +26,9 @@ public:
     static constexpr int32_t kVolumeLabel = 34;
     static constexpr int32_t kDifficultyLabel = 33;
     static constexpr int32_t kKeyList = 24;
+    static constexpr int32_t kGhostPrevious = 46;
+    static constexpr int32_t kGhostNext = 47;
+    static constexpr int32_t kGhostLabel = 48;
 
     // overlay: opened from the pause menu over the running game (PauseScreen::kPanel).
     OptionsScreen(ScreenHost& app, bool overlay);
@@ -63,6 +67,8 @@ private:
     void FillKeyNames();
     void ShowVolume();
     void ShowDifficulty(int32_t difficulty);
+    // The "Options" entry naming the ghost choice: Off, My best or Chosen run.
+    void ShowGhost();
     void StartCapture(int32_t row);
     void EndCapture(int code);
 
@@ -72,4 +78,6 @@ private:
     // Enter or controller button that began it is not taken as the new key.
     bool m_released = false;
     int32_t m_row = -1;
+    // The chosen run "Ghost" named when the screen opened: it stays in the cycle while open.
+    std::string m_chosenRun;
 };

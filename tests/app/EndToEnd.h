@@ -75,6 +75,17 @@ struct PixelRect {
 // depends on timing or on another component's tuning).
 void ExpectReference(const GameFolder& folder, const std::string& name, const std::vector<PixelRect>& ignored);
 
+// The par under the level selection's preview: for a player's own level a worker thread finds
+// it, so a picture may be taken before or after it shows.
+constexpr PixelRect kParFigure = { 486, 376, 632, 394 };
+// All the records under the preview: they count every run played in the same user folder.
+constexpr PixelRect kRecordsFigures = { 330, 342, 632, 394 };
+// The rectangles to leave out of a shot of the level selection with a player's level selected.
+inline std::vector<PixelRect> SelectionTimedFigures(const std::string& name, const char* selectionShot)
+{
+    return name == selectionShot ? std::vector<PixelRect> { kParFigure } : std::vector<PixelRect> {};
+}
+
 // True when two shots of the run hold the same pixels.
 // Pixels inside the rectangles are left out (a blinking caret).
 bool SameShots(

@@ -89,7 +89,7 @@ TEST(GameEndToEnd, PlaysASetPausesLosesEveryLifeAndEntersAHighScore)
     };
     ASSERT_EQ(folder.Run(script, shots, 1440), 0) << folder.Log();
     for (const Shot& shot : shots)
-        ExpectReference(folder, shot.name);
+        ExpectReference(folder, shot.name, SelectionTimedFigures(shot.name, "level-selection.png"));
 
     ScoreTable scores(10, 0, 1);
     ASSERT_TRUE(scores.LoadTable(folder.dir / "scores.dat"));
@@ -131,7 +131,7 @@ TEST(GameEndToEnd, RetryCostsALifeAndTheLastLevelLeadsToMasteredThenGameOver)
     };
     ASSERT_EQ(folder.Run(script, shots, 830), 0) << folder.Log();
     for (const Shot& shot : shots)
-        ExpectReference(folder, shot.name);
+        ExpectReference(folder, shot.name, SelectionTimedFigures(shot.name, "player-set-selected.png"));
 }
 
 // A ball and nothing to clear: such a level could only ever be won for nothing.

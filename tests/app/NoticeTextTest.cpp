@@ -92,6 +92,8 @@ TEST(NoticeText, TheShippedTableHasEveryKindWithItsArguments)
         { NoticeKind::FolderNotCreated, 1 },
         { NoticeKind::RunKept, 2 },
         { NoticeKind::RunLost, 1 },
+        { NoticeKind::RecordsKept, 2 },
+        { NoticeKind::RecordsLost, 1 },
     };
     for (const auto& [kind, args] : kinds) {
         const int entry = static_cast<int>(kind);

@@ -35,14 +35,14 @@ TEST(OptionsEndToEnd, KeyboardSetsEveryOptionAndTheNextGameSteersWithTheChosenKe
     folder.SetDifficulty(0); // one step easier from the hardest gives 1 below
     folder.AddSet("tutorial", "Corridor", { kCorridor });
     // Options below Play; the focus starts on "volume down". Twice down, then one down to
-    // each of the difficulty and background arrows, down into the key list: A for left,
+    // each of the difficulty and background arrows, past the ghost's arrows into the key list: A for left,
     // and four rows further the right mouse button for speed; down from the last row to
     // the back button.
     const std::string options = "5 key press Down\n10 key press Enter\n"
                                 "15 key press Enter\n20 key press Enter\n"
                                 "25 key press Down\n30 key press Enter\n"
                                 "35 key press Down\n40 key press Enter\n"
-                                "45 key press Down\n50 key press Enter\n55 key press A\n"
+                                "45 key press Down\n47 key press Down\n50 key press Enter\n55 key press A\n"
                                 "60 key press Down\n65 key press Down\n70 key press Down\n75 key press Down\n"
                                 "80 key press Enter\n85 mouse click right\n"
                                 "100 key press Down\n105 key press Enter\n";
@@ -76,7 +76,7 @@ TEST(OptionsEndToEnd, KeyboardSetsEveryOptionAndTheNextGameSteersWithTheChosenKe
     };
     ASSERT_EQ(folder.Run(play, playShots, 455), 0) << folder.Log();
     for (const Shot& shot : playShots)
-        ExpectReference(folder, shot.name);
+        ExpectReference(folder, shot.name, SelectionTimedFigures(shot.name, "keys-level-selected.png"));
     bool solved = false;
     for (const auto& entry : fs::directory_iterator(folder.dir / "tutorial"))
         if (entry.path().extension() == ".profile") {

@@ -2,6 +2,7 @@
 // it records verifies with zonderik-sim.
 #include "ChildProcess.h"
 #include "EndToEnd.h"
+#include "ShippedPlay.h"
 
 #include "game/GameFiles.h"
 #include "game/InputScript.h"
@@ -17,56 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSets[] = { "tutorial", "easy", "medium", "hard", "classic" };
 // The Play button of the level selection is clicked on this step (ChooseFirstLevel).
 constexpr uint32_t kProbeSteps = 150;
-
-// The game's folder with the shipped sets linked in.
-void LinkShippedSets(GameFolder& folder)
-{
-    const fs::path game = fs::path(ZK_GAME_EXE).parent_path();
-    for (const char* set : kSets)
-        fs::create_directory_symlink(game / set, folder.dir / set);
-}
-
-// The run files the game recorded, by path.
-std::vector<std::pair<std::string, RunFile>> RecordedRuns(const GameFolder& folder)
-{
-    std::vector<std::pair<std::string, RunFile>> runs;
-    const fs::path root = folder.dir / "runs";
-    if (!fs::exists(root))
-        return runs;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.path().extension() != ".run" || entry.path().filename().string().find(".best.") != std::string::npos)
-            continue;
-        std::string bytes, error;
-        RunFile run;
-        if (ReadFileBytes(entry.path().string(), 1u << 24, bytes) && ParseRunFile(bytes, run, error))
-            runs.emplace_back(entry.path().string(), run);
-    }
-    return runs;
-}
-
-// The driver's key events that hold the script's keys from step first on (default controls:
-// the speed key is Space).
-std::string KeyEvents(const InputScript& script, uint32_t first)
-{
-    const std::pair<uint8_t, const char*> keys[] = { { SIM_LEFT, "Left" }, { SIM_RIGHT, "Right" }, { SIM_UP, "Up" },
-        { SIM_DOWN, "Down" }, { SIM_SPEED | SIM_SPACE, "Space" }, { SIM_ESCAPE, "Escape" } };
-    std::string events;
-    uint8_t held = 0;
-    uint32_t step = first;
-    for (const uint8_t now : script.Expand()) {
-        for (const auto& [bits, name] : keys) {
-            const bool was = (held & bits) != 0, is = (now & bits) != 0;
-            if (was != is)
-                events += std::to_string(step) + (is ? " key down " : " key up ") + name + "\n";
-        }
-        held = now;
-        ++step;
-    }
-    return events;
-}
 
 // zonderik-sim --verify on a run file, the levels from the build's game folder.
 int VerifyWithSimulator(const std::string& runPath, std::string* output)
@@ -92,11 +45,8 @@ TEST_P(RecordedSolution, TheGameRecordsARunTheSimulatorVerifies)
     const uint32_t firstStep = kProbeSteps - left[0].second.updates + 1;
     const std::string set = left[0].second.set;
 
-    std::string text, error;
-    ASSERT_TRUE(
-        ReadFileBytes(std::string(ZK_SOURCE_DIR) + "/data/levels/" + set + "/level01.solution", 1u << 24, text));
-    InputScript solution;
-    ASSERT_TRUE(ParseInputScript(text, solution, error)) << error;
+    const InputScript solution = ShippedSolution(set);
+    ASSERT_GT(solution.TotalUpdates(), 0u);
     GameFolder folder;
     LinkShippedSets(folder);
     const uint32_t end = firstStep + static_cast<uint32_t>(solution.TotalUpdates()) + 400;

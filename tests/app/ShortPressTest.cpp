@@ -71,13 +71,22 @@ bool ReadPng(const std::string& path, Picture* picture)
 }
 
 // The share of pixels (0..1) in which two pictures of the same size differ; 1 for different sizes.
+// The records under the level selection's preview (kRecordsFigures) are left out: each run
+// counts in them, and a worker thread finds the par, so it may show in one run's shot and not
+// yet in another's.
 double DifferingShare(const Picture& a, const Picture& b)
 {
     if (a.width != b.width || a.height != b.height || a.pixels.empty())
         return 1.0;
     size_t differing = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const int x = static_cast<int>(i % static_cast<size_t>(a.width));
+        const int y = static_cast<int>(i / static_cast<size_t>(a.width));
+        const PixelRect& r = kRecordsFigures;
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            continue;
         differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    }
     return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
 }
 

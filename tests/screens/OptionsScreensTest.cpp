@@ -864,8 +864,8 @@ TEST_F(OptionsTest, AControllerAloneBindsAKeyInTheOptions)
     PadPress(PAD_SOUTH);
     ASSERT_TRUE(Top<OptionsScreen>());
     Paint();
-    // From the first arrow down to the key list, whose first row (left) is then selected.
-    for (int i = 0; i < 3 && Gui().KeyboardFocus() != Gui().FindById(OptionsScreen::kKeyList); ++i)
+    // From the first arrow down past the ghost's arrows to the key list, whose first row (left) is then selected.
+    for (int i = 0; i < 4 && Gui().KeyboardFocus() != Gui().FindById(OptionsScreen::kKeyList); ++i)
         PadPress(PAD_DOWN);
     ASSERT_EQ(Gui().KeyboardFocus(), Gui().FindById(OptionsScreen::kKeyList));
     PadPress(PAD_SOUTH);

@@ -4,10 +4,15 @@
 #include "TextFitFixture.h"
 
 #include "app/NoticeBanner.h"
+#include "base/HostPath.h"
 #include "base/UserNotice.h"
 #include "files/TextTable.h"
+#include "files/UserFolder.h"
 #include "game/GameFiles.h"
+#include "game/GhostChoice.h"
 #include "game/InputScript.h"
+#include "game/PlayRecords.h"
+#include "game/Playfield.h"
 #include "game/RunStore.h"
 #include "game/ScoreTable.h"
 #include "graphics/BitmapFont.h"
@@ -254,6 +259,33 @@ const std::vector<Scene>& Scenes()
                 tree->SelectNode(set->children[0].get());
                 GameAppTest::Paint();
             } },
+        { "choose_level_records",
+            [] {
+                // The widest figures: counters at their largest, the lowest score, two hours.
+                std::string bytes;
+                ASSERT_TRUE(ReadFileBytes(Playfield::LevelPath("long", 1), 1u << 20, bytes));
+                RunFile run;
+                run.set = "long";
+                run.level = 1;
+                run.levelHash = Sha256Of(bytes);
+                run.result = RunResult::Completed;
+                run.score = INT32_MIN;
+                run.updates = RunFile::kMaxUpdates;
+                PlayRecords records;
+                records.Count(run);
+                records.levels[0].attempts = records.levels[0].completions = records.levels[0].livesLost = UINT32_MAX;
+                ASSERT_TRUE(SavePlayRecords(kLongName, records));
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Play));
+                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
+                ASSERT_NE(tree, nullptr);
+                TreeNode* set = tree->FindByText("long");
+                ASSERT_NE(set, nullptr);
+                tree->Expand(set);
+                tree->SelectNode(set->children[0].get());
+                GameAppTest::Paint();
+                std::filesystem::remove(HostPath(UserFolder() + PlayRecordsPath(kLongName)));
+            } },
         { "choose_level_builtin_preview",
             [] {
                 GameAppTest::app().Screens().ChangeScreen(
@@ -384,6 +416,16 @@ const std::vector<Scene>& Scenes()
             [] {
                 GameAppTest::app().Screens().ChangeScreen(std::make_unique<OptionsScreen>(GameAppTest::app(), false));
                 GameAppTest::Paint();
+            } },
+        { "options_ghost_chosen_then_best",
+            [] {
+                VariableStore& variables = GameAppTest::app().GameVariables();
+                variables.SetString(kGhostVariable, "runs\\long\\level01\\someone.000001.run");
+                GameAppTest::app().Screens().ChangeScreen(std::make_unique<OptionsScreen>(GameAppTest::app(), false));
+                GameAppTest::Paint();
+                ClickId(OptionsScreen::kGhostPrevious); // "My best"
+                GameAppTest::Paint();
+                variables.SetString(kGhostVariable, kGhostOff);
             } },
         { "profiles",
             [] {
