@@ -114,7 +114,7 @@ void DrawGhost(ScreenHost& app, CGfxPage* page, const Playfield& ghost)
     CImage* ball = ghost.dying == 0 ? app.BallImage(ghost.ballColour) : nullptr;
     if (!ball)
         return;
-    if (ball->Format() != page->Depth() && !ball->Convert(page->Depth(), nullptr))
+    if (ball->Convert(page->Depth(), nullptr) == ConvertResult::Failed)
         return;
     CContextDescriptor source(ball, nullptr);
     CContextDescriptor target(page, nullptr);
