@@ -59,7 +59,7 @@ bool ReadRecord(ByteReader& reader, PlayRecord& record, std::string& error)
 
 } // namespace
 
-const PlayRecord* PlayRecords::Find(const std::string& set, int level, const Sha256Digest& hash) const
+const PlayRecord* PlayRecords::Find(const std::string& set, int level, const Sha256Digest& hash) const&
 {
     for (const PlayRecord& record : levels)
         if (SameLevel(record, set, level))

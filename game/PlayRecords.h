@@ -32,7 +32,9 @@ struct PlayRecords {
     std::vector<PlayRecord> levels; // in the order first played
 
     // The record of the level, or null; a record of the level taken on other content does not count.
-    [[nodiscard]] const PlayRecord* Find(const std::string& set, int level, const Sha256Digest& hash) const;
+    [[nodiscard]] const PlayRecord* Find(const std::string& set, int level, const Sha256Digest& hash) const&;
+    // The answer points into levels: asking a temporary would leave it dangling.
+    const PlayRecord* Find(const std::string& set, int level, const Sha256Digest& hash) const&& = delete;
     // Counts a run that ended: one more attempt, its lives lost, and for a completed run a
     // completion, the best score and the fewest updates. A record of the level with another
     // hash is replaced by a fresh one.

@@ -71,7 +71,8 @@ TEST_F(GameAppTest, AGhostRacesInStepAndLeavesTheGameAsItWouldBe)
     EXPECT_TRUE(expected.SameRulesState(game));
 
     // The run was counted in the profile's records.
-    const PlayRecord* record = LoadPlayRecords("tester").Find("easy", 1, Sha256Of(bytes));
+    const PlayRecords records = LoadPlayRecords("tester");
+    const PlayRecord* record = records.Find("easy", 1, Sha256Of(bytes));
     ASSERT_NE(record, nullptr);
     EXPECT_GE(record->attempts, 1u);
 }
