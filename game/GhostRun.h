@@ -3,17 +3,15 @@
 
 #include "game/RunCheck.h"
 #include "game/RunFile.h"
-#include "game/Simulation.h"
+#include "game/RunPlayer.h"
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 
-// The ghost's replay is the one ReplayRun makes (game/RunCheck.h), taken one update at a
-// time: before each update the run's events (counter jumps, retries) are applied, then the
-// update runs with the recorded keys. Its Simulation owns its own playfield, host and
-// counters, so nothing of the real game (playfield, score, sounds) is touched.
+// The ghost's replay is the viewer's (RunPlayer: the one ReplayRun makes, one update at a
+// time). Its Simulation owns its own playfield, host and counters, so nothing of the real
+// game (playfield, score, sounds) is touched. The ghost adds only when it is on the board:
+// its last update still shows, and it goes at the game's next update.
 class GhostRun {
 public:
     // Starts the replay of run on the level file's bytes; refuses, as VerifyRun does, a run
@@ -27,19 +25,13 @@ public:
     // without the ball dying.
     [[nodiscard]] bool Visible() const;
     // The run's keys are all used (or the replay decided its outcome): the ghost is gone.
-    [[nodiscard]] bool Finished() const { return !m_sim || m_finished; }
+    [[nodiscard]] bool Finished() const { return m_finished; }
     // Updates run so far.
-    [[nodiscard]] uint64_t Updates() const { return m_sim ? m_sim->Updates() : 0; }
+    [[nodiscard]] uint64_t Updates() const { return m_player.Opened() ? m_player.Updates() : 0; }
     // The ghost's rules state; only meaningful while begun.
-    [[nodiscard]] const Playfield& Field() const { return m_sim->Field(); }
+    [[nodiscard]] const Playfield& Field() const { return m_player.Sim().Field(); }
 
 private:
-    // Applies the events before the next key run entry; false at the end of the entries.
-    bool ApplyEvents();
-
-    RunFile m_run;
-    std::unique_ptr<Simulation> m_sim;
-    size_t m_entry = 0;
-    uint32_t m_usedOfEntry = 0;
+    RunPlayer m_player;
     bool m_finished = true;
 };
