@@ -304,7 +304,11 @@ HttpFrontEnd::HttpFrontEnd(ScoreService& service, Settings settings)
         // A body is never read: the connection cannot go on after it.
         if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
             t_request.closeAfter = true;
-        HttpReply reply = m_service.Handle(req.method, req.target, t_request.client);
+        HttpRequest request;
+        request.method = req.method;
+        request.target = req.target;
+        request.client = t_request.client;
+        HttpReply reply = m_service.Handle(request);
         res.status = reply.status;
         for (auto& [name, value] : reply.headers)
             res.set_header(name, value);

@@ -26,9 +26,16 @@ ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLim
 {
 }
 
-HttpReply ScoreService::Handle(std::string_view method, std::string_view target, const std::string& client)
+size_t ScoreService::BodyLimit(std::string_view)
 {
-    if (!m_limiter.Allow(client, RateLimiter::Clock::now())) {
+    return 0;
+}
+
+HttpReply ScoreService::Handle(const HttpRequest& request)
+{
+    const std::string_view method = request.method;
+    const std::string_view target = request.target;
+    if (!m_limiter.Allow(request.client, RateLimiter::Clock::now())) {
         HttpReply reply = ErrorReply(429, "too many requests");
         reply.headers.emplace_back("Retry-After", "1");
         return reply;

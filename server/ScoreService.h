@@ -10,6 +10,15 @@
 #include <utility>
 #include <vector>
 
+// One request as the transport read it. The views live as long as the call.
+struct HttpRequest {
+    std::string_view method;
+    std::string_view target; // as sent: origin or absolute form
+    std::string client; // the address requests are counted and logged under
+    std::string_view contentType;
+    std::string_view body; // empty unless BodyLimit allowed one
+};
+
 struct HttpReply {
     int status = 200;
     std::string contentType = "text/html";
@@ -27,7 +36,10 @@ class ScoreService {
 public:
     ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version);
 
-    HttpReply Handle(std::string_view method, std::string_view target, const std::string& client);
+    HttpReply Handle(const HttpRequest& request);
+    // The largest body a POST to this target may carry; 0: the target takes no body (the
+    // transport answers 413 to a longer one without reading it, and 405 to a POST here).
+    static size_t BodyLimit(std::string_view target);
 
     static constexpr uint32_t kPageEntries = 100;
 
