@@ -18,7 +18,7 @@ test_list="$root/scripts/packages-test.txt"
 # 1. The lists: disjoint, and the play list free of every package only tests, benchmarks, the
 #    server or the packaging checks use (named here apart from the lists, so moving one of them
 #    into the play list is caught).
-test_only='^(googletest|libgtest-dev|libgmock-dev|libbenchmark-dev|clang|libclang-rt-.*|xvfb|xauth|x11-utils|xdotool|libx11-dev|libssl-dev|openssl|tinyproxy.*|libcpp-httplib-dev|libsqlite3-dev|libpq-dev|postgresql.*|chromium.*|desktop-file-utils|appstream|dpkg-dev|file|man-db)$'
+test_only='^(googletest|libgtest-dev|libgmock-dev|libbenchmark-dev|clang|libclang-rt-.*|xvfb|xauth|x11-utils|xdotool|libx11-dev|libssl-dev|openssl|tinyproxy.*|libmicrohttpd-dev|libsqlite3-dev|libpq-dev|postgresql.*|chromium.*|desktop-file-utils|appstream|dpkg-dev|file|man-db)$'
 while read -r pkg; do
   [[ "$pkg" =~ $test_only ]] && fail "the play list holds the test-only package $pkg"
   names "$test_list" | grep -qx "$pkg" && fail "$pkg is in both lists"
