@@ -330,9 +330,13 @@ bool HttpFrontEnd::Answer(MHD_Connection* connection, Request& request, int stat
     if (response == nullptr)
         return false;
     MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
-    for (const auto& [name, value] : reply.headers)
+    bool closes = false;
+    for (const auto& [name, value] : reply.headers) {
         MHD_add_response_header(response, name.c_str(), value.c_str());
-    if (m_stopRequested)
+        closes = closes || name == "Connection";
+    }
+    // While stopping, keep-alive connections end with their answer.
+    if (m_stopRequested && !closes)
         MHD_add_response_header(response, "Connection", "close");
     const bool queued = MHD_queue_response(connection, static_cast<unsigned>(status), response) == MHD_YES;
     MHD_destroy_response(response);

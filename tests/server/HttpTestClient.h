@@ -23,24 +23,13 @@ struct HttpAnswer {
     std::string body;
 };
 
-// One connection to 127.0.0.1:port, from 127.0.0.1 or another loopback address given as
-// `source` (Linux routes all of 127.0.0.0/8 to loopback), so that a test can be "another
-// client". Every wait is bounded by the given timeout.
+// One connection to 127.0.0.1:port. Every wait is bounded by the given timeout.
 class HttpTestConnection {
 public:
-    explicit HttpTestConnection(int port, double timeoutSeconds = 5, const char* source = nullptr)
+    explicit HttpTestConnection(int port, double timeoutSeconds = 5)
         : m_timeout(timeoutSeconds)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_fd >= 0 && source != nullptr) {
-            sockaddr_in local {};
-            local.sin_family = AF_INET;
-            ::inet_pton(AF_INET, source, &local.sin_addr);
-            if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-                ::close(m_fd);
-                m_fd = -1;
-            }
-        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
