@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 int main(int argc, char** argv)
@@ -40,10 +41,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
         return 1;
     }
+    // Each open connection is a descriptor: take what the hard limit allows, and hold no more
+    // connections than fit in it beside the store's and the log's.
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        const rlim_t room = files.rlim_cur > 128 ? files.rlim_cur - 128 : 1;
+        if (static_cast<rlim_t>(options.maxConnections) > room) {
+            options.maxConnections = static_cast<int>(room);
+            WriteLogLine(
+                "zonderik-server: at most " + std::to_string(room) + " connections, as the limit of open files allows");
+        }
+    }
     RateLimiter limiter(options.rate, options.burst);
     GroupCommitter committer(*store, options.answerCount);
     ScoreService service(*store, committer, limiter, options.version);
-    HttpFrontEnd front(service, { options.host, options.port, options.threads, options.trustedProxy });
+    HttpFrontEnd front(service,
+        { options.host, options.port, options.threads, options.trustedProxy, options.maxPerAddress,
+            options.maxConnections });
     if (!front.Bind(error)) {
         std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
         return 1;

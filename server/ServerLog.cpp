@@ -1,4 +1,4 @@
-// ServerLog: formatting and writing log lines.
+// ServerLog: formatting and writing log lines, and the refusal summary.
 #include "server/ServerLog.h"
 
 #include <cstdio>
@@ -47,4 +47,43 @@ void WriteLogLine(const std::string& line)
             return;
         done += static_cast<size_t>(n);
     }
+}
+
+void RefusalSummary::Count(std::string_view address, std::string_view what, std::string_view why)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::string key = LogSafe(address, 64);
+    if (m_seen.find(key) == m_seen.end()) {
+        if (m_seen.size() >= kMaxAddresses)
+            key = "other addresses";
+        else
+            m_seen.insert(key);
+    }
+    ++m_counts[{ std::string(what), std::string(why), key }];
+}
+
+std::string RefusalSummary::TakeLines(int64_t seconds)
+{
+    std::map<std::tuple<std::string, std::string, std::string>, uint64_t> counts;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        counts.swap(m_counts);
+        m_seen.clear();
+    }
+    std::string lines;
+    for (const auto& [key, count] : counts) {
+        const auto& [what, why, address] = key;
+        lines += "zonderik-server: " + std::to_string(count) + " " + what + " from " + address + " in "
+            + std::to_string(seconds) + " s (" + why + ")\n";
+    }
+    return lines;
+}
+
+void RefusalSummary::Flush(int64_t seconds)
+{
+    std::string lines = TakeLines(seconds);
+    if (lines.empty())
+        return;
+    lines.pop_back();
+    WriteLogLine(lines);
 }

@@ -58,14 +58,18 @@ std::string ServerUsage()
           "  --rate R               requests per second allowed per client address (default 5;\n"
           "                         0 turns the limit off)\n"
           "  --burst B              requests one address may send at once (default 30)\n"
-          "  --threads N            connection threads, one per open connection (default 64)\n"
           "  --trusted-proxy ADDR   take the client address from X-Forwarded-For on requests\n"
           "                         from this peer (a reverse proxy)\n"
+          "  --threads N            HTTP event threads; an open connection holds none (default 16)\n"
+          "  --max-per-address N    connections one peer address may hold open (default 16; the\n"
+          "                         trusted proxy is not capped)\n"
+          "  --max-connections N    connections held open in all (default 10000)\n"
           "  --levels DIR           the level sets runs are verified against (default: the\n"
           "                         installed game's data folder)\n"
           "  --help                 this text\n"
           "\n"
-          "One line per request goes to standard error. SIGINT or SIGTERM stop the server\n"
+          "One line per request goes to standard error, refusals in one line per address every\n"
+          "10 s. SIGINT or SIGTERM stop the server\n"
           "after the requests in flight.\n";
 }
 
@@ -96,12 +100,16 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             ok = ParseNumber(value, 1e9, options.rate);
         else if (arg == "--burst")
             ok = ParseNumber(value, 1e9, options.burst) && options.burst >= 1;
-        else if (arg == "--threads")
-            ok = ParseInt(value, 1, 4096, number), options.threads = static_cast<int>(number);
         else if (arg == "--levels")
             ok = !value.empty(), options.levels = value;
         else if (arg == "--trusted-proxy")
             ok = !value.empty(), options.trustedProxy = value;
+        else if (arg == "--threads")
+            ok = ParseInt(value, 1, 256, number), options.threads = static_cast<int>(number);
+        else if (arg == "--max-per-address")
+            ok = ParseInt(value, 1, 1000000, number), options.maxPerAddress = static_cast<int>(number);
+        else if (arg == "--max-connections")
+            ok = ParseInt(value, 1, 1000000, number), options.maxConnections = static_cast<int>(number);
         else {
             error = "unknown option " + arg;
             return false;

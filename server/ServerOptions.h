@@ -17,10 +17,13 @@ struct ServerOptions {
     uint32_t answerCount = 10; // best entries in an upload's answer (1..100)
     double rate = 5; // requests per second per client address; 0: no limit
     double burst = 30; // bucket size per client address
-    int threads = 64; // connection threads (one per open connection)
     std::string trustedProxy; // peer whose X-Forwarded-For names the client
     // The level sets runs are verified against; empty: DefaultLevelsFolder() (server/LevelCatalogue.h).
     std::string levels;
+    // The transport: event threads, and connections held open per peer address and in all.
+    int threads = 16;
+    int maxPerAddress = 16;
+    int maxConnections = 10000;
     bool help = false;
 };
 

@@ -105,7 +105,8 @@ void BM_ServerLoad(benchmark::State& state)
     }
     ServerProcess server;
     // The request log goes to a file, as it would to a journal.
-    if (!server.Start({ "--db", db, "--rate", "0", "--threads", "64" }, scratch / "server.log", error)) {
+    // All clients come from 127.0.0.1: the per-address cap is lifted above their number.
+    if (!server.Start({ "--db", db, "--rate", "0", "--max-per-address", "1000" }, scratch / "server.log", error)) {
         state.SkipWithError(error.c_str());
         return;
     }

@@ -18,7 +18,7 @@ test_list="$root/scripts/packages-test.txt"
 # 1. The lists: disjoint, and the play list free of every package only tests, benchmarks, the
 #    server or the packaging checks use (named here apart from the lists, so moving one of them
 #    into the play list is caught).
-test_only='^(googletest|libgtest-dev|libgmock-dev|libbenchmark-dev|clang|libclang-rt-.*|xvfb|xauth|x11-utils|xdotool|libx11-dev|libssl-dev|openssl|tinyproxy.*|libcpp-httplib-dev|libsqlite3-dev|libpq-dev|postgresql.*|chromium.*|desktop-file-utils|appstream|dpkg-dev|file|man-db)$'
+test_only='^(googletest|libgtest-dev|libgmock-dev|libbenchmark-dev|clang|libclang-rt-.*|xvfb|xauth|x11-utils|xdotool|libx11-dev|openssl|tinyproxy.*|libmicrohttpd-dev|libsqlite3-dev|libpq-dev|postgresql.*|chromium.*|desktop-file-utils|appstream|dpkg-dev|file|man-db)$'
 while read -r pkg; do
   [[ "$pkg" =~ $test_only ]] && fail "the play list holds the test-only package $pkg"
   names "$test_list" | grep -qx "$pkg" && fail "$pkg is in both lists"
@@ -33,7 +33,7 @@ rm -rf "$build"
 trace="$build.trace.json"
 if ! "$root/scripts/setup" --play --configure-only "$build" \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-    -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_PostgreSQL=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON \
     --trace-format=json-v1 --trace-redirect="$trace" >"$build.log" 2>&1; then
   cat "$build.log"
@@ -41,7 +41,7 @@ if ! "$root/scripts/setup" --play --configure-only "$build" \
 fi
 
 # 3. What the project's own CMake files asked for: only packages the play list provides.
-allowed_packages=' PkgConfig Threads CURL PNG Freetype '
+allowed_packages=' PkgConfig Threads CURL PNG Freetype OpenSSL '
 allowed_modules=' sdl2 freetype2 libpng cairo '
 while read -r line; do
   cmd=$(sed -E 's/.*"cmd":"([^"]*)".*/\1/' <<<"$line")

@@ -72,3 +72,20 @@ TEST(ServerOptions, StoreChosenByTheDbValue)
     EXPECT_FALSE(IsPostgresDb("./host=x"));
     EXPECT_FALSE(IsPostgresDb("=x"));
 }
+
+TEST(ServerOptions, TransportThreadsAndCaps)
+{
+    ServerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseServerOptions({}, options, error));
+    EXPECT_EQ(options.threads, 16);
+    EXPECT_EQ(options.maxPerAddress, 16);
+    EXPECT_EQ(options.maxConnections, 10000);
+    ASSERT_TRUE(ParseServerOptions({ "--max-per-address", "1", "--max-connections", "50000" }, options, error));
+    EXPECT_EQ(options.maxPerAddress, 1);
+    EXPECT_EQ(options.maxConnections, 50000);
+    for (const char* name : { "--threads", "--max-per-address", "--max-connections" }) {
+        for (const char* value : { "0", "-3", "x", "" })
+            EXPECT_FALSE(ParseServerOptions({ name, value }, options, error)) << name << " " << value;
+    }
+}

@@ -122,13 +122,14 @@ TEST_P(ServerProtocol, OtherTargetsAndMethodsAreRefused)
         { "HEAD /myscore.php?enter&ZonderikScores&h&1 HTTP/1.1\r\nHost: x\r\n\r\n", 405 },
         { "DELETE / HTTP/1.1\r\nHost: x\r\n\r\n", 405 },
         { "BREW / HTTP/1.1\r\n\r\n", 400 },
-        { "GET / HTTP/2.0\r\n\r\n", 400 },
-        { "GET /a?b?c HTTP/1.0\r\n\r\n", 400 },
+        { "GET /a?b?c HTTP/1.0\r\n\r\n", 404 },
+        // The HTTP library refuses a version it does not speak itself, with a body of its own.
+        { "GET / HTTP/2.0\r\n\r\n", 505 },
     };
     for (const auto& c : cases) {
         const HttpAnswer answer = HttpExchange(port, c.request);
         EXPECT_EQ(answer.status, c.status) << c.request;
-        if (!c.request.starts_with("HEAD")) {
+        if (!c.request.starts_with("HEAD") && c.status != 505) {
             EXPECT_EQ(answer.body.rfind("Error ", 0), 0u) << c.request << answer.body;
         }
     }
