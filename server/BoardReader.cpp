@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -106,59 +107,18 @@ constexpr uint32_t kEveryEntry = std::numeric_limits<uint32_t>::max();
 
 } // namespace
 
-const char* BoardReader::Sql(Statement statement)
+const BoardReader::StatementText& BoardReader::Text(Statement statement)
 {
-    switch (statement) {
-    case Statement::BestScores:
-        return kBestScores.c_str();
-    case Statement::FewestUpdates:
-        return kFewestUpdates.c_str();
-    case Statement::Rank:
-        return kRank.c_str();
-    case Statement::RunBytes:
-        return kRunBytes;
-    case Statement::RecentRecords:
-        return kRecentRecords.c_str();
-    case Statement::Count:
-        break;
-    }
-    return "";
-}
-
-const char* BoardReader::ParameterKinds(Statement statement)
-{
-    switch (statement) {
-    case Statement::BestScores:
-    case Statement::FewestUpdates:
-        return "bn";
-    case Statement::Rank:
-        return "bb";
-    case Statement::RunBytes:
-        return "b";
-    case Statement::RecentRecords:
-        return "n";
-    case Statement::Count:
-        break;
-    }
-    return "";
-}
-
-const char* BoardReader::ColumnKinds(Statement statement)
-{
-    switch (statement) {
-    case Statement::BestScores:
-    case Statement::FewestUpdates:
-        return "bbbnnn";
-    case Statement::Rank:
-        return "nnn";
-    case Statement::RunBytes:
-        return "b";
-    case Statement::RecentRecords:
-        return "bbbbnnn";
-    case Statement::Count:
-        break;
-    }
-    return "";
+    // In the order of Statement; parameters and columns: 'b' bytes, 'n' number.
+    static const StatementText texts[] = {
+        { kBestScores.c_str(), "bn", "bbbnnn" },
+        { kFewestUpdates.c_str(), "bn", "bbbnnn" },
+        { kRank.c_str(), "bb", "nnn" },
+        { kRunBytes, "b", "b" },
+        { kRecentRecords.c_str(), "n", "bbbbnnn" },
+    };
+    static_assert(std::size(texts) == static_cast<size_t>(Statement::Count));
+    return texts[static_cast<size_t>(statement)];
 }
 
 bool BoardReader::LevelBoard(
@@ -192,51 +152,42 @@ bool BoardReader::RankOf(
     return true;
 }
 
+bool BoardReader::SumOverLevels(Board board, const std::vector<Sha256Digest>& levels, uint32_t count,
+    std::vector<SetStanding>& standings, std::string& error)
+{
+    standings.clear();
+    std::map<Sha256Digest, std::pair<SetStanding, size_t>> byKey; // and the levels on whose board the player is
+    std::vector<BoardEntry> entries;
+    for (const Sha256Digest& level : levels) {
+        if (!LevelBoard(board, level, kEveryEntry, entries, error))
+            return false;
+        for (const BoardEntry& entry : entries) {
+            auto& [standing, onBoards] = byKey[entry.key];
+            standing.key = entry.key;
+            standing.name = entry.name;
+            standing.total += board == Board::BestScore ? entry.score : entry.updates;
+            ++onBoards;
+        }
+    }
+    const bool everyLevel = board == Board::FewestUpdates;
+    for (auto& [key, standing] : byKey) {
+        if (!everyLevel || standing.second == levels.size())
+            standings.push_back(std::move(standing.first));
+    }
+    RankStandings(standings, board == Board::BestScore, count);
+    return true;
+}
+
 bool BoardReader::SetTotals(
     const std::vector<Sha256Digest>& levels, uint32_t count, std::vector<SetStanding>& standings, std::string& error)
 {
-    standings.clear();
-    std::map<Sha256Digest, SetStanding> byKey;
-    std::vector<BoardEntry> board;
-    for (const Sha256Digest& level : levels) {
-        if (!LevelBoard(Board::BestScore, level, kEveryEntry, board, error))
-            return false;
-        for (const BoardEntry& entry : board) {
-            SetStanding& standing = byKey[entry.key];
-            standing.key = entry.key;
-            standing.name = entry.name;
-            standing.total += entry.score;
-        }
-    }
-    for (auto& [key, standing] : byKey)
-        standings.push_back(std::move(standing));
-    RankStandings(standings, true, count);
-    return true;
+    return SumOverLevels(Board::BestScore, levels, count, standings, error);
 }
 
 bool BoardReader::SetCompletions(
     const std::vector<Sha256Digest>& levels, uint32_t count, std::vector<SetStanding>& standings, std::string& error)
 {
-    standings.clear();
-    std::map<Sha256Digest, std::pair<SetStanding, size_t>> byKey; // and the levels completed
-    std::vector<BoardEntry> board;
-    for (const Sha256Digest& level : levels) {
-        if (!LevelBoard(Board::FewestUpdates, level, kEveryEntry, board, error))
-            return false;
-        for (const BoardEntry& entry : board) {
-            auto& [standing, completed] = byKey[entry.key];
-            standing.key = entry.key;
-            standing.name = entry.name;
-            standing.total += entry.updates;
-            ++completed;
-        }
-    }
-    for (auto& [key, standing] : byKey) {
-        if (!levels.empty() && standing.second == levels.size())
-            standings.push_back(std::move(standing.first));
-    }
-    RankStandings(standings, false, count);
-    return true;
+    return SumOverLevels(Board::FewestUpdates, levels, count, standings, error);
 }
 
 bool BoardReader::RunBytes(const Sha256Digest& id, std::optional<std::string>& bytes, std::string& error)

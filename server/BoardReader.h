@@ -86,17 +86,26 @@ public:
     using Row = std::vector<Value>;
 
 protected:
-    // Runs a statement with its parameters (kinds as ParameterKinds says) and returns its rows
-    // (columns as ColumnKinds says).
+    // Runs a statement with its parameters (kinds as Text says) and returns its rows (columns
+    // as Text says).
     virtual bool Query(
         Statement statement, const std::vector<Value>& parameters, std::vector<Row>& rows, std::string& error)
         = 0;
 
+    // Over the levels: each player's best scores summed (BestScore), or the fewest updates
+    // summed for the players on every level's board (FewestUpdates).
+    bool SumOverLevels(Board board, const std::vector<Sha256Digest>& levels, uint32_t count,
+        std::vector<SetStanding>& standings, std::string& error);
+
 public:
-    static const char* Sql(Statement statement);
-    // One letter per parameter or column: 'b' bytes, 'n' number.
-    static const char* ParameterKinds(Statement statement);
-    static const char* ColumnKinds(Statement statement);
+    // A statement's SQL and its kinds of parameters and result columns, one letter each:
+    // 'b' bytes, 'n' number.
+    struct StatementText {
+        const char* sql;
+        const char* parameters;
+        const char* columns;
+    };
+    static const StatementText& Text(Statement statement);
 };
 
 // Opens a reader of the database named by db (the --db value, as OpenScoreStore takes it).

@@ -178,7 +178,9 @@ std::string RenderHomePage(const HomePage& home)
         page += "</ul>\n";
     }
     page += "<h2>Recent records</h2>\n";
-    if (home.records.empty()) {
+    if (home.recordsMissing) {
+        page += "<p>The records cannot be read now.</p>\n";
+    } else if (home.records.empty()) {
         page += "<p>No verified runs yet.</p>\n";
     } else {
         page += TableStart({ { "name", "Level" }, { "name", "Name" }, { "score", "Score" }, { "date", "Date" } });

@@ -36,6 +36,7 @@ struct HomePage {
         BoardEntry entry;
     };
     std::vector<Record> records;
+    bool recordsMissing = false; // the records could not be read
     std::vector<RankedScore> unverified;
 };
 std::string RenderHomePage(const HomePage& home);

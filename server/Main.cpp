@@ -45,7 +45,12 @@ int main(int argc, char** argv)
     // The verified boards read the levels the server knows and query through their own connections.
     LevelCatalogue catalogue;
     std::vector<std::string> notes;
-    if (!LevelCatalogue::Load(options.levels, catalogue, error, &notes)) {
+    const std::string levels = options.levels.empty() ? DefaultLevelsFolder() : options.levels;
+    if (levels.empty()) {
+        std::fprintf(stderr, "zonderik-server: no installed levels found; name their folder with --levels\n");
+        return 1;
+    }
+    if (!LevelCatalogue::Load(levels, catalogue, error, &notes)) {
         std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
         return 1;
     }

@@ -1,6 +1,8 @@
 // PostgresBoardReader: the session pool, binary parameters and reading rows.
 #include "server/PostgresBoardReader.h"
 
+#include "server/PostgresError.h"
+
 #include <libpq-fe.h>
 
 #include <array>
@@ -17,17 +19,6 @@ constexpr Oid kByteaOid = 17;
 constexpr Oid kInt8Oid = 20;
 
 void IgnoreNotice(void*, const char*) { }
-
-std::string ErrorText(pg_conn* conn, const PGresult* result)
-{
-    const char* text = result ? PQresultErrorMessage(result) : nullptr;
-    if (text == nullptr || text[0] == 0)
-        text = PQerrorMessage(conn);
-    std::string message = std::string("postgresql: ") + text;
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
 
 std::string Big64(int64_t value)
 {
@@ -62,6 +53,7 @@ struct PostgresBoardReader::Connection {
 
 PostgresBoardReader::PostgresBoardReader(std::string conninfo)
     : m_conninfo(std::move(conninfo))
+    , m_pool(kIdleConnections)
 {
 }
 
@@ -80,19 +72,13 @@ std::unique_ptr<PostgresBoardReader> PostgresBoardReader::Open(const std::string
 
 std::unique_ptr<PostgresBoardReader::Connection> PostgresBoardReader::Take(std::string& error)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        while (!m_idle.empty()) {
-            std::unique_ptr<Connection> connection = std::move(m_idle.back());
-            m_idle.pop_back();
-            if (PQstatus(connection->conn.get()) == CONNECTION_OK)
-                return connection;
-        }
-    }
+    const auto usable = [](const Connection& idle) { return PQstatus(idle.conn.get()) == CONNECTION_OK; };
+    if (std::unique_ptr<Connection> idle = m_pool.TakeIdle(usable))
+        return idle;
     auto connection = std::make_unique<Connection>();
     connection->conn.reset(PQconnectdb(m_conninfo.c_str()));
     if (!connection->conn || PQstatus(connection->conn.get()) != CONNECTION_OK) {
-        error = connection->conn ? ErrorText(connection->conn.get(), nullptr) : "postgresql: out of memory";
+        error = connection->conn ? PostgresErrorText(connection->conn.get(), nullptr) : "postgresql: out of memory";
         return nullptr;
     }
     PQsetNoticeProcessor(connection->conn.get(), IgnoreNotice, nullptr);
@@ -101,9 +87,8 @@ std::unique_ptr<PostgresBoardReader::Connection> PostgresBoardReader::Take(std::
 
 void PostgresBoardReader::Give(std::unique_ptr<Connection> connection)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_idle.size() < kIdleConnections && PQstatus(connection->conn.get()) == CONNECTION_OK)
-        m_idle.push_back(std::move(connection));
+    if (PQstatus(connection->conn.get()) == CONNECTION_OK)
+        m_pool.Give(std::move(connection));
 }
 
 PostgresBoardReader::Outcome PostgresBoardReader::TryQuery(Connection& connection, Statement which,
@@ -111,17 +96,17 @@ PostgresBoardReader::Outcome PostgresBoardReader::TryQuery(Connection& connectio
 {
     pg_conn* conn = connection.conn.get();
     const auto fail = [&](const PGresult* result) {
-        error = ErrorText(conn, result);
+        error = PostgresErrorText(conn, result);
         return PQstatus(conn) == CONNECTION_OK ? Outcome::Failed : Outcome::Retry;
     };
     const std::string name = StatementName(which);
-    const std::string parameterKinds = ParameterKinds(which);
+    const std::string parameterKinds = Text(which).parameters;
     bool& prepared = connection.prepared[static_cast<size_t>(which)];
     if (!prepared) {
         std::vector<Oid> types;
         for (char kind : parameterKinds)
             types.push_back(kind == 'n' ? kInt8Oid : kByteaOid);
-        Result result(PQprepare(conn, name.c_str(), Sql(which), static_cast<int>(types.size()), types.data()));
+        Result result(PQprepare(conn, name.c_str(), Text(which).sql, static_cast<int>(types.size()), types.data()));
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
             return fail(result.get());
         prepared = true;
@@ -142,7 +127,7 @@ PostgresBoardReader::Outcome PostgresBoardReader::TryQuery(Connection& connectio
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         return fail(result.get());
 
-    const std::string columnKinds = ColumnKinds(which);
+    const std::string columnKinds = Text(which).columns;
     if (PQnfields(result.get()) != static_cast<int>(columnKinds.size())) {
         error = "postgresql: a board query returned " + std::to_string(PQnfields(result.get())) + " columns";
         return Outcome::Failed;

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "server/BoardReader.h"
-
-#include <mutex>
+#include "server/ConnectionPool.h"
 
 struct pg_conn;
 
@@ -37,6 +36,5 @@ private:
 
     std::string m_conninfo;
     std::string m_description;
-    std::mutex m_lock;
-    std::vector<std::unique_ptr<Connection>> m_idle;
+    ConnectionPool<Connection> m_pool;
 };

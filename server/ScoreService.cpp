@@ -219,8 +219,13 @@ bool ScoreService::ReadHome(HomePage& home, std::string& error)
         return true;
     home.sets = m_catalogue->Sets();
     std::vector<BoardReader::LevelBest> records;
-    if (!m_boards->RecentRecords(kRecentRecords, records, error))
-        return false;
+    std::string boardsError;
+    if (!m_boards->RecentRecords(kRecentRecords, records, boardsError)) {
+        // The old entries are still worth showing.
+        WriteLogLine("zonderik-server: reading the boards failed: " + boardsError);
+        home.recordsMissing = true;
+        return true;
+    }
     for (BoardReader::LevelBest& record : records) {
         HomePage::Record line;
         if (const CatalogueLevel* level = m_catalogue->ByHash(record.level))

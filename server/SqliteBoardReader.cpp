@@ -26,6 +26,7 @@ struct SqliteBoardReader::Connection {
 
 SqliteBoardReader::SqliteBoardReader(std::string path)
     : m_path(std::move(path))
+    , m_pool(kIdleConnections)
 {
 }
 
@@ -38,20 +39,14 @@ std::unique_ptr<SqliteBoardReader> SqliteBoardReader::Open(const std::string& pa
     std::unique_ptr<Connection> first = reader->Take(error);
     if (!first)
         return nullptr;
-    reader->Give(std::move(first));
+    reader->m_pool.Give(std::move(first));
     return reader;
 }
 
 std::unique_ptr<SqliteBoardReader::Connection> SqliteBoardReader::Take(std::string& error)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (!m_idle.empty()) {
-            std::unique_ptr<Connection> connection = std::move(m_idle.back());
-            m_idle.pop_back();
-            return connection;
-        }
-    }
+    if (std::unique_ptr<Connection> idle = m_pool.TakeIdle([](const Connection&) { return true; }))
+        return idle;
     auto connection = std::make_unique<Connection>();
     const int rc
         = sqlite3_open_v2(m_path.c_str(), &connection->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -63,13 +58,6 @@ std::unique_ptr<SqliteBoardReader::Connection> SqliteBoardReader::Take(std::stri
     return connection;
 }
 
-void SqliteBoardReader::Give(std::unique_ptr<Connection> connection)
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_idle.size() < kIdleConnections)
-        m_idle.push_back(std::move(connection));
-}
-
 bool SqliteBoardReader::Query(
     Statement which, const std::vector<Value>& parameters, std::vector<Row>& rows, std::string& error)
 {
@@ -79,13 +67,13 @@ bool SqliteBoardReader::Query(
         return false;
     sqlite3_stmt*& statement = connection->statements[static_cast<size_t>(which)];
     if (statement == nullptr
-        && sqlite3_prepare_v3(connection->db, Sql(which), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+        && sqlite3_prepare_v3(connection->db, Text(which).sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
             != SQLITE_OK) {
         error = Message(connection->db, "prepare");
-        Give(std::move(connection));
+        m_pool.Give(std::move(connection));
         return false;
     }
-    const std::string parameterKinds = ParameterKinds(which);
+    const std::string parameterKinds = Text(which).parameters;
     for (size_t i = 0; i < parameters.size() && i < parameterKinds.size(); ++i) {
         const int index = sqlite3_bind_parameter_index(statement, ("$" + std::to_string(i + 1)).c_str());
         if (parameterKinds[i] == 'n')
@@ -94,7 +82,7 @@ bool SqliteBoardReader::Query(
             sqlite3_bind_blob(statement, index, parameters[i].bytes.data(),
                 static_cast<int>(parameters[i].bytes.size()), SQLITE_STATIC);
     }
-    const std::string columnKinds = ColumnKinds(which);
+    const std::string columnKinds = Text(which).columns;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         Row row(columnKinds.size());
@@ -114,7 +102,7 @@ bool SqliteBoardReader::Query(
         error = Message(connection->db, "query");
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    Give(std::move(connection));
+    m_pool.Give(std::move(connection));
     if (rc != SQLITE_DONE)
         rows.clear();
     return rc == SQLITE_DONE;

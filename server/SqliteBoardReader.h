@@ -2,9 +2,9 @@
 #pragma once
 
 #include "server/BoardReader.h"
+#include "server/ConnectionPool.h"
 
 #include <array>
-#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,9 +32,7 @@ private:
     struct Connection;
     explicit SqliteBoardReader(std::string path);
     std::unique_ptr<Connection> Take(std::string& error);
-    void Give(std::unique_ptr<Connection> connection);
 
     std::string m_path;
-    std::mutex m_lock;
-    std::vector<std::unique_ptr<Connection>> m_idle;
+    ConnectionPool<Connection> m_pool;
 };

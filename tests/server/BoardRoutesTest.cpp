@@ -171,3 +171,18 @@ TEST_F(BoardRoutes, PagesLinkSetsLevelsAndRuns)
     EXPECT_NE(level.body.find("/api/v1/runs/" + Sha256Hex(m_bobRun)), std::string::npos);
     EXPECT_EQ(level.body.find("<b>"), std::string::npos);
 }
+
+// Without readable boards the game's lines fail with 503, and "/" still shows the old entries.
+TEST_F(BoardRoutes, UnreadableBoardsRefuseTheLinesButKeepTheHomePage)
+{
+    BoardRows rows(m_scratch / "scores.db", nullptr);
+    std::string error;
+    ASSERT_TRUE(rows.Execute("DROP TABLE runs", error)) << error;
+    const HttpReply lines = Get(std::string("/api/v1/sets/") + kSetPath);
+    EXPECT_EQ(lines.status, 503);
+    EXPECT_EQ(lines.body.rfind("refused store-failed ", 0), 0u) << lines.body;
+    const HttpReply home = Get("/");
+    EXPECT_EQ(home.status, 200);
+    EXPECT_NE(home.body.find("The records cannot be read now."), std::string::npos);
+    EXPECT_NE(home.body.find("Unverified scores (old protocol)"), std::string::npos);
+}
