@@ -14,28 +14,6 @@ bool IsControlByte(uint8_t b)
     return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
 
-// Origin-form path and query of a target; false for a target that names no resource here.
-bool SplitTarget(std::string_view target, std::string_view& path, std::string_view& query)
-{
-    if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) {
-        // Absolute form: drop the scheme and the authority.
-        const size_t authority = target.find("//") + 2;
-        const size_t end = target.find_first_of("/?", authority);
-        if (end == std::string_view::npos || target[end] == '?') {
-            path = "/";
-            query = end == std::string_view::npos ? std::string_view() : target.substr(end + 1);
-            return true;
-        }
-        target = target.substr(end);
-    }
-    if (target.empty() || target.front() != '/')
-        return false;
-    const size_t mark = target.find('?');
-    path = target.substr(0, mark);
-    query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
-    return true;
-}
-
 std::vector<std::string_view> SplitFields(std::string_view query)
 {
     std::vector<std::string_view> fields;
@@ -74,6 +52,27 @@ GameQuery Malformed(std::string reason)
 }
 
 } // namespace
+
+bool SplitTarget(std::string_view target, std::string_view& path, std::string_view& query)
+{
+    if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) {
+        // Absolute form: drop the scheme and the authority.
+        const size_t authority = target.find("//") + 2;
+        const size_t end = target.find_first_of("/?", authority);
+        if (end == std::string_view::npos || target[end] == '?') {
+            path = "/";
+            query = end == std::string_view::npos ? std::string_view() : target.substr(end + 1);
+            return true;
+        }
+        target = target.substr(end);
+    }
+    if (target.empty() || target.front() != '/')
+        return false;
+    const size_t mark = target.find('?');
+    path = target.substr(0, mark);
+    query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+    return true;
+}
 
 bool DecodeNameField(std::string_view field, std::string& name, std::string& error)
 {

@@ -53,6 +53,10 @@ GameQuery ParseGameQuery(std::string_view target);
 // Percent-decodes a name field (rules above). False with a reason on malformed input.
 bool DecodeNameField(std::string_view field, std::string& name, std::string& error);
 
+// The origin-form path and the query (after '?', empty without one) of a target in either
+// form above; false for a target that names no resource here.
+bool SplitTarget(std::string_view target, std::string_view& path, std::string_view& query);
+
 // The origin-form path of a target (absolute form reduced as above, query dropped); the
 // target itself up to any '?' when it has neither form. For logs.
 std::string_view TargetPath(std::string_view target);

@@ -1,6 +1,8 @@
 // zonderik-server: the score upload, version query and leaderboard page for the game's online screen.
+#include "server/BoardReader.h"
 #include "server/GroupCommitter.h"
 #include "server/HttpFrontEnd.h"
+#include "server/LevelCatalogue.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreService.h"
 #include "server/ScoreStore.h"
@@ -55,9 +57,29 @@ int main(int argc, char** argv)
                 "zonderik-server: at most " + std::to_string(room) + " connections, as the limit of open files allows");
         }
     }
+    // The verified boards read the levels the server knows and query through their own connections.
+    LevelCatalogue catalogue;
+    std::vector<std::string> notes;
+    const std::string levels = options.levels.empty() ? DefaultLevelsFolder() : options.levels;
+    if (levels.empty()) {
+        std::fprintf(stderr, "zonderik-server: no installed levels found; name their folder with --levels\n");
+        return 1;
+    }
+    if (!LevelCatalogue::Load(levels, catalogue, error, &notes)) {
+        std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& note : notes)
+        WriteLogLine("zonderik-server: " + note);
+    std::unique_ptr<BoardReader> boards = OpenBoardReader(options.db, error);
+    if (!boards) {
+        std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
+        return 1;
+    }
     RateLimiter limiter(options.rate, options.burst);
     GroupCommitter committer(*store, options.answerCount);
     ScoreService service(*store, committer, limiter, options.version);
+    service.AttachBoards(*boards, catalogue);
     HttpFrontEnd front(service,
         { options.host, options.port, options.threads, options.trustedProxy, options.maxPerAddress,
             options.maxConnections });

@@ -2,6 +2,7 @@
 #include "server/PostgresScoreStore.h"
 
 #include "base/TextCoding.h"
+#include "server/PostgresError.h"
 
 #include <libpq-fe.h>
 
@@ -73,13 +74,7 @@ bool Ok(const Result& result)
 
 std::string ErrorText(pg_conn* conn, const Result& result)
 {
-    const char* text = result ? PQresultErrorMessage(result.get()) : nullptr;
-    if (text == nullptr || text[0] == 0)
-        text = PQerrorMessage(conn);
-    std::string message = std::string("postgresql: ") + text;
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    return message;
+    return PostgresErrorText(conn, result.get());
 }
 
 bool IsRetryable(const Result& result)

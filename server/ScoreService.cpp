@@ -3,9 +3,21 @@
 
 #include "server/GameAnswer.h"
 #include "server/LeaderboardPage.h"
+#include "server/LevelCatalogue.h"
 #include "server/ServerLog.h"
 
 namespace {
+
+HttpReply HtmlReply(std::string page)
+{
+    HttpReply reply;
+    reply.headers.emplace_back("Cache-Control", "max-age=10");
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = std::move(page);
+    reply.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    return reply;
+}
 
 HttpReply ErrorReply(int status, std::string_view reason)
 {
@@ -51,25 +63,20 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
     HttpReply reply;
     switch (query.route) {
     case GameRoute::NotFound:
-        return ErrorReply(404, "not found");
+        return HandleBoards(ParseBoardPath(target));
     case GameRoute::Version:
         // A cache in front may answer this for a minute.
         reply.headers.emplace_back("Cache-Control", "max-age=60");
         reply.body = FormatVersionLine(m_version);
         return reply;
     case GameRoute::Leaderboard: {
-        std::vector<RankedScore> best;
+        HomePage home;
         std::string error;
-        if (!m_store.Best(kPageEntries, best, error)) {
+        if (!ReadHome(home, error)) {
             WriteLogLine("zonderik-server: reading the leaderboard failed: " + error);
             return ErrorReply(503, "scores cannot be read now");
         }
-        reply.headers.emplace_back("Cache-Control", "max-age=10");
-        reply.contentType = "text/html; charset=utf-8";
-        reply.body = RenderLeaderboardPage(best);
-        reply.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-        reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
-        return reply;
+        return HtmlReply(RenderHomePage(home));
     }
     case GameRoute::Upload: {
         if (head) {
@@ -91,4 +98,182 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
     }
     }
     return ErrorReply(404, "not found");
+}
+
+// Verified boards: the game's record lines, run files and the pages of sets and levels.
+
+namespace {
+
+HttpReply Refusal(int status, std::string_view code, std::string_view text)
+{
+    HttpReply reply;
+    reply.status = status;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.body = std::string("refused ") + std::string(code) + " " + std::string(text) + "\n";
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return reply;
+}
+
+HttpReply ReadFailed(const std::string& error)
+{
+    WriteLogLine("zonderik-server: reading the boards failed: " + error);
+    return Refusal(503, "store-failed", "the boards cannot be read now");
+}
+
+std::string EntryLine(const char* kind, uint16_t number, const BoardEntry& entry)
+{
+    return std::string(kind) + " " + std::to_string(number) + " " + Sha256Hex(entry.run) + " "
+        + std::to_string(entry.score) + " " + std::to_string(entry.updates) + " " + EncodeAnswerName(entry.name) + "\n";
+}
+
+PageLevel PageLevelOf(const CatalogueLevel& level)
+{
+    return { level.set, level.number, level.hash };
+}
+
+} // namespace
+
+void ScoreService::AttachBoards(BoardReader& boards, const LevelCatalogue& catalogue)
+{
+    m_boards = &boards;
+    m_catalogue = &catalogue;
+}
+
+HttpReply ScoreService::HandleBoards(const BoardPath& path)
+{
+    if (path.route == BoardRoute::NotFound || m_boards == nullptr || m_catalogue == nullptr)
+        return ErrorReply(404, "not found");
+    switch (path.route) {
+    case BoardRoute::SetRecords:
+        return SetRecords(path);
+    case BoardRoute::RunFile:
+        return RunFile(path);
+    case BoardRoute::SetPage:
+        return SetPageReply(path.set);
+    case BoardRoute::LevelPage:
+        return LevelPageReply(path.digest);
+    case BoardRoute::NotFound:
+        break;
+    }
+    return ErrorReply(404, "not found");
+}
+
+HttpReply ScoreService::SetRecords(const BoardPath& path)
+{
+    if (!path.error.empty())
+        return Refusal(400, "malformed", path.error);
+    const std::vector<const CatalogueLevel*> levels = m_catalogue->LevelsOf(path.set);
+    if (levels.empty())
+        return Refusal(404, "unknown-set", "no level set of that name here");
+    HttpReply reply;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    std::string error;
+    std::vector<BoardEntry> best;
+    std::vector<BoardEntry> fastest;
+    std::optional<BoardRank> rank;
+    for (const CatalogueLevel* level : levels) {
+        const std::string number = std::to_string(level->number);
+        reply.body += "level " + number + " " + Sha256Hex(level->hash) + " "
+            + (level->par ? std::to_string(*level->par) : "-") + "\n";
+        if (!m_boards->LevelBoard(BoardReader::Board::BestScore, level->hash, 1, best, error)
+            || !m_boards->LevelBoard(BoardReader::Board::FewestUpdates, level->hash, 1, fastest, error)
+            || (path.key && !m_boards->RankOf(level->hash, *path.key, rank, error)))
+            return ReadFailed(error);
+        if (!best.empty())
+            reply.body += EntryLine("record", level->number, best.front());
+        if (!fastest.empty())
+            reply.body += EntryLine("fastest", level->number, fastest.front());
+        if (path.key && rank) {
+            reply.body += "rank " + number + " " + std::to_string(rank->rank) + " " + std::to_string(rank->count) + " "
+                + std::to_string(rank->score) + "\n";
+        }
+    }
+    return reply;
+}
+
+HttpReply ScoreService::RunFile(const BoardPath& path)
+{
+    std::optional<std::string> bytes;
+    std::string error;
+    if (!m_boards->RunBytes(path.digest, bytes, error))
+        return ReadFailed(error);
+    if (!bytes)
+        return Refusal(404, "unknown-run", "no run with that id here");
+    HttpReply reply;
+    reply.contentType = "application/octet-stream";
+    reply.body = std::move(*bytes);
+    const std::string id = Sha256Hex(path.digest);
+    reply.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + id + ".run\"");
+    // A run's bytes never change, but an administrator may hide it.
+    reply.headers.emplace_back("Cache-Control", "max-age=300");
+    reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    return reply;
+}
+
+bool ScoreService::ReadHome(HomePage& home, std::string& error)
+{
+    if (!m_store.Best(kPageEntries, home.unverified, error))
+        return false;
+    if (m_boards == nullptr || m_catalogue == nullptr)
+        return true;
+    home.sets = m_catalogue->Sets();
+    std::vector<BoardReader::LevelBest> records;
+    std::string boardsError;
+    if (!m_boards->RecentRecords(kRecentRecords, records, boardsError)) {
+        // The old entries are still worth showing.
+        WriteLogLine("zonderik-server: reading the boards failed: " + boardsError);
+        home.recordsMissing = true;
+        return true;
+    }
+    for (BoardReader::LevelBest& record : records) {
+        HomePage::Record line;
+        if (const CatalogueLevel* level = m_catalogue->ByHash(record.level))
+            line.level = PageLevelOf(*level);
+        line.entry = std::move(record.entry);
+        home.records.push_back(std::move(line));
+    }
+    return true;
+}
+
+HttpReply ScoreService::SetPageReply(const std::string& set)
+{
+    const std::vector<const CatalogueLevel*> levels = m_catalogue->LevelsOf(set);
+    if (levels.empty())
+        return Refusal(404, "unknown-set", "no level set of that name here");
+    SetPage page;
+    page.set = set;
+    std::vector<Sha256Digest> hashes;
+    std::string error;
+    std::vector<BoardEntry> entries;
+    for (const CatalogueLevel* level : levels) {
+        hashes.push_back(level->hash);
+        SetPage::Level line { PageLevelOf(*level), std::nullopt, std::nullopt, level->par };
+        if (!m_boards->LevelBoard(BoardReader::Board::BestScore, level->hash, 1, entries, error))
+            return ReadFailed(error);
+        if (!entries.empty())
+            line.record = entries.front();
+        if (!m_boards->LevelBoard(BoardReader::Board::FewestUpdates, level->hash, 1, entries, error))
+            return ReadFailed(error);
+        if (!entries.empty())
+            line.fastest = entries.front();
+        page.levels.push_back(std::move(line));
+    }
+    if (!m_boards->SetTotals(hashes, kPageEntries, page.totals, error)
+        || !m_boards->SetCompletions(hashes, kPageEntries, page.completions, error))
+        return ReadFailed(error);
+    return HtmlReply(RenderSetPage(page));
+}
+
+HttpReply ScoreService::LevelPageReply(const Sha256Digest& hash)
+{
+    const CatalogueLevel* level = m_catalogue->ByHash(hash);
+    if (level == nullptr)
+        return Refusal(404, "unknown-level", "no level with that hash here");
+    LevelPage page { PageLevelOf(*level), level->par, {}, {} };
+    std::string error;
+    if (!m_boards->LevelBoard(BoardReader::Board::BestScore, hash, kPageEntries, page.best, error)
+        || !m_boards->LevelBoard(BoardReader::Board::FewestUpdates, hash, kPageEntries, page.fastest, error))
+        return ReadFailed(error);
+    return HtmlReply(RenderLevelPage(page));
 }

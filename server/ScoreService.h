@@ -1,6 +1,8 @@
 // ScoreService: answers one request of the game or a browser, apart from the HTTP transport.
 #pragma once
 
+#include "server/BoardPath.h"
+#include "server/BoardReader.h"
 #include "server/GroupCommitter.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreStore.h"
@@ -9,6 +11,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class LevelCatalogue;
+struct HomePage;
 
 // One request as the transport read it. The views live as long as the call.
 struct HttpRequest {
@@ -28,8 +33,8 @@ struct HttpReply {
 
 // Routes (see GameQuery): upload → 200 and the best entries, 400 and an "Error" line for
 // a malformed upload (nothing stored), 503 and an "Error" line when the store fails;
-// version → 200 "Version V<BR>"; "/" → the leaderboard page of the best 100; anything
-// else 404. A client over its rate limit gets 429 before anything else happens. Only GET
+// version → 200 "Version V<BR>"; "/" → the leaderboard page of the best 100; the verified
+// boards below; anything else 404. A client over its rate limit gets 429 before anything else happens. Only GET
 // and HEAD are served (405 otherwise); HEAD of an upload is refused too, as it would
 // store. Thread-safe: one instance serves every connection thread.
 class ScoreService {
@@ -43,9 +48,26 @@ public:
 
     static constexpr uint32_t kPageEntries = 100;
 
+    // Verified boards: once attached (before serving), GET /api/v1/sets/SET[?key=KEYHEX]
+    // answers the game's lines per level of the set (level, record, fastest, rank),
+    // GET /api/v1/runs/RUNID a stored run's bytes, and /sets/SET and /levels/LEVELHASH are
+    // pages; "/" adds the sets and the newest records above the old entries. Without them
+    // those paths answer 404. Refusals are one line "refused CODE TEXT".
+    void AttachBoards(BoardReader& boards, const LevelCatalogue& catalogue);
+    static constexpr uint32_t kRecentRecords = 20;
+
 private:
+    HttpReply HandleBoards(const BoardPath& path);
+    HttpReply SetRecords(const BoardPath& path);
+    HttpReply RunFile(const BoardPath& path);
+    HttpReply SetPageReply(const std::string& set);
+    HttpReply LevelPageReply(const Sha256Digest& hash);
+    bool ReadHome(HomePage& home, std::string& error);
+
     ScoreStore& m_store;
     GroupCommitter& m_committer;
     RateLimiter& m_limiter;
     const std::string m_version;
+    BoardReader* m_boards = nullptr;
+    const LevelCatalogue* m_catalogue = nullptr;
 };
