@@ -1,6 +1,9 @@
-// zonderik-server: the score upload, version query and leaderboard page for the game's online screen.
+// zonderik-server: the score and run uploads, version query and leaderboard page for the game's online screen, and its
+// admin commands.
+#include "server/AdminCommand.h"
 #include "server/GroupCommitter.h"
 #include "server/HttpFrontEnd.h"
+#include "server/LevelCatalogue.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreService.h"
 #include "server/ScoreStore.h"
@@ -15,6 +18,13 @@
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "admin") {
+        std::string out, err;
+        const int status = RunAdminCommand(std::vector<std::string>(argv + 2, argv + argc), out, err);
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return status;
+    }
     ServerOptions options;
     std::string error;
     if (!ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -35,14 +45,27 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Runs are replayed on these levels; without them no run could be verified.
+    const std::string levelsFolder = options.levels.empty() ? DefaultLevelsFolder() : options.levels;
+    LevelCatalogue levels;
+    std::vector<std::string> notes;
+    if (levelsFolder.empty() || !LevelCatalogue::Load(levelsFolder, levels, error, &notes)) {
+        std::fprintf(stderr, "zonderik-server: %s\n",
+            levelsFolder.empty() ? "no level folder found; name one with --levels DIR" : error.c_str());
+        return 1;
+    }
+    for (const std::string& note : notes)
+        WriteLogLine("zonderik-server: " + note);
+
     std::unique_ptr<ScoreStore> store = OpenScoreStore(options.db, error);
     if (!store) {
         std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
         return 1;
     }
     RateLimiter limiter(options.rate, options.burst);
+    RateLimiter keyLimiter(options.keyRate, options.keyBurst);
     GroupCommitter committer(*store, options.answerCount);
-    ScoreService service(*store, committer, limiter, options.version);
+    ScoreService service(*store, committer, limiter, options.version, &levels, &keyLimiter);
     HttpFrontEnd front(service, { options.host, options.port, options.threads, options.trustedProxy });
     if (!front.Bind(error)) {
         std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
@@ -62,7 +85,8 @@ int main(int argc, char** argv)
 
     const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     WriteLogLine("zonderik-server: listening on " + host + ":" + std::to_string(front.Port()) + ", store "
-        + store->Describe() + ", version " + options.version);
+        + store->Describe() + ", version " + options.version + ", " + std::to_string(levels.Sets().size()) + " sets of "
+        + std::to_string(levels.LevelCount()) + " levels");
     front.Run();
     // Run also ends when listening fails; the signal thread then still waits for a signal.
     pthread_kill(signals.native_handle(), SIGTERM);

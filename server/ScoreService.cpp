@@ -1,8 +1,11 @@
 // ScoreService: the rate limit, routing and the answers.
 #include "server/ScoreService.h"
 
+#include "base/TextCoding.h"
 #include "server/GameAnswer.h"
 #include "server/LeaderboardPage.h"
+#include "server/RunUpload.h"
+#include "server/RunVerifier.h"
 #include "server/ServerLog.h"
 
 namespace {
@@ -16,19 +19,42 @@ HttpReply ErrorReply(int status, std::string_view reason)
     return reply;
 }
 
+// The verified-run routes.
+constexpr std::string_view kRunsPath = "/api/v1/runs";
+
+// A refusal of a whole run upload: nothing stored.
+HttpReply RefusedReply(int status, std::string_view code, std::string_view text)
+{
+    HttpReply reply;
+    reply.status = status;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.body = "refused " + std::string(code) + " " + std::string(text) + "\n";
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return reply;
+}
+
+std::string AnswerLine(const char* word, const RunVerdict& verdict)
+{
+    return std::string(word) + " " + Sha256Hex(verdict.id) + " " + std::to_string(verdict.score) + " "
+        + std::to_string(verdict.updates) + "\n";
+}
+
 } // namespace
 
-ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version)
+ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version,
+    const LevelCatalogue* levels, RateLimiter* keyLimiter)
     : m_store(store)
     , m_committer(committer)
     , m_limiter(limiter)
     , m_version(std::move(version))
+    , m_levels(levels)
+    , m_keyLimiter(keyLimiter)
 {
 }
 
-size_t ScoreService::BodyLimit(std::string_view)
+size_t ScoreService::BodyLimit(std::string_view target)
 {
-    return 0;
+    return TargetPath(target) == kRunsPath ? RunUpload::kMaxBodyBytes : 0;
 }
 
 HttpReply ScoreService::Handle(const HttpRequest& request)
@@ -40,6 +66,8 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
         reply.headers.emplace_back("Retry-After", "1");
         return reply;
     }
+    if (method == "POST" && TargetPath(target) == kRunsPath)
+        return HandleRunUpload(request);
     const bool head = method == "HEAD";
     if (method != "GET" && !head) {
         HttpReply reply = ErrorReply(405, "method not allowed");
@@ -91,4 +119,58 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
     }
     }
     return ErrorReply(404, "not found");
+}
+
+HttpReply ScoreService::HandleRunUpload(const HttpRequest& request)
+{
+    if (request.body.size() > RunUpload::kMaxBodyBytes)
+        return RefusedReply(413, "too-large", "the body is longer than 65536 bytes");
+    RunUpload upload;
+    std::string error;
+    if (!ParseRunUpload(request.body, upload, error))
+        return RefusedReply(400, "malformed", error);
+    if (!VerifyRunUpload(upload))
+        return RefusedReply(403, "bad-signature", "the signature is not the key's");
+    if (m_keyLimiter
+        && !m_keyLimiter->Allow(
+            HexEncode(std::string_view(reinterpret_cast<const char*>(upload.key.data()), upload.key.size())),
+            RateLimiter::Clock::now())) {
+        HttpReply reply = RefusedReply(429, "too-many", "too many uploads for this key");
+        reply.headers.emplace_back("Retry-After", "1");
+        return reply;
+    }
+
+    static const LevelCatalogue noLevels;
+    std::vector<RunVerdict> verdicts;
+    RunSubmission submission;
+    submission.key = upload.key;
+    submission.name = upload.name;
+    for (std::string_view run : upload.runs) {
+        verdicts.push_back(VerifyUploadedRun(run, upload.name, m_levels ? *m_levels : noLevels));
+        const RunVerdict& verdict = verdicts.back();
+        if (verdict.Verified())
+            submission.runs.push_back({ verdict.id, verdict.levelHash, verdict.set, verdict.level, verdict.score,
+                verdict.updates, std::string(run) });
+    }
+    RunSubmissionResult result;
+    if (!m_committer.SubmitRuns(submission, result, error)) {
+        WriteLogLine("zonderik-server: storing runs failed: " + error);
+        return RefusedReply(503, "store-failed", "runs cannot be stored now");
+    }
+    if (result.claim == NameClaim::Taken)
+        return RefusedReply(409, "name-taken", "another key owns the name");
+
+    HttpReply reply;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    size_t stored = 0;
+    for (const RunVerdict& verdict : verdicts) {
+        if (result.claim == NameClaim::Hidden)
+            reply.body += "refused hidden-name the name is hidden\n";
+        else if (!verdict.Verified())
+            reply.body += "refused " + verdict.code + " " + verdict.text + "\n";
+        else
+            reply.body += AnswerLine(result.added[stored++] ? "verified" : "known", verdict);
+    }
+    return reply;
 }

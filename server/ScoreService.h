@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/GroupCommitter.h"
+#include "server/LevelCatalogue.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreStore.h"
 
@@ -31,10 +32,15 @@ struct HttpReply {
 // version → 200 "Version V<BR>"; "/" → the leaderboard page of the best 100; anything
 // else 404. A client over its rate limit gets 429 before anything else happens. Only GET
 // and HEAD are served (405 otherwise); HEAD of an upload is refused too, as it would
-// store. Thread-safe: one instance serves every connection thread.
+// store. POST /api/v1/runs takes signed verified-run uploads (docs/server.md): each run is
+// replayed on the catalogue's level and stored only when it completes as it claims.
+// Thread-safe: one instance serves every connection thread.
 class ScoreService {
 public:
-    ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version);
+    // levels: the levels runs are replayed on (null: every run is refused unknown-level);
+    // keyLimiter: the rate limit per player key of run uploads (null: none).
+    ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version,
+        const LevelCatalogue* levels = nullptr, RateLimiter* keyLimiter = nullptr);
 
     HttpReply Handle(const HttpRequest& request);
     // The largest body a POST to this target may carry; 0: the target takes no body (the
@@ -44,8 +50,12 @@ public:
     static constexpr uint32_t kPageEntries = 100;
 
 private:
+    HttpReply HandleRunUpload(const HttpRequest& request);
+
     ScoreStore& m_store;
     GroupCommitter& m_committer;
     RateLimiter& m_limiter;
     const std::string m_version;
+    const LevelCatalogue* m_levels;
+    RateLimiter* m_keyLimiter;
 };
