@@ -73,8 +73,6 @@ constexpr const char* kSchemaV2 = "CREATE TABLE players ("
 constexpr const char* kClaimName = "INSERT INTO players (key, name, name_fold, created) VALUES ($1, $2, $3, $4::bigint)"
                                    " ON CONFLICT DO NOTHING";
 constexpr const char* kNameOwner = "SELECT key, hidden FROM players WHERE name_fold = $1";
-constexpr const char* kMoveName = "UPDATE players SET name = $2, name_fold = $3 WHERE key = $1"
-                                  " AND NOT EXISTS (SELECT 1 FROM players WHERE name_fold = $3)";
 constexpr const char* kInsertRun
     = "INSERT INTO runs (id, key, level_hash, set_name, level, score, updates, bytes, created)"
       " VALUES ($1, $2, $3, $4, $5::integer, $6::integer, $7::integer, $8, $9::bigint) ON CONFLICT (id) DO NOTHING";
@@ -208,7 +206,7 @@ bool PostgresScoreStore::Prepare(Conn& conn, std::string& error)
         const char* sql;
     } statements[] = { { "zk_ids", kNextIds }, { "zk_insert", kInsertRows.c_str() }, { "zk_trim", kBoardTrim.c_str() },
         { "zk_best", kBoardBest }, { "zk_all", kAllBest }, { "zk_claim", kClaimName }, { "zk_owner", kNameOwner },
-        { "zk_move", kMoveName }, { "zk_run", kInsertRun } };
+        { "zk_run", kInsertRun } };
     for (const auto& statement : statements) {
         Result result(PQprepare(conn.get(), statement.name, statement.sql, 0, nullptr));
         if (!Ok(result)) {
@@ -470,18 +468,21 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddRuns(const std::vector<con
     for (size_t i = 0; i < submissions.size(); ++i) {
         const RunSubmission& submission = *submissions[i];
         const std::string fold = FoldName1252(submission.name);
-        result = Params().Bytes(submission.key).Bytes(submission.name).Bytes(fold).Number(now).Run(conn, "zk_claim");
+        // Only an upload with a run to store claims a name: refused uploads hold none.
+        if (!submission.runs.empty()) {
+            result
+                = Params().Bytes(submission.key).Bytes(submission.name).Bytes(fold).Number(now).Run(conn, "zk_claim");
+            if (!Ok(result))
+                return fail(result);
+        }
+        result = Params().Bytes(fold).Run(conn, "zk_owner");
         if (!Ok(result))
             return fail(result);
-        result = Params().Bytes(fold).Run(conn, "zk_owner");
-        if (Ok(result) && PQntuples(result.get()) == 0) {
-            // The key owns another name and this one is free: the key moves, its hidden mark with it.
-            result = Params().Bytes(submission.key).Bytes(submission.name).Bytes(fold).Run(conn, "zk_move");
-            if (Ok(result))
-                result = Params().Bytes(fold).Run(conn, "zk_owner");
+        if (PQntuples(result.get()) == 0) {
+            // The insert did nothing and the name is free: the key owns another name.
+            results[i].claim = submission.runs.empty() ? NameClaim::Owned : NameClaim::KeyBound;
+            continue;
         }
-        if (!Ok(result) || PQntuples(result.get()) != 1)
-            return fail(result);
         const std::string owner = ReadBytes(result, 0, 0);
         const bool ours = owner.size() == submission.key.size()
             && std::memcmp(owner.data(), submission.key.data(), owner.size()) == 0;

@@ -159,6 +159,8 @@ HttpReply ScoreService::HandleRunUpload(const HttpRequest& request)
     }
     if (result.claim == NameClaim::Taken)
         return RefusedReply(409, "name-taken", "another key owns the name");
+    if (result.claim == NameClaim::KeyBound)
+        return RefusedReply(409, "name-taken", "this key belongs to another name");
 
     HttpReply reply;
     reply.contentType = "text/plain; charset=utf-8";

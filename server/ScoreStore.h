@@ -49,6 +49,7 @@ struct RunSubmission {
 enum class NameClaim {
     Owned, // the key owns the name (now or from before); its runs were stored
     Taken, // another key owns a name that folds alike; nothing stored
+    KeyBound, // the key owns another name (a key keeps its first name); nothing stored
     Hidden, // the key's name is hidden by an operator; nothing stored
 };
 
@@ -89,10 +90,11 @@ public:
     virtual bool Best(uint32_t count, std::vector<RankedScore>& best, std::string& error) = 0;
 
     // Stores the submissions in one transaction, in order: each claims its name for its key
-    // (the first key to use a name, compared by FoldName1252, owns it; a key that owns
-    // another name moves to this one when it is free), then its runs unless the claim
-    // failed; a run whose id is stored already is not stored again. True only once durable
-    // (as AddAndRank), with one result per submission. Called from one thread at a time.
+    // (the first key to use a name, compared by FoldName1252, owns it for good, and a key
+    // keeps the first name it used; a submission without runs claims nothing but is told
+    // whether the name is another key's or hidden), then its runs unless the claim failed; a run whose id is stored
+    // already is not stored again. True only once durable (as AddAndRank), with one result per submission. Called from
+    // one thread at a time.
     virtual bool AddRuns(const std::vector<const RunSubmission*>& submissions, int64_t now,
         std::vector<RunSubmissionResult>& results, std::string& error)
         = 0;

@@ -59,8 +59,6 @@ constexpr const char* kSchemaV2 = "CREATE TABLE players ("
 constexpr const char* kClaimName = "INSERT INTO players (key, name, name_fold, created) VALUES (?1, ?2, ?3, ?4)"
                                    " ON CONFLICT DO NOTHING";
 constexpr const char* kNameOwner = "SELECT key, hidden FROM players WHERE name_fold = ?1";
-// A key that owns another name moves to this one (the caller saw it free).
-constexpr const char* kMoveName = "UPDATE players SET name = ?2, name_fold = ?3 WHERE key = ?1";
 constexpr const char* kInsertRun
     = "INSERT INTO runs (id, key, level_hash, set_name, level, score, updates, bytes, created)"
       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT (id) DO NOTHING";
@@ -108,7 +106,7 @@ SqliteScoreStore::~SqliteScoreStore()
     }
     // Statements go before their connections.
     for (Stmt* statement : { &m_insert, &m_lastPlace, &m_boardInsert, &m_boardTrim, &m_writerBest, &m_claimName,
-             &m_nameOwner, &m_moveName, &m_insertRun, &m_readerBest, &m_readerAll })
+             &m_nameOwner, &m_insertRun, &m_readerBest, &m_readerAll })
         statement->reset();
 }
 
@@ -198,7 +196,6 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
         { writer, kBoardBest, &store->m_writerBest },
         { writer, kClaimName, &store->m_claimName },
         { writer, kNameOwner, &store->m_nameOwner },
-        { writer, kMoveName, &store->m_moveName },
         { writer, kInsertRun, &store->m_insertRun },
         { store->m_reader.get(), kBoardBest, &store->m_readerBest },
         { store->m_reader.get(), kAllBest, &store->m_readerAll },
@@ -377,12 +374,13 @@ std::string ColumnBytes(sqlite3_stmt* statement, int column)
 bool SqliteScoreStore::ClaimName(const RunSubmission& submission, int64_t now, NameClaim& claim, std::string& error)
 {
     const std::string fold = FoldName1252(submission.name);
+    // Only an upload with a run to store claims a name: refused uploads hold none.
     sqlite3_stmt* insert = m_claimName.get();
     BindDigest(insert, 1, submission.key);
     BindText(insert, 2, submission.name);
     BindText(insert, 3, fold);
     sqlite3_bind_int64(insert, 4, now);
-    if (!Step(insert, "sqlite name", error))
+    if (!submission.runs.empty() && !Step(insert, "sqlite name", error))
         return false;
     sqlite3_stmt* owner = m_nameOwner.get();
     BindText(owner, 1, fold);
@@ -395,24 +393,15 @@ bool SqliteScoreStore::ClaimName(const RunSubmission& submission, int64_t now, N
         error = Message(m_writer.get(), "sqlite name");
         return false;
     }
-    if (exists) {
-        const bool ours = key.size() == submission.key.size()
-            && std::equal(key.begin(), key.end(), submission.key.begin(),
-                [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
-        claim = !ours ? NameClaim::Taken : hidden ? NameClaim::Hidden : NameClaim::Owned;
+    if (!exists) {
+        // The insert did nothing and the name is free: the key owns another name.
+        claim = submission.runs.empty() ? NameClaim::Owned : NameClaim::KeyBound;
         return true;
     }
-    // The key owns another name and this one is free: the key moves, its hidden mark with it.
-    sqlite3_stmt* move = m_moveName.get();
-    BindDigest(move, 1, submission.key);
-    BindText(move, 2, submission.name);
-    BindText(move, 3, fold);
-    if (!Step(move, "sqlite name", error))
-        return false;
-    BindText(owner, 1, fold);
-    const bool movedHidden = sqlite3_step(owner) == SQLITE_ROW && sqlite3_column_int(owner, 1) != 0;
-    sqlite3_reset(owner);
-    claim = movedHidden ? NameClaim::Hidden : NameClaim::Owned;
+    const bool ours = key.size() == submission.key.size()
+        && std::equal(key.begin(), key.end(), submission.key.begin(),
+            [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+    claim = !ours ? NameClaim::Taken : hidden ? NameClaim::Hidden : NameClaim::Owned;
     return true;
 }
 

@@ -73,7 +73,6 @@ private:
     Stmt m_writerBest;
     Stmt m_claimName;
     Stmt m_nameOwner;
-    Stmt m_moveName;
     Stmt m_insertRun;
     std::mutex m_readLock;
     Db m_reader;

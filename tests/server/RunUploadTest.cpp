@@ -148,7 +148,8 @@ std::vector<Hostile> HostileUploads()
                 return UploadBody(kim, "Kim", { bytes.substr(0, bytes.size() - 1) });
             },
             200, "refused malformed-run " },
-        { "played under another name", [=] { return one(KimsRun(), "Lee"); }, 200, "refused name-differs " },
+        { "played under another name", [=] { return UploadBody(TestKey(5), "Lee", { WriteRunFile(KimsRun()) }); }, 200,
+            "refused name-differs " },
         { "signed by another key",
             [=] {
                 std::string body = one(KimsRun());
