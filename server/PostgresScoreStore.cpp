@@ -130,6 +130,19 @@ bool IsRetryable(const Result& result)
     return state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
 }
 
+// After a failed statement of a write transaction: the reason in error, the transaction
+// rolled back unless the connection broke. True when trying again may succeed (a broken
+// connection, a deadlock or a serialisation failure).
+bool FailedRetryable(pg_conn* conn, const Result& result, std::string& error)
+{
+    error = ErrorText(conn, result);
+    if (PQstatus(conn) != CONNECTION_OK)
+        return true;
+    const bool retry = IsRetryable(result);
+    Discard(PQexec(conn, "ROLLBACK"));
+    return retry;
+}
+
 uint32_t ReadBig32(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
@@ -267,20 +280,20 @@ std::unique_ptr<PostgresScoreStore> PostgresScoreStore::Open(const std::string& 
     return store;
 }
 
+void PostgresScoreStore::DropBrokenWriter()
+{
+    if (m_writer && PQstatus(m_writer.get()) != CONNECTION_OK)
+        m_writer.reset();
+}
+
 PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<ScorePair>& pairs, int64_t now,
     uint32_t count, std::vector<RankedScore>& best, std::string& error)
 {
     if (!Usable(m_writer, error))
         return Outcome::Failed;
     pg_conn* conn = m_writer.get();
-    const auto fail = [&](const Result& result) {
-        error = ErrorText(conn, result);
-        if (PQstatus(conn) != CONNECTION_OK)
-            return Outcome::Retry;
-        const bool retry = IsRetryable(result);
-        Discard(PQexec(conn, "ROLLBACK"));
-        return retry ? Outcome::Retry : Outcome::Failed;
-    };
+    const auto fail
+        = [&](const Result& result) { return FailedRetryable(conn, result, error) ? Outcome::Retry : Outcome::Failed; };
 
     Result result(PQexec(conn, "BEGIN"));
     if (!Ok(result))
@@ -350,17 +363,7 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<
 bool PostgresScoreStore::AddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count,
     std::vector<RankedScore>& best, std::string& error)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const Outcome outcome = TryAddAndRank(pairs, now, count, best, error);
-        if (outcome == Outcome::Done)
-            return true;
-        best.clear();
-        if (outcome == Outcome::Failed)
-            return false;
-        if (m_writer && PQstatus(m_writer.get()) != CONNECTION_OK)
-            m_writer.reset();
-    }
-    return false;
+    return WithRetry([&] { return TryAddAndRank(pairs, now, count, best, error); }, [&] { best.clear(); });
 }
 
 bool PostgresScoreStore::Best(uint32_t count, std::vector<RankedScore>& best, std::string& error)
@@ -399,30 +402,26 @@ public:
         m_binary.push_back(0);
         return *this;
     }
-    Result Run(pg_conn* conn, const char* name) const
-    {
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        for (const std::string& value : m_values) {
-            values.push_back(value.c_str());
-            lengths.push_back(static_cast<int>(value.size()));
-        }
-        return Result(PQexecPrepared(
-            conn, name, static_cast<int>(values.size()), values.data(), lengths.data(), m_binary.data(), 1));
-    }
-    Result RunSql(pg_conn* conn, const char* sql) const
-    {
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        for (const std::string& value : m_values) {
-            values.push_back(value.c_str());
-            lengths.push_back(static_cast<int>(value.size()));
-        }
-        return Result(PQexecParams(
-            conn, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(), m_binary.data(), 1));
-    }
+    // A prepared statement by name.
+    Result Run(pg_conn* conn, const char* name) const { return Send(conn, name, true); }
+    // A statement of its own.
+    Result RunSql(pg_conn* conn, const char* sql) const { return Send(conn, sql, false); }
 
 private:
+    Result Send(pg_conn* conn, const char* statement, bool prepared) const
+    {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const std::string& value : m_values) {
+            values.push_back(value.c_str());
+            lengths.push_back(static_cast<int>(value.size()));
+        }
+        const int count = static_cast<int>(values.size());
+        return Result(prepared
+                ? PQexecPrepared(conn, statement, count, values.data(), lengths.data(), m_binary.data(), 1)
+                : PQexecParams(conn, statement, count, nullptr, values.data(), lengths.data(), m_binary.data(), 1));
+    }
+
     std::vector<std::string> m_values;
     std::vector<int> m_binary;
 };
@@ -454,14 +453,8 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddRuns(const std::vector<con
     if (!Usable(m_writer, error))
         return Outcome::Failed;
     pg_conn* conn = m_writer.get();
-    const auto fail = [&](const Result& result) {
-        error = ErrorText(conn, result);
-        if (PQstatus(conn) != CONNECTION_OK)
-            return Outcome::Retry;
-        const bool retry = IsRetryable(result);
-        Discard(PQexec(conn, "ROLLBACK"));
-        return retry ? Outcome::Retry : Outcome::Failed;
-    };
+    const auto fail
+        = [&](const Result& result) { return FailedRetryable(conn, result, error) ? Outcome::Retry : Outcome::Failed; };
     Result result(PQexec(conn, "BEGIN"));
     if (!Ok(result))
         return fail(result);
@@ -518,17 +511,7 @@ bool PostgresScoreStore::AddRuns(const std::vector<const RunSubmission*>& submis
     std::vector<RunSubmissionResult>& results, std::string& error)
 {
     // A retried batch whose first commit did go through finds its runs "known" and its names owned.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const Outcome outcome = TryAddRuns(submissions, now, results, error);
-        if (outcome == Outcome::Done)
-            return true;
-        results.clear();
-        if (outcome == Outcome::Failed)
-            return false;
-        if (m_writer && PQstatus(m_writer.get()) != CONNECTION_OK)
-            m_writer.reset();
-    }
-    return false;
+    return WithRetry([&] { return TryAddRuns(submissions, now, results, error); }, [&] { results.clear(); });
 }
 
 bool PostgresScoreStore::AdminChange(const char* sql, const std::string& key, int hidden, const char* action,

@@ -42,6 +42,22 @@ private:
     };
     using Conn = std::unique_ptr<pg_conn, ConnCloser>;
     enum class Outcome { Done, Retry, Failed };
+    // Runs a write transaction once more when it asks to be retried, on a new connection when
+    // the old one broke; clear() runs after each failed try.
+    template <typename Attempt, typename Clear> bool WithRetry(Attempt attempt, Clear clear)
+    {
+        for (int tries = 0; tries < 2; ++tries) {
+            const Outcome outcome = attempt();
+            if (outcome == Outcome::Done)
+                return true;
+            clear();
+            if (outcome == Outcome::Failed)
+                return false;
+            DropBrokenWriter();
+        }
+        return false;
+    }
+    void DropBrokenWriter();
 
     explicit PostgresScoreStore(std::string conninfo);
     bool Connect(Conn& conn, std::string& error);

@@ -83,11 +83,6 @@ RunVerdict VerifyUploadedRun(std::string_view bytes, const std::string& name, co
         return Refused(CodeOf(check.failure), RunCheckFailureText(check.failure));
 
     RunVerdict verdict;
-    verdict.id = Sha256Of(bytes);
-    verdict.levelHash = level->hash;
-    verdict.set = level->set;
-    verdict.level = level->number;
-    verdict.score = run.score;
-    verdict.updates = run.updates;
+    verdict.run = { Sha256Of(bytes), level->hash, level->set, level->number, run.score, run.updates, file };
     return verdict;
 }

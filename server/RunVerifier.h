@@ -1,8 +1,8 @@
 // RunVerifier: decides whether an uploaded run file is stored, by replaying it on the server's own level files.
 #pragma once
 
-#include "base/Sha256.h"
 #include "server/LevelCatalogue.h"
+#include "server/ScoreStore.h"
 
 #include <cstdint>
 #include <string>
@@ -14,13 +14,7 @@ constexpr uint32_t kMaxVerifiedUpdates = 360000;
 struct RunVerdict {
     std::string code; // empty: verified; else the refusal code of the answer line ("score-differs" ...)
     std::string text; // a short English phrase for a refusal
-    // Of a verified run:
-    Sha256Digest id {}; // SHA-256 of the run file's bytes
-    Sha256Digest levelHash {};
-    std::string set;
-    uint16_t level = 0;
-    int32_t score = 0;
-    uint32_t updates = 0;
+    VerifiedRun run; // of a verified run, with its bytes
 
     bool Verified() const { return code.empty(); }
 };

@@ -35,8 +35,8 @@ HttpReply RefusedReply(int status, std::string_view code, std::string_view text)
 
 std::string AnswerLine(const char* word, const RunVerdict& verdict)
 {
-    return std::string(word) + " " + Sha256Hex(verdict.id) + " " + std::to_string(verdict.score) + " "
-        + std::to_string(verdict.updates) + "\n";
+    return std::string(word) + " " + Sha256Hex(verdict.run.id) + " " + std::to_string(verdict.run.score) + " "
+        + std::to_string(verdict.run.updates) + "\n";
 }
 
 } // namespace
@@ -149,8 +149,7 @@ HttpReply ScoreService::HandleRunUpload(const HttpRequest& request)
         verdicts.push_back(VerifyUploadedRun(run, upload.name, m_levels ? *m_levels : noLevels));
         const RunVerdict& verdict = verdicts.back();
         if (verdict.Verified())
-            submission.runs.push_back({ verdict.id, verdict.levelHash, verdict.set, verdict.level, verdict.score,
-                verdict.updates, std::string(run) });
+            submission.runs.push_back(verdict.run);
     }
     RunSubmissionResult result;
     if (!m_committer.SubmitRuns(submission, result, error)) {
