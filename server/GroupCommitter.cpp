@@ -16,21 +16,35 @@ GroupCommitter::~GroupCommitter()
     Stop();
 }
 
-bool GroupCommitter::Submit(const std::vector<ScorePair>& pairs, std::vector<RankedScore>& best, std::string& error)
+bool GroupCommitter::Enqueue(Ticket& ticket)
 {
-    Ticket ticket;
-    ticket.pairs = &pairs;
-    ticket.best = &best;
-    ticket.error = &error;
     std::unique_lock<std::mutex> lock(m_lock);
     if (m_stopping) {
-        error = "server is stopping";
+        *ticket.error = "server is stopping";
         return false;
     }
     m_queue.push_back(&ticket);
     m_queued.notify_one();
     ticket.finished.wait(lock, [&] { return ticket.done; });
     return ticket.ok;
+}
+
+bool GroupCommitter::Submit(const std::vector<ScorePair>& pairs, std::vector<RankedScore>& best, std::string& error)
+{
+    Ticket ticket;
+    ticket.pairs = &pairs;
+    ticket.best = &best;
+    ticket.error = &error;
+    return Enqueue(ticket);
+}
+
+bool GroupCommitter::SubmitRuns(const RunSubmission& submission, RunSubmissionResult& result, std::string& error)
+{
+    Ticket ticket;
+    ticket.submission = &submission;
+    ticket.result = &result;
+    ticket.error = &error;
+    return Enqueue(ticket);
 }
 
 void GroupCommitter::Stop()
@@ -47,9 +61,6 @@ void GroupCommitter::Stop()
 void GroupCommitter::Run()
 {
     std::vector<Ticket*> batch;
-    std::vector<ScorePair> pairs;
-    std::vector<RankedScore> best;
-    std::string error;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_lock);
@@ -62,24 +73,46 @@ void GroupCommitter::Run()
                 m_queue.pop_front();
             }
         }
-        // The tickets' pairs stay valid: their owners wait until done is set.
-        pairs.clear();
-        for (const Ticket* ticket : batch)
+        Commit(batch);
+    }
+}
+
+void GroupCommitter::Commit(const std::vector<Ticket*>& batch)
+{
+    // The tickets' inputs stay valid: their owners wait until done is set.
+    std::vector<ScorePair> pairs;
+    std::vector<const RunSubmission*> submissions;
+    bool anyPairs = false;
+    for (const Ticket* ticket : batch) {
+        if (ticket->pairs) {
+            anyPairs = true;
             pairs.insert(pairs.end(), ticket->pairs->begin(), ticket->pairs->end());
-        error.clear();
-        const bool ok = m_store.AddAndRank(pairs, static_cast<int64_t>(std::time(nullptr)), m_answerCount, best, error);
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            for (Ticket* ticket : batch) {
-                ticket->ok = ok;
-                if (ok)
-                    *ticket->best = best;
-                else
-                    *ticket->error = error;
-                ticket->done = true;
-                // Under the lock: the ticket lives on its waiter's stack and may go once done is seen.
-                ticket->finished.notify_one();
-            }
+        } else {
+            submissions.push_back(ticket->submission);
         }
+    }
+    const auto now = static_cast<int64_t>(std::time(nullptr));
+    std::vector<RankedScore> best;
+    std::string pairsError;
+    const bool pairsOk = !anyPairs || m_store.AddAndRank(pairs, now, m_answerCount, best, pairsError);
+    std::vector<RunSubmissionResult> results;
+    std::string runsError;
+    const bool runsOk = submissions.empty() || m_store.AddRuns(submissions, now, results, runsError);
+
+    std::lock_guard<std::mutex> lock(m_lock);
+    size_t next = 0;
+    for (Ticket* ticket : batch) {
+        ticket->ok = ticket->pairs ? pairsOk : runsOk;
+        if (!ticket->ok)
+            *ticket->error = ticket->pairs ? pairsError : runsError;
+        else if (ticket->pairs)
+            *ticket->best = best;
+        else
+            *ticket->result = std::move(results[next]);
+        if (!ticket->pairs)
+            ++next;
+        ticket->done = true;
+        // Under the lock: the ticket lives on its waiter's stack and may go once done is seen.
+        ticket->finished.notify_one();
     }
 }

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-// One writer thread owns the store's AddAndRank. Request threads queue their pairs and
-// wait; the writer takes everything queued (up to maxBatch uploads), stores it in one
+// One writer thread owns the store's AddAndRank and AddRuns. Request threads queue their
+// pairs or run submissions and wait; the writer takes everything queued (up to maxBatch uploads), stores it in one
 // transaction and wakes every waiter of that batch with the ranking read inside it. An
 // upload is answered only after the transaction holding it is durable, and one sync then
 // serves as many uploads as arrived while the previous one ran.
@@ -29,12 +29,18 @@ public:
     // committer is stopped.
     bool Submit(const std::vector<ScorePair>& pairs, std::vector<RankedScore>& best, std::string& error);
 
+    // Blocks until the submission is committed (ScoreStore::AddRuns). True with its result;
+    // false with a reason as Submit.
+    bool SubmitRuns(const RunSubmission& submission, RunSubmissionResult& result, std::string& error);
+
     // Commits what is queued, then ends the writer thread; later Submits fail. Idempotent.
     void Stop();
 
 private:
     struct Ticket {
-        const std::vector<ScorePair>* pairs = nullptr;
+        const std::vector<ScorePair>* pairs = nullptr; // null for a run submission
+        const RunSubmission* submission = nullptr;
+        RunSubmissionResult* result = nullptr;
         bool done = false;
         bool ok = false;
         std::vector<RankedScore>* best = nullptr;
@@ -44,6 +50,9 @@ private:
     };
 
     void Run();
+    bool Enqueue(Ticket& ticket);
+    // Stores one batch: the pairs in one transaction, the run submissions in another.
+    void Commit(const std::vector<Ticket*>& batch);
 
     ScoreStore& m_store;
     const uint32_t m_answerCount;

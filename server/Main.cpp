@@ -1,4 +1,6 @@
-// zonderik-server: the score upload, version query and leaderboard page for the game's online screen.
+// zonderik-server: the score and run uploads, version query and leaderboard page for the game's online screen, and its
+// admin commands.
+#include "server/AdminCommand.h"
 #include "server/BoardReader.h"
 #include "server/GroupCommitter.h"
 #include "server/HttpFrontEnd.h"
@@ -18,6 +20,13 @@
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "admin") {
+        std::string out, err;
+        const int status = RunAdminCommand(std::vector<std::string>(argv + 2, argv + argc), out, err);
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return status;
+    }
     ServerOptions options;
     std::string error;
     if (!ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -38,6 +47,18 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Runs are replayed on these levels; without them no run could be verified.
+    const std::string levelsFolder = options.levels.empty() ? DefaultLevelsFolder() : options.levels;
+    LevelCatalogue levels;
+    std::vector<std::string> notes;
+    if (levelsFolder.empty() || !LevelCatalogue::Load(levelsFolder, levels, error, &notes)) {
+        std::fprintf(stderr, "zonderik-server: %s\n",
+            levelsFolder.empty() ? "no level folder found; name one with --levels DIR" : error.c_str());
+        return 1;
+    }
+    for (const std::string& note : notes)
+        WriteLogLine("zonderik-server: " + note);
+
     std::unique_ptr<ScoreStore> store = OpenScoreStore(options.db, error);
     if (!store) {
         std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
@@ -57,29 +78,17 @@ int main(int argc, char** argv)
                 "zonderik-server: at most " + std::to_string(room) + " connections, as the limit of open files allows");
         }
     }
-    // The verified boards read the levels the server knows and query through their own connections.
-    LevelCatalogue catalogue;
-    std::vector<std::string> notes;
-    const std::string levels = options.levels.empty() ? DefaultLevelsFolder() : options.levels;
-    if (levels.empty()) {
-        std::fprintf(stderr, "zonderik-server: no installed levels found; name their folder with --levels\n");
-        return 1;
-    }
-    if (!LevelCatalogue::Load(levels, catalogue, error, &notes)) {
-        std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
-        return 1;
-    }
-    for (const std::string& note : notes)
-        WriteLogLine("zonderik-server: " + note);
+    // The verified boards query through connections of their own.
     std::unique_ptr<BoardReader> boards = OpenBoardReader(options.db, error);
     if (!boards) {
         std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
         return 1;
     }
     RateLimiter limiter(options.rate, options.burst);
+    RateLimiter keyLimiter(options.keyRate, options.keyBurst);
     GroupCommitter committer(*store, options.answerCount);
-    ScoreService service(*store, committer, limiter, options.version);
-    service.AttachBoards(*boards, catalogue);
+    ScoreService service(*store, committer, limiter, options.version, &levels, &keyLimiter);
+    service.AttachBoards(*boards, levels);
     HttpFrontEnd front(service,
         { options.host, options.port, options.threads, options.trustedProxy, options.maxPerAddress,
             options.maxConnections });
@@ -101,7 +110,8 @@ int main(int argc, char** argv)
 
     const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     WriteLogLine("zonderik-server: listening on " + host + ":" + std::to_string(front.Port()) + ", store "
-        + store->Describe() + ", version " + options.version);
+        + store->Describe() + ", version " + options.version + ", " + std::to_string(levels.Sets().size()) + " sets of "
+        + std::to_string(levels.LevelCount()) + " levels");
     front.Run();
     // Run also ends when listening fails; the signal thread then still waits for a signal.
     pthread_kill(signals.native_handle(), SIGTERM);

@@ -4,6 +4,9 @@
 #include "base/TextCoding.h"
 #include "server/PostgresError.h"
 
+#include "base/Codepage.h"
+#include "server/RunUpload.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -35,6 +38,45 @@ constexpr const char* kSchemaV1 = "CREATE TABLE scores ("
                                   " created bigint NOT NULL);"
                                   "CREATE INDEX board_rank ON board (score DESC, id);"
                                   "INSERT INTO zk_schema (version) VALUES (1);";
+
+// Version 2: verified runs under players' keys, and the operators' log. Names are
+// Windows-1252 bytes.
+constexpr const char* kSchemaV2 = "CREATE TABLE players ("
+                                  " key bytea PRIMARY KEY,"
+                                  " name bytea NOT NULL,"
+                                  " name_fold bytea NOT NULL UNIQUE,"
+                                  " created bigint NOT NULL,"
+                                  " hidden integer NOT NULL DEFAULT 0);"
+                                  "CREATE TABLE runs ("
+                                  " id bytea PRIMARY KEY,"
+                                  " key bytea NOT NULL REFERENCES players (key),"
+                                  " level_hash bytea NOT NULL,"
+                                  " set_name text NOT NULL,"
+                                  " level integer NOT NULL,"
+                                  " score integer NOT NULL,"
+                                  " updates integer NOT NULL,"
+                                  " bytes bytea NOT NULL,"
+                                  " created bigint NOT NULL,"
+                                  " hidden integer NOT NULL DEFAULT 0);"
+                                  "CREATE INDEX runs_best ON runs (level_hash, score DESC, updates, created);"
+                                  "CREATE INDEX runs_fastest ON runs (level_hash, updates, created);"
+                                  "CREATE INDEX runs_player ON runs (key, level_hash);"
+                                  "CREATE TABLE admin_log ("
+                                  " at bigint NOT NULL,"
+                                  " action text NOT NULL,"
+                                  " target text NOT NULL,"
+                                  " reason text NOT NULL);"
+                                  "INSERT INTO zk_schema (version) VALUES (2);";
+
+// The name claim: an insert that does nothing when the key or the folded name is taken;
+// a concurrent claim of the same folded name by another server waits for that one's
+// commit and then does nothing, so one name never goes to two keys.
+constexpr const char* kClaimName = "INSERT INTO players (key, name, name_fold, created) VALUES ($1, $2, $3, $4::bigint)"
+                                   " ON CONFLICT DO NOTHING";
+constexpr const char* kNameOwner = "SELECT key, hidden FROM players WHERE name_fold = $1";
+constexpr const char* kInsertRun
+    = "INSERT INTO runs (id, key, level_hash, set_name, level, score, updates, bytes, created)"
+      " VALUES ($1, $2, $3, $4, $5::integer, $6::integer, $7::integer, $8, $9::bigint) ON CONFLICT (id) DO NOTHING";
 
 // Prepared on every connection: a batch is a handful of statements whatever its size.
 constexpr const char* kNextIds = "SELECT nextval('scores_id_seq') FROM generate_series(1, $1::integer)";
@@ -81,6 +123,19 @@ bool IsRetryable(const Result& result)
 {
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     return state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
+}
+
+// After a failed statement of a write transaction: the reason in error, the transaction
+// rolled back unless the connection broke. True when trying again may succeed (a broken
+// connection, a deadlock or a serialisation failure).
+bool FailedRetryable(pg_conn* conn, const Result& result, std::string& error)
+{
+    error = ErrorText(conn, result);
+    if (PQstatus(conn) != CONNECTION_OK)
+        return true;
+    const bool retry = IsRetryable(result);
+    Discard(PQexec(conn, "ROLLBACK"));
+    return retry;
 }
 
 uint32_t ReadBig32(const char* p)
@@ -158,7 +213,8 @@ bool PostgresScoreStore::Prepare(Conn& conn, std::string& error)
         const char* name;
         const char* sql;
     } statements[] = { { "zk_ids", kNextIds }, { "zk_insert", kInsertRows.c_str() }, { "zk_trim", kBoardTrim.c_str() },
-        { "zk_best", kBoardBest }, { "zk_all", kAllBest } };
+        { "zk_best", kBoardBest }, { "zk_all", kAllBest }, { "zk_claim", kClaimName }, { "zk_owner", kNameOwner },
+        { "zk_run", kInsertRun } };
     for (const auto& statement : statements) {
         Result result(PQprepare(conn.get(), statement.name, statement.sql, 0, nullptr));
         if (!Ok(result)) {
@@ -192,13 +248,14 @@ bool PostgresScoreStore::CreateSchema(std::string& error)
             + std::to_string(kSchemaVersion);
         return false;
     }
-    if (version == 0) {
+    if (version == 0)
         result.reset(PQexec(conn, kSchemaV1));
-        if (!Ok(result)) {
-            error = ErrorText(conn, result);
-            Discard(PQexec(conn, "ROLLBACK"));
-            return false;
-        }
+    if (Ok(result) && version < 2)
+        result.reset(PQexec(conn, kSchemaV2));
+    if (!Ok(result)) {
+        error = ErrorText(conn, result);
+        Discard(PQexec(conn, "ROLLBACK"));
+        return false;
     }
     result.reset(PQexec(conn, "COMMIT"));
     if (!Ok(result) || std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0) {
@@ -218,20 +275,20 @@ std::unique_ptr<PostgresScoreStore> PostgresScoreStore::Open(const std::string& 
     return store;
 }
 
+void PostgresScoreStore::DropBrokenWriter()
+{
+    if (m_writer && PQstatus(m_writer.get()) != CONNECTION_OK)
+        m_writer.reset();
+}
+
 PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<ScorePair>& pairs, int64_t now,
     uint32_t count, std::vector<RankedScore>& best, std::string& error)
 {
     if (!Usable(m_writer, error))
         return Outcome::Failed;
     pg_conn* conn = m_writer.get();
-    const auto fail = [&](const Result& result) {
-        error = ErrorText(conn, result);
-        if (PQstatus(conn) != CONNECTION_OK)
-            return Outcome::Retry;
-        const bool retry = IsRetryable(result);
-        Discard(PQexec(conn, "ROLLBACK"));
-        return retry ? Outcome::Retry : Outcome::Failed;
-    };
+    const auto fail
+        = [&](const Result& result) { return FailedRetryable(conn, result, error) ? Outcome::Retry : Outcome::Failed; };
 
     Result result(PQexec(conn, "BEGIN"));
     if (!Ok(result))
@@ -301,17 +358,7 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddAndRank(const std::vector<
 bool PostgresScoreStore::AddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count,
     std::vector<RankedScore>& best, std::string& error)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const Outcome outcome = TryAddAndRank(pairs, now, count, best, error);
-        if (outcome == Outcome::Done)
-            return true;
-        best.clear();
-        if (outcome == Outcome::Failed)
-            return false;
-        if (m_writer && PQstatus(m_writer.get()) != CONNECTION_OK)
-            m_writer.reset();
-    }
-    return false;
+    return WithRetry([&] { return TryAddAndRank(pairs, now, count, best, error); }, [&] { best.clear(); });
 }
 
 bool PostgresScoreStore::Best(uint32_t count, std::vector<RankedScore>& best, std::string& error)
@@ -329,4 +376,211 @@ bool PostgresScoreStore::Best(uint32_t count, std::vector<RankedScore>& best, st
         m_reader.reset();
     }
     return false;
+}
+
+namespace {
+
+// Parameters of one statement: bytes travel in binary, numbers as text.
+class Params {
+public:
+    Params& Bytes(const void* data, size_t size)
+    {
+        m_values.emplace_back(static_cast<const char*>(data), size);
+        m_binary.push_back(1);
+        return *this;
+    }
+    Params& Bytes(const std::string& bytes) { return Bytes(bytes.data(), bytes.size()); }
+    template <size_t N> Params& Bytes(const std::array<uint8_t, N>& digest) { return Bytes(digest.data(), N); }
+    Params& Number(int64_t value)
+    {
+        m_values.push_back(std::to_string(value));
+        m_binary.push_back(0);
+        return *this;
+    }
+    // A prepared statement by name.
+    Result Run(pg_conn* conn, const char* name) const { return Send(conn, name, true); }
+    // A statement of its own.
+    Result RunSql(pg_conn* conn, const char* sql) const { return Send(conn, sql, false); }
+
+private:
+    Result Send(pg_conn* conn, const char* statement, bool prepared) const
+    {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const std::string& value : m_values) {
+            values.push_back(value.c_str());
+            lengths.push_back(static_cast<int>(value.size()));
+        }
+        const int count = static_cast<int>(values.size());
+        return Result(prepared
+                ? PQexecPrepared(conn, statement, count, values.data(), lengths.data(), m_binary.data(), 1)
+                : PQexecParams(conn, statement, count, nullptr, values.data(), lengths.data(), m_binary.data(), 1));
+    }
+
+    std::vector<std::string> m_values;
+    std::vector<int> m_binary;
+};
+
+int64_t ReadBig(const Result& result, int row, int column)
+{
+    const char* p = PQgetvalue(result.get(), row, column);
+    const int length = PQgetlength(result.get(), row, column);
+    uint64_t value = 0;
+    for (int i = 0; i < length; ++i)
+        value = (value << 8) | static_cast<uint8_t>(p[i]);
+    if (length == 4)
+        return static_cast<int32_t>(static_cast<uint32_t>(value));
+    return static_cast<int64_t>(value);
+}
+
+std::string ReadBytes(const Result& result, int row, int column)
+{
+    return std::string(
+        PQgetvalue(result.get(), row, column), static_cast<size_t>(PQgetlength(result.get(), row, column)));
+}
+
+} // namespace
+
+PostgresScoreStore::Outcome PostgresScoreStore::TryAddRuns(const std::vector<const RunSubmission*>& submissions,
+    int64_t now, std::vector<RunSubmissionResult>& results, std::string& error)
+{
+    results.assign(submissions.size(), {});
+    if (!Usable(m_writer, error))
+        return Outcome::Failed;
+    pg_conn* conn = m_writer.get();
+    const auto fail
+        = [&](const Result& result) { return FailedRetryable(conn, result, error) ? Outcome::Retry : Outcome::Failed; };
+    Result result(PQexec(conn, "BEGIN"));
+    if (!Ok(result))
+        return fail(result);
+    for (size_t i = 0; i < submissions.size(); ++i) {
+        const RunSubmission& submission = *submissions[i];
+        const std::string fold = FoldName1252(submission.name);
+        // Only an upload with a run to store claims a name: refused uploads hold none.
+        if (!submission.runs.empty()) {
+            result
+                = Params().Bytes(submission.key).Bytes(submission.name).Bytes(fold).Number(now).Run(conn, "zk_claim");
+            if (!Ok(result))
+                return fail(result);
+        }
+        result = Params().Bytes(fold).Run(conn, "zk_owner");
+        if (!Ok(result))
+            return fail(result);
+        if (PQntuples(result.get()) == 0) {
+            // The insert did nothing and the name is free: the key owns another name.
+            results[i].claim = submission.runs.empty() ? NameClaim::Owned : NameClaim::KeyBound;
+            continue;
+        }
+        const std::string owner = ReadBytes(result, 0, 0);
+        const bool ours = owner.size() == submission.key.size()
+            && std::memcmp(owner.data(), submission.key.data(), owner.size()) == 0;
+        results[i].claim = !ours ? NameClaim::Taken : ReadBig(result, 0, 1) != 0 ? NameClaim::Hidden : NameClaim::Owned;
+        if (results[i].claim != NameClaim::Owned)
+            continue;
+        for (const VerifiedRun& run : submission.runs) {
+            result = Params()
+                         .Bytes(run.id)
+                         .Bytes(submission.key)
+                         .Bytes(run.levelHash)
+                         .Bytes(run.set)
+                         .Number(run.level)
+                         .Number(run.score)
+                         .Number(run.updates)
+                         .Bytes(run.bytes)
+                         .Number(now)
+                         .Run(conn, "zk_run");
+            if (!Ok(result))
+                return fail(result);
+            results[i].added.push_back(std::strcmp(PQcmdTuples(result.get()), "1") == 0);
+        }
+    }
+    result.reset(PQexec(conn, "COMMIT"));
+    if (!Ok(result) || std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0) {
+        error = ErrorText(conn, result);
+        return PQstatus(conn) != CONNECTION_OK ? Outcome::Retry : Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+bool PostgresScoreStore::AddRuns(const std::vector<const RunSubmission*>& submissions, int64_t now,
+    std::vector<RunSubmissionResult>& results, std::string& error)
+{
+    // A retried batch whose first commit did go through finds its runs "known" and its names owned.
+    return WithRetry([&] { return TryAddRuns(submissions, now, results, error); }, [&] { results.clear(); });
+}
+
+bool PostgresScoreStore::AdminChange(const char* sql, const std::string& key, int hidden, const char* action,
+    const std::string& target, int64_t now, const std::string& reason, bool& found, std::string& error)
+{
+    found = false;
+    if (!Usable(m_writer, error))
+        return false;
+    pg_conn* conn = m_writer.get();
+    Result result(PQexec(conn, "BEGIN"));
+    if (Ok(result))
+        result = Params().Bytes(key).Number(hidden).RunSql(conn, sql);
+    found = Ok(result) && std::strcmp(PQcmdTuples(result.get()), "0") != 0;
+    if (Ok(result) && found)
+        result = Params()
+                     .Number(now)
+                     .Bytes(std::string(action))
+                     .Bytes(target)
+                     .Bytes(reason)
+                     .RunSql(conn,
+                         "INSERT INTO admin_log (at, action, target, reason)"
+                         " VALUES ($1::bigint, convert_from($2, 'UTF8'), convert_from($3, 'UTF8'),"
+                         " convert_from($4, 'UTF8'))");
+    if (Ok(result))
+        result.reset(PQexec(conn, "COMMIT"));
+    if (!Ok(result)) {
+        error = ErrorText(conn, result);
+        Discard(PQexec(conn, "ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+bool PostgresScoreStore::SetRunHidden(
+    const Sha256Digest& id, bool hidden, int64_t now, const std::string& reason, bool& found, std::string& error)
+{
+    return AdminChange("UPDATE runs SET hidden = $2::integer WHERE id = $1",
+        std::string(reinterpret_cast<const char*>(id.data()), id.size()), hidden ? 1 : 0,
+        hidden ? "hide-run" : "unhide-run", Sha256Hex(id), now, reason, found, error);
+}
+
+bool PostgresScoreStore::SetNameHidden(
+    const std::string& name, bool hidden, int64_t now, const std::string& reason, bool& found, std::string& error)
+{
+    return AdminChange("UPDATE players SET hidden = $2::integer WHERE name_fold = $1", FoldName1252(name),
+        hidden ? 1 : 0, hidden ? "hide-name" : "unhide-name", Utf8From1252(name), now, reason, found, error);
+}
+
+bool PostgresScoreStore::Recent(uint32_t count, std::vector<SubmissionRow>& rows, std::string& error)
+{
+    std::lock_guard<std::mutex> lock(m_readLock);
+    rows.clear();
+    if (!Usable(m_reader, error))
+        return false;
+    Result result = Params().Number(count).RunSql(m_reader.get(),
+        "SELECT r.created, p.name, convert_to(r.set_name, 'UTF8'), r.level, r.score, r.updates, r.id,"
+        " greatest(r.hidden, p.hidden) FROM runs r JOIN players p ON p.key = r.key"
+        " ORDER BY r.created DESC, r.id LIMIT $1::integer");
+    if (!Ok(result)) {
+        error = ErrorText(m_reader.get(), result);
+        return false;
+    }
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        SubmissionRow entry;
+        entry.created = ReadBig(result, row, 0);
+        entry.name = ReadBytes(result, row, 1);
+        entry.set = ReadBytes(result, row, 2);
+        entry.level = static_cast<uint16_t>(ReadBig(result, row, 3));
+        entry.score = static_cast<int32_t>(ReadBig(result, row, 4));
+        entry.updates = static_cast<uint32_t>(ReadBig(result, row, 5));
+        const std::string id = ReadBytes(result, row, 6);
+        std::memcpy(entry.id.data(), id.data(), std::min(id.size(), entry.id.size()));
+        entry.hidden = ReadBig(result, row, 7) != 0;
+        rows.push_back(std::move(entry));
+    }
+    return true;
 }

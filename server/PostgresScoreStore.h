@@ -27,6 +27,13 @@ public:
     bool AddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count, std::vector<RankedScore>& best,
         std::string& error) override;
     bool Best(uint32_t count, std::vector<RankedScore>& best, std::string& error) override;
+    bool AddRuns(const std::vector<const RunSubmission*>& submissions, int64_t now,
+        std::vector<RunSubmissionResult>& results, std::string& error) override;
+    bool SetRunHidden(const Sha256Digest& id, bool hidden, int64_t now, const std::string& reason, bool& found,
+        std::string& error) override;
+    bool SetNameHidden(const std::string& name, bool hidden, int64_t now, const std::string& reason, bool& found,
+        std::string& error) override;
+    bool Recent(uint32_t count, std::vector<SubmissionRow>& rows, std::string& error) override;
     std::string Describe() const override { return m_description; }
 
 private:
@@ -35,6 +42,22 @@ private:
     };
     using Conn = std::unique_ptr<pg_conn, ConnCloser>;
     enum class Outcome { Done, Retry, Failed };
+    // Runs a write transaction once more when it asks to be retried, on a new connection when
+    // the old one broke; clear() runs after each failed try.
+    template <typename Attempt, typename Clear> bool WithRetry(Attempt attempt, Clear clear)
+    {
+        for (int tries = 0; tries < 2; ++tries) {
+            const Outcome outcome = attempt();
+            if (outcome == Outcome::Done)
+                return true;
+            clear();
+            if (outcome == Outcome::Failed)
+                return false;
+            DropBrokenWriter();
+        }
+        return false;
+    }
+    void DropBrokenWriter();
 
     explicit PostgresScoreStore(std::string conninfo);
     bool Connect(Conn& conn, std::string& error);
@@ -44,6 +67,13 @@ private:
     bool CreateSchema(std::string& error);
     Outcome TryAddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count,
         std::vector<RankedScore>& best, std::string& error);
+
+    Outcome TryAddRuns(const std::vector<const RunSubmission*>& submissions, int64_t now,
+        std::vector<RunSubmissionResult>& results, std::string& error);
+    // One UPDATE of the row matched by the bytes `key`, setting hidden, and its admin_log
+    // line when it changed a row, in one transaction.
+    bool AdminChange(const char* sql, const std::string& key, int hidden, const char* action, const std::string& target,
+        int64_t now, const std::string& reason, bool& found, std::string& error);
 
     std::string m_conninfo;
     std::string m_description;

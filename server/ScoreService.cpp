@@ -1,9 +1,12 @@
 // ScoreService: the rate limit, routing and the answers.
 #include "server/ScoreService.h"
 
+#include "base/TextCoding.h"
 #include "server/GameAnswer.h"
 #include "server/LeaderboardPage.h"
 #include "server/LevelCatalogue.h"
+#include "server/RunUpload.h"
+#include "server/RunVerifier.h"
 #include "server/ServerLog.h"
 
 namespace {
@@ -28,19 +31,42 @@ HttpReply ErrorReply(int status, std::string_view reason)
     return reply;
 }
 
+// The verified-run routes.
+constexpr std::string_view kRunsPath = "/api/v1/runs";
+
+// A refusal of a whole run upload: nothing stored.
+HttpReply RefusedReply(int status, std::string_view code, std::string_view text)
+{
+    HttpReply reply;
+    reply.status = status;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.body = "refused " + std::string(code) + " " + std::string(text) + "\n";
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return reply;
+}
+
+std::string AnswerLine(const char* word, const RunVerdict& verdict)
+{
+    return std::string(word) + " " + Sha256Hex(verdict.run.id) + " " + std::to_string(verdict.run.score) + " "
+        + std::to_string(verdict.run.updates) + "\n";
+}
+
 } // namespace
 
-ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version)
+ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version,
+    const LevelCatalogue* levels, RateLimiter* keyLimiter)
     : m_store(store)
     , m_committer(committer)
     , m_limiter(limiter)
     , m_version(std::move(version))
+    , m_catalogue(levels)
+    , m_keyLimiter(keyLimiter)
 {
 }
 
-size_t ScoreService::BodyLimit(std::string_view)
+size_t ScoreService::BodyLimit(std::string_view target)
 {
-    return 0;
+    return TargetPath(target) == kRunsPath ? RunUpload::kMaxBodyBytes : 0;
 }
 
 HttpReply ScoreService::Handle(const HttpRequest& request)
@@ -52,6 +78,8 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
         reply.headers.emplace_back("Retry-After", "1");
         return reply;
     }
+    if (method == "POST" && TargetPath(target) == kRunsPath)
+        return HandleRunUpload(request);
     const bool head = method == "HEAD";
     if (method != "GET" && !head) {
         HttpReply reply = ErrorReply(405, "method not allowed");
@@ -104,20 +132,10 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
 
 namespace {
 
-HttpReply Refusal(int status, std::string_view code, std::string_view text)
-{
-    HttpReply reply;
-    reply.status = status;
-    reply.contentType = "text/plain; charset=utf-8";
-    reply.body = std::string("refused ") + std::string(code) + " " + std::string(text) + "\n";
-    reply.headers.emplace_back("Cache-Control", "no-store");
-    return reply;
-}
-
 HttpReply ReadFailed(const std::string& error)
 {
     WriteLogLine("zonderik-server: reading the boards failed: " + error);
-    return Refusal(503, "store-failed", "the boards cannot be read now");
+    return RefusedReply(503, "store-failed", "the boards cannot be read now");
 }
 
 std::string EntryLine(const char* kind, uint16_t number, const BoardEntry& entry)
@@ -161,10 +179,10 @@ HttpReply ScoreService::HandleBoards(const BoardPath& path)
 HttpReply ScoreService::SetRecords(const BoardPath& path)
 {
     if (!path.error.empty())
-        return Refusal(400, "malformed", path.error);
+        return RefusedReply(400, "malformed", path.error);
     const std::vector<const CatalogueLevel*> levels = m_catalogue->LevelsOf(path.set);
     if (levels.empty())
-        return Refusal(404, "unknown-set", "no level set of that name here");
+        return RefusedReply(404, "unknown-set", "no level set of that name here");
     HttpReply reply;
     reply.contentType = "text/plain; charset=utf-8";
     reply.headers.emplace_back("Cache-Control", "no-store");
@@ -199,7 +217,7 @@ HttpReply ScoreService::RunFile(const BoardPath& path)
     if (!m_boards->RunBytes(path.digest, bytes, error))
         return ReadFailed(error);
     if (!bytes)
-        return Refusal(404, "unknown-run", "no run with that id here");
+        return RefusedReply(404, "unknown-run", "no run with that id here");
     HttpReply reply;
     reply.contentType = "application/octet-stream";
     reply.body = std::move(*bytes);
@@ -240,7 +258,7 @@ HttpReply ScoreService::SetPageReply(const std::string& set)
 {
     const std::vector<const CatalogueLevel*> levels = m_catalogue->LevelsOf(set);
     if (levels.empty())
-        return Refusal(404, "unknown-set", "no level set of that name here");
+        return RefusedReply(404, "unknown-set", "no level set of that name here");
     SetPage page;
     page.set = set;
     std::vector<Sha256Digest> hashes;
@@ -269,11 +287,65 @@ HttpReply ScoreService::LevelPageReply(const Sha256Digest& hash)
 {
     const CatalogueLevel* level = m_catalogue->ByHash(hash);
     if (level == nullptr)
-        return Refusal(404, "unknown-level", "no level with that hash here");
+        return RefusedReply(404, "unknown-level", "no level with that hash here");
     LevelPage page { PageLevelOf(*level), level->par, {}, {} };
     std::string error;
     if (!m_boards->LevelBoard(BoardReader::Board::BestScore, hash, kPageEntries, page.best, error)
         || !m_boards->LevelBoard(BoardReader::Board::FewestUpdates, hash, kPageEntries, page.fastest, error))
         return ReadFailed(error);
     return HtmlReply(RenderLevelPage(page));
+}
+HttpReply ScoreService::HandleRunUpload(const HttpRequest& request)
+{
+    if (request.body.size() > RunUpload::kMaxBodyBytes)
+        return RefusedReply(413, "too-large", "the body is longer than 65536 bytes");
+    RunUpload upload;
+    std::string error;
+    if (!ParseRunUpload(request.body, upload, error))
+        return RefusedReply(400, "malformed", error);
+    if (!VerifyRunUpload(upload))
+        return RefusedReply(403, "bad-signature", "the signature is not the key's");
+    if (m_keyLimiter
+        && !m_keyLimiter->Allow(
+            HexEncode(std::string_view(reinterpret_cast<const char*>(upload.key.data()), upload.key.size())),
+            RateLimiter::Clock::now())) {
+        HttpReply reply = RefusedReply(429, "too-many", "too many uploads for this key");
+        reply.headers.emplace_back("Retry-After", "1");
+        return reply;
+    }
+
+    static const LevelCatalogue noLevels;
+    std::vector<RunVerdict> verdicts;
+    RunSubmission submission;
+    submission.key = upload.key;
+    submission.name = upload.name;
+    for (std::string_view run : upload.runs) {
+        verdicts.push_back(VerifyUploadedRun(run, upload.name, m_catalogue ? *m_catalogue : noLevels));
+        const RunVerdict& verdict = verdicts.back();
+        if (verdict.Verified())
+            submission.runs.push_back(verdict.run);
+    }
+    RunSubmissionResult result;
+    if (!m_committer.SubmitRuns(submission, result, error)) {
+        WriteLogLine("zonderik-server: storing runs failed: " + error);
+        return RefusedReply(503, "store-failed", "runs cannot be stored now");
+    }
+    if (result.claim == NameClaim::Taken)
+        return RefusedReply(409, "name-taken", "another key owns the name");
+    if (result.claim == NameClaim::KeyBound)
+        return RefusedReply(409, "name-taken", "this key belongs to another name");
+
+    HttpReply reply;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    size_t stored = 0;
+    for (const RunVerdict& verdict : verdicts) {
+        if (result.claim == NameClaim::Hidden)
+            reply.body += "refused hidden-name the name is hidden\n";
+        else if (!verdict.Verified())
+            reply.body += "refused " + verdict.code + " " + verdict.text + "\n";
+        else
+            reply.body += AnswerLine(result.added[stored++] ? "verified" : "known", verdict);
+    }
+    return reply;
 }

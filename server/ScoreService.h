@@ -4,6 +4,7 @@
 #include "server/BoardPath.h"
 #include "server/BoardReader.h"
 #include "server/GroupCommitter.h"
+#include "server/LevelCatalogue.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreStore.h"
 
@@ -36,10 +37,15 @@ struct HttpReply {
 // version → 200 "Version V<BR>"; "/" → the leaderboard page of the best 100; the verified
 // boards below; anything else 404. A client over its rate limit gets 429 before anything else happens. Only GET
 // and HEAD are served (405 otherwise); HEAD of an upload is refused too, as it would
-// store. Thread-safe: one instance serves every connection thread.
+// store. POST /api/v1/runs takes signed verified-run uploads (docs/server.md): each run is
+// replayed on the catalogue's level and stored only when it completes as it claims.
+// Thread-safe: one instance serves every connection thread.
 class ScoreService {
 public:
-    ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version);
+    // levels: the levels runs are replayed on (null: every run is refused unknown-level);
+    // keyLimiter: the rate limit per player key of run uploads (null: none).
+    ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version,
+        const LevelCatalogue* levels = nullptr, RateLimiter* keyLimiter = nullptr);
 
     HttpReply Handle(const HttpRequest& request);
     // The largest body a POST to this target may carry; 0: the target takes no body (the
@@ -63,11 +69,13 @@ private:
     HttpReply SetPageReply(const std::string& set);
     HttpReply LevelPageReply(const Sha256Digest& hash);
     bool ReadHome(HomePage& home, std::string& error);
+    HttpReply HandleRunUpload(const HttpRequest& request);
 
     ScoreStore& m_store;
     GroupCommitter& m_committer;
     RateLimiter& m_limiter;
     const std::string m_version;
     BoardReader* m_boards = nullptr;
-    const LevelCatalogue* m_catalogue = nullptr;
+    const LevelCatalogue* m_catalogue = nullptr; // the levels runs are replayed on and the boards list
+    RateLimiter* m_keyLimiter;
 };

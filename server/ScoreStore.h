@@ -1,6 +1,8 @@
 // ScoreStore: where uploaded scores live, one interface over SQLite and PostgreSQL.
 #pragma once
 
+#include "base/Ed25519.h"
+#include "base/Sha256.h"
 #include "server/GameQuery.h"
 
 #include <cstdint>
@@ -21,8 +23,52 @@ struct RankedScore {
 constexpr uint32_t kBoardSize = 100;
 
 // The schema this server writes. Each store keeps its version in the table zk_schema,
-// creates the schema on first start and refuses a database of a newer version.
-constexpr int kSchemaVersion = 1;
+// creates the schema on first start, upgrades an older one in place (keeping its scores)
+// and refuses a database of a newer version. Version 2 added the verified runs: the
+// tables players, runs and admin_log (docs/server.md).
+constexpr int kSchemaVersion = 2;
+
+// A run the server replayed and found to complete as it claims.
+struct VerifiedRun {
+    Sha256Digest id {}; // SHA-256 of the run file's bytes
+    Sha256Digest levelHash {};
+    std::string set;
+    uint16_t level = 0;
+    int32_t score = 0;
+    uint32_t updates = 0;
+    std::string bytes; // the run file
+};
+
+// One signed upload's verified runs under the player's key and name.
+struct RunSubmission {
+    Ed25519PublicKey key {};
+    std::string name; // Windows-1252 bytes, as uploaded
+    std::vector<VerifiedRun> runs;
+};
+
+enum class NameClaim {
+    Owned, // the key owns the name (now or from before); its runs were stored
+    Taken, // another key owns a name that folds alike; nothing stored
+    KeyBound, // the key owns another name (a key keeps its first name); nothing stored
+    Hidden, // the key's name is hidden by an operator; nothing stored
+};
+
+struct RunSubmissionResult {
+    NameClaim claim = NameClaim::Owned;
+    std::vector<bool> added; // per run: true stored now, false stored before ("known")
+};
+
+// One line of the operators' "recent" list.
+struct SubmissionRow {
+    int64_t created = 0;
+    std::string name;
+    std::string set;
+    uint16_t level = 0;
+    int32_t score = 0;
+    uint32_t updates = 0;
+    Sha256Digest id {};
+    bool hidden = false; // the run or its player's name is hidden
+};
 
 class ScoreStore {
 public:
@@ -42,6 +88,27 @@ public:
     // AddAndRank runs. Above kBoardSize this reads through every entry (for exports and
     // checks, not for requests).
     virtual bool Best(uint32_t count, std::vector<RankedScore>& best, std::string& error) = 0;
+
+    // Stores the submissions in one transaction, in order: each claims its name for its key
+    // (the first key to use a name, compared by FoldName1252, owns it for good, and a key
+    // keeps the first name it used; a submission without runs claims nothing but is told
+    // whether the name is another key's or hidden), then its runs unless the claim failed; a run whose id is stored
+    // already is not stored again. True only once durable (as AddAndRank), with one result per submission. Called from
+    // one thread at a time.
+    virtual bool AddRuns(const std::vector<const RunSubmission*>& submissions, int64_t now,
+        std::vector<RunSubmissionResult>& results, std::string& error)
+        = 0;
+    // Operators' commands: hide or show again a run (by id) or a name (by its folded form),
+    // with a line in admin_log in the same transaction. found: whether such a run or name
+    // exists (nothing is logged otherwise).
+    virtual bool SetRunHidden(
+        const Sha256Digest& id, bool hidden, int64_t now, const std::string& reason, bool& found, std::string& error)
+        = 0;
+    virtual bool SetNameHidden(
+        const std::string& name, bool hidden, int64_t now, const std::string& reason, bool& found, std::string& error)
+        = 0;
+    // The latest `count` stored runs, newest first.
+    virtual bool Recent(uint32_t count, std::vector<SubmissionRow>& rows, std::string& error) = 0;
     // "sqlite FILE" or "postgresql DATABASE" for the start line; never a password.
     virtual std::string Describe() const = 0;
 };

@@ -58,6 +58,9 @@ std::string ServerUsage()
           "  --rate R               requests per second allowed per client address (default 5;\n"
           "                         0 turns the limit off)\n"
           "  --burst B              requests one address may send at once (default 30)\n"
+          "  --key-rate R           run uploads per second allowed per player key (default 0.2;\n"
+          "                         0 turns the limit off)\n"
+          "  --key-burst B          run uploads one key may send at once (default 10)\n"
           "  --trusted-proxy ADDR   take the client address from X-Forwarded-For on requests\n"
           "                         from this peer (a reverse proxy)\n"
           "  --threads N            HTTP event threads; an open connection holds none (default 16)\n"
@@ -100,6 +103,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             ok = ParseNumber(value, 1e9, options.rate);
         else if (arg == "--burst")
             ok = ParseNumber(value, 1e9, options.burst) && options.burst >= 1;
+        else if (arg == "--key-rate")
+            ok = ParseNumber(value, 1e9, options.keyRate);
+        else if (arg == "--key-burst")
+            ok = ParseNumber(value, 1e9, options.keyBurst) && options.keyBurst >= 1;
         else if (arg == "--levels")
             ok = !value.empty(), options.levels = value;
         else if (arg == "--trusted-proxy")

@@ -17,6 +17,8 @@ struct ServerOptions {
     uint32_t answerCount = 10; // best entries in an upload's answer (1..100)
     double rate = 5; // requests per second per client address; 0: no limit
     double burst = 30; // bucket size per client address
+    double keyRate = 0.2; // run uploads per second per player key; 0: no limit
+    double keyBurst = 10; // bucket size per player key
     std::string trustedProxy; // peer whose X-Forwarded-For names the client
     // The level sets runs are verified against; empty: DefaultLevelsFolder() (server/LevelCatalogue.h).
     std::string levels;

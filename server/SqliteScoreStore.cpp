@@ -1,6 +1,9 @@
 // SqliteScoreStore: opening, schema, the batch transaction and the ranking query.
 #include "server/SqliteScoreStore.h"
 
+#include "base/Codepage.h"
+#include "server/RunUpload.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -23,6 +26,42 @@ constexpr const char* kSchemaV1 = "CREATE TABLE scores ("
                                   " created INTEGER NOT NULL);"
                                   "CREATE INDEX board_rank ON board (score DESC, id);"
                                   "INSERT INTO zk_schema (version) VALUES (1);";
+
+// Version 2: verified runs under players' keys, and the operators' log. Names and folded
+// names are stored as Windows-1252 bytes (blobs).
+constexpr const char* kSchemaV2 = "CREATE TABLE players ("
+                                  " key BLOB PRIMARY KEY,"
+                                  " name TEXT NOT NULL,"
+                                  " name_fold TEXT NOT NULL UNIQUE,"
+                                  " created INTEGER NOT NULL,"
+                                  " hidden INTEGER NOT NULL DEFAULT 0);"
+                                  "CREATE TABLE runs ("
+                                  " id BLOB PRIMARY KEY,"
+                                  " key BLOB NOT NULL REFERENCES players (key),"
+                                  " level_hash BLOB NOT NULL,"
+                                  " set_name TEXT NOT NULL,"
+                                  " level INTEGER NOT NULL,"
+                                  " score INTEGER NOT NULL,"
+                                  " updates INTEGER NOT NULL,"
+                                  " bytes BLOB NOT NULL,"
+                                  " created INTEGER NOT NULL,"
+                                  " hidden INTEGER NOT NULL DEFAULT 0);"
+                                  "CREATE INDEX runs_best ON runs (level_hash, score DESC, updates, created);"
+                                  "CREATE INDEX runs_fastest ON runs (level_hash, updates, created);"
+                                  "CREATE INDEX runs_player ON runs (key, level_hash);"
+                                  "CREATE TABLE admin_log ("
+                                  " at INTEGER NOT NULL,"
+                                  " action TEXT NOT NULL,"
+                                  " target TEXT NOT NULL,"
+                                  " reason TEXT NOT NULL);"
+                                  "INSERT INTO zk_schema (version) VALUES (2);";
+
+constexpr const char* kClaimName = "INSERT INTO players (key, name, name_fold, created) VALUES (?1, ?2, ?3, ?4)"
+                                   " ON CONFLICT DO NOTHING";
+constexpr const char* kNameOwner = "SELECT key, hidden FROM players WHERE name_fold = ?1";
+constexpr const char* kInsertRun
+    = "INSERT INTO runs (id, key, level_hash, set_name, level, score, updates, bytes, created)"
+      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT (id) DO NOTHING";
 
 constexpr const char* kInsert
     = "INSERT INTO scores (name, score, created) VALUES (?1, ?2, ?3) ON CONFLICT (name, score) DO NOTHING";
@@ -66,8 +105,8 @@ SqliteScoreStore::~SqliteScoreStore()
         m_checkpointThread.join();
     }
     // Statements go before their connections.
-    for (Stmt* statement :
-        { &m_insert, &m_lastPlace, &m_boardInsert, &m_boardTrim, &m_writerBest, &m_readerBest, &m_readerAll })
+    for (Stmt* statement : { &m_insert, &m_lastPlace, &m_boardInsert, &m_boardTrim, &m_writerBest, &m_claimName,
+             &m_nameOwner, &m_insertRun, &m_readerBest, &m_readerAll })
         statement->reset();
 }
 
@@ -137,7 +176,8 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
             + std::to_string(kSchemaVersion);
         return nullptr;
     }
-    if (version == 0 && !store->Exec(writer, kSchemaV1, error)) {
+    if ((version == 0 && !store->Exec(writer, kSchemaV1, error))
+        || (version < 2 && !store->Exec(writer, kSchemaV2, error))) {
         store->Exec(writer, "ROLLBACK", ignored);
         return nullptr;
     }
@@ -154,6 +194,9 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
         { writer, kBoardInsert, &store->m_boardInsert },
         { writer, kBoardTrim, &store->m_boardTrim },
         { writer, kBoardBest, &store->m_writerBest },
+        { writer, kClaimName, &store->m_claimName },
+        { writer, kNameOwner, &store->m_nameOwner },
+        { writer, kInsertRun, &store->m_insertRun },
         { store->m_reader.get(), kBoardBest, &store->m_readerBest },
         { store->m_reader.get(), kAllBest, &store->m_readerAll },
     };
@@ -303,4 +346,206 @@ bool SqliteScoreStore::Best(uint32_t count, std::vector<RankedScore>& best, std:
 {
     std::lock_guard<std::mutex> lock(m_readLock);
     return ReadBest(count <= kBoardSize ? m_readerBest.get() : m_readerAll.get(), count, best, error);
+}
+
+namespace {
+
+void BindBytes(sqlite3_stmt* statement, int index, const void* data, size_t size)
+{
+    sqlite3_bind_blob(statement, index, data ? data : "", static_cast<int>(size), SQLITE_STATIC);
+}
+void BindText(sqlite3_stmt* statement, int index, const std::string& bytes)
+{
+    BindBytes(statement, index, bytes.data(), bytes.size());
+}
+template <size_t N> void BindDigest(sqlite3_stmt* statement, int index, const std::array<uint8_t, N>& digest)
+{
+    BindBytes(statement, index, digest.data(), digest.size());
+}
+std::string ColumnBytes(sqlite3_stmt* statement, int column)
+{
+    const void* data = sqlite3_column_blob(statement, column);
+    return std::string(
+        static_cast<const char*>(data ? data : ""), static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+} // namespace
+
+bool SqliteScoreStore::ClaimName(const RunSubmission& submission, int64_t now, NameClaim& claim, std::string& error)
+{
+    const std::string fold = FoldName1252(submission.name);
+    // Only an upload with a run to store claims a name: refused uploads hold none.
+    sqlite3_stmt* insert = m_claimName.get();
+    BindDigest(insert, 1, submission.key);
+    BindText(insert, 2, submission.name);
+    BindText(insert, 3, fold);
+    sqlite3_bind_int64(insert, 4, now);
+    if (!submission.runs.empty() && !Step(insert, "sqlite name", error))
+        return false;
+    sqlite3_stmt* owner = m_nameOwner.get();
+    BindText(owner, 1, fold);
+    const int rc = sqlite3_step(owner);
+    const bool exists = rc == SQLITE_ROW;
+    const std::string key = exists ? ColumnBytes(owner, 0) : std::string();
+    const bool hidden = exists && sqlite3_column_int(owner, 1) != 0;
+    sqlite3_reset(owner);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        error = Message(m_writer.get(), "sqlite name");
+        return false;
+    }
+    if (!exists) {
+        // The insert did nothing and the name is free: the key owns another name.
+        claim = submission.runs.empty() ? NameClaim::Owned : NameClaim::KeyBound;
+        return true;
+    }
+    const bool ours = key.size() == submission.key.size()
+        && std::equal(key.begin(), key.end(), submission.key.begin(),
+            [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+    claim = !ours ? NameClaim::Taken : hidden ? NameClaim::Hidden : NameClaim::Owned;
+    return true;
+}
+
+bool SqliteScoreStore::InsertRuns(
+    const RunSubmission& submission, int64_t now, std::vector<bool>& added, std::string& error)
+{
+    sqlite3_stmt* insert = m_insertRun.get();
+    for (const VerifiedRun& run : submission.runs) {
+        BindDigest(insert, 1, run.id);
+        BindDigest(insert, 2, submission.key);
+        BindDigest(insert, 3, run.levelHash);
+        BindText(insert, 4, run.set);
+        sqlite3_bind_int64(insert, 5, run.level);
+        sqlite3_bind_int64(insert, 6, run.score);
+        sqlite3_bind_int64(insert, 7, run.updates);
+        BindText(insert, 8, run.bytes);
+        sqlite3_bind_int64(insert, 9, now);
+        if (!Step(insert, "sqlite run", error))
+            return false;
+        added.push_back(sqlite3_changes(m_writer.get()) == 1);
+    }
+    return true;
+}
+
+bool SqliteScoreStore::AddRuns(const std::vector<const RunSubmission*>& submissions, int64_t now,
+    std::vector<RunSubmissionResult>& results, std::string& error)
+{
+    results.assign(submissions.size(), {});
+    if (!Exec(m_writer.get(), "BEGIN IMMEDIATE", error))
+        return false;
+    bool ok = true;
+    for (size_t i = 0; ok && i < submissions.size(); ++i) {
+        ok = ClaimName(*submissions[i], now, results[i].claim, error);
+        if (ok && results[i].claim == NameClaim::Owned)
+            ok = InsertRuns(*submissions[i], now, results[i].added, error);
+    }
+    ok = ok && Exec(m_writer.get(), "COMMIT", error);
+    if (!ok) {
+        std::string ignored;
+        Exec(m_writer.get(), "ROLLBACK", ignored);
+        results.clear();
+    }
+    return ok;
+}
+
+bool SqliteScoreStore::AdminChange(const char* sql, const std::function<void(sqlite3_stmt*)>& bind, const char* action,
+    const std::string& target, int64_t now, const std::string& reason, bool& found, std::string& error)
+{
+    sqlite3* db = m_writer.get();
+    if (!Exec(db, "BEGIN IMMEDIATE", error))
+        return false;
+    sqlite3_stmt* raw = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) == SQLITE_OK;
+    Stmt change(raw);
+    if (ok) {
+        bind(raw);
+        ok = Step(raw, "sqlite admin", error);
+    } else {
+        error = Message(db, "sqlite admin");
+    }
+    found = ok && sqlite3_changes(db) > 0;
+    if (ok && found) {
+        ok = sqlite3_prepare_v2(
+                 db, "INSERT INTO admin_log (at, action, target, reason) VALUES (?1, ?2, ?3, ?4)", -1, &raw, nullptr)
+            == SQLITE_OK;
+        change.reset(raw);
+        if (ok) {
+            sqlite3_bind_int64(raw, 1, now);
+            sqlite3_bind_text(raw, 2, action, -1, SQLITE_STATIC);
+            sqlite3_bind_text(raw, 3, target.data(), static_cast<int>(target.size()), SQLITE_STATIC);
+            sqlite3_bind_text(raw, 4, reason.data(), static_cast<int>(reason.size()), SQLITE_STATIC);
+            ok = Step(raw, "sqlite admin", error);
+        } else {
+            error = Message(db, "sqlite admin");
+        }
+    }
+    change.reset();
+    ok = ok && Exec(db, "COMMIT", error);
+    if (!ok) {
+        std::string ignored;
+        Exec(db, "ROLLBACK", ignored);
+    }
+    return ok;
+}
+
+bool SqliteScoreStore::SetRunHidden(
+    const Sha256Digest& id, bool hidden, int64_t now, const std::string& reason, bool& found, std::string& error)
+{
+    return AdminChange(
+        "UPDATE runs SET hidden = ?2 WHERE id = ?1",
+        [&](sqlite3_stmt* s) {
+            BindDigest(s, 1, id);
+            sqlite3_bind_int(s, 2, hidden ? 1 : 0);
+        },
+        hidden ? "hide-run" : "unhide-run", Sha256Hex(id), now, reason, found, error);
+}
+
+bool SqliteScoreStore::SetNameHidden(
+    const std::string& name, bool hidden, int64_t now, const std::string& reason, bool& found, std::string& error)
+{
+    const std::string fold = FoldName1252(name);
+    return AdminChange(
+        "UPDATE players SET hidden = ?2 WHERE name_fold = ?1",
+        [&](sqlite3_stmt* s) {
+            BindText(s, 1, fold);
+            sqlite3_bind_int(s, 2, hidden ? 1 : 0);
+        },
+        hidden ? "hide-name" : "unhide-name", Utf8From1252(name), now, reason, found, error);
+}
+
+bool SqliteScoreStore::Recent(uint32_t count, std::vector<SubmissionRow>& rows, std::string& error)
+{
+    std::lock_guard<std::mutex> lock(m_readLock);
+    rows.clear();
+    sqlite3* db = m_reader.get();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+            "SELECT r.created, p.name, r.set_name, r.level, r.score, r.updates, r.id, r.hidden OR p.hidden"
+            " FROM runs r JOIN players p ON p.key = r.key ORDER BY r.created DESC, r.rowid DESC LIMIT ?1",
+            -1, &raw, nullptr)
+        != SQLITE_OK) {
+        error = Message(db, "sqlite recent");
+        return false;
+    }
+    Stmt query(raw);
+    sqlite3_bind_int64(raw, 1, count);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        SubmissionRow row;
+        row.created = sqlite3_column_int64(raw, 0);
+        row.name = ColumnBytes(raw, 1);
+        row.set = ColumnBytes(raw, 2);
+        row.level = static_cast<uint16_t>(sqlite3_column_int(raw, 3));
+        row.score = static_cast<int32_t>(sqlite3_column_int64(raw, 4));
+        row.updates = static_cast<uint32_t>(sqlite3_column_int64(raw, 5));
+        const std::string id = ColumnBytes(raw, 6);
+        std::copy_n(id.begin(), std::min(id.size(), row.id.size()), row.id.begin());
+        row.hidden = sqlite3_column_int(raw, 7) != 0;
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        error = Message(db, "sqlite recent");
+        rows.clear();
+        return false;
+    }
+    return true;
 }

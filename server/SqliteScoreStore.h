@@ -4,6 +4,7 @@
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,13 @@ public:
     bool AddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count, std::vector<RankedScore>& best,
         std::string& error) override;
     bool Best(uint32_t count, std::vector<RankedScore>& best, std::string& error) override;
+    bool AddRuns(const std::vector<const RunSubmission*>& submissions, int64_t now,
+        std::vector<RunSubmissionResult>& results, std::string& error) override;
+    bool SetRunHidden(const Sha256Digest& id, bool hidden, int64_t now, const std::string& reason, bool& found,
+        std::string& error) override;
+    bool SetNameHidden(const std::string& name, bool hidden, int64_t now, const std::string& reason, bool& found,
+        std::string& error) override;
+    bool Recent(uint32_t count, std::vector<SubmissionRow>& rows, std::string& error) override;
     std::string Describe() const override { return "sqlite " + m_path; }
 
     static constexpr int kCheckpointPages = 1000;
@@ -48,6 +56,11 @@ private:
     // Steps a statement that returns no rows (or ignores them) and resets it.
     bool Step(sqlite3_stmt* statement, const char* what, std::string& error);
     bool AddToBoard(const std::vector<RankedScore>& added, const std::vector<int64_t>& ids, std::string& error);
+    bool ClaimName(const RunSubmission& submission, int64_t now, NameClaim& claim, std::string& error);
+    bool InsertRuns(const RunSubmission& submission, int64_t now, std::vector<bool>& added, std::string& error);
+    // One UPDATE and, when it changed a row, its admin_log line, in one transaction.
+    bool AdminChange(const char* sql, const std::function<void(sqlite3_stmt*)>& bind, const char* action,
+        const std::string& target, int64_t now, const std::string& reason, bool& found, std::string& error);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
     void RunCheckpoints();
 
@@ -58,6 +71,9 @@ private:
     Stmt m_boardInsert;
     Stmt m_boardTrim;
     Stmt m_writerBest;
+    Stmt m_claimName;
+    Stmt m_nameOwner;
+    Stmt m_insertRun;
     std::mutex m_readLock;
     Db m_reader;
     Stmt m_readerBest;
