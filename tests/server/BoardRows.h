@@ -3,14 +3,15 @@
 
 #include "base/Sha256.h"
 #include "base/TextCoding.h"
+#include "server/ScoreStore.h"
 #include "tests/server/PostgresTestServer.h"
 
 #include <sqlite3.h>
 
 #include <string>
 
-// The tables as the stores create them (players, runs, admin_log), in the form of each
-// store. Rows go in as SQL text, as an administrator or the writer would leave them.
+// The tables of a store (players, runs, admin_log), made by the store itself. Rows go in as
+// SQL text, as an administrator or the writer would leave them.
 class BoardRows {
 public:
     // db: an SQLite file (made, in WAL mode, when missing) or a connection string of pg.
@@ -20,37 +21,8 @@ public:
     {
     }
 
-    bool CreateTables(std::string& error)
-    {
-        if (m_pg)
-            return Execute(
-                "CREATE TABLE IF NOT EXISTS players (key bytea PRIMARY KEY, name bytea NOT NULL,"
-                " name_fold bytea NOT NULL UNIQUE, created bigint NOT NULL, hidden integer NOT NULL DEFAULT 0);"
-                "CREATE TABLE IF NOT EXISTS runs (id bytea PRIMARY KEY, key bytea NOT NULL REFERENCES players (key),"
-                " level_hash bytea NOT NULL, set_name text NOT NULL, level integer NOT NULL, score integer NOT NULL,"
-                " updates integer NOT NULL, bytes bytea NOT NULL, created bigint NOT NULL,"
-                " hidden integer NOT NULL DEFAULT 0);"
-                "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (level_hash, score DESC, updates, created);"
-                "CREATE INDEX IF NOT EXISTS runs_by_updates ON runs (level_hash, updates, created);"
-                "CREATE INDEX IF NOT EXISTS runs_by_key ON runs (key, level_hash);"
-                "CREATE TABLE IF NOT EXISTS admin_log (at bigint NOT NULL, action text NOT NULL, target text NOT NULL,"
-                " reason text NOT NULL);",
-                error);
-        return Execute(
-            "PRAGMA journal_mode=WAL;"
-            "CREATE TABLE IF NOT EXISTS players (key BLOB PRIMARY KEY, name TEXT NOT NULL,"
-            " name_fold TEXT NOT NULL UNIQUE, created INTEGER NOT NULL, hidden INTEGER NOT NULL DEFAULT 0);"
-            "CREATE TABLE IF NOT EXISTS runs (id BLOB PRIMARY KEY, key BLOB NOT NULL REFERENCES players (key),"
-            " level_hash BLOB NOT NULL, set_name TEXT NOT NULL, level INTEGER NOT NULL,"
-            " score INTEGER NOT NULL, updates INTEGER NOT NULL, bytes BLOB NOT NULL,"
-            " created INTEGER NOT NULL, hidden INTEGER NOT NULL DEFAULT 0);"
-            "CREATE INDEX IF NOT EXISTS runs_by_score ON runs (level_hash, score DESC, updates, created);"
-            "CREATE INDEX IF NOT EXISTS runs_by_updates ON runs (level_hash, updates, created);"
-            "CREATE INDEX IF NOT EXISTS runs_by_key ON runs (key, level_hash);"
-            "CREATE TABLE IF NOT EXISTS admin_log (at INTEGER NOT NULL, action TEXT NOT NULL,"
-            " target TEXT NOT NULL, reason TEXT NOT NULL);",
-            error);
-    }
+    // The tables as the store makes them on first start (or finds them).
+    bool CreateTables(std::string& error) { return OpenScoreStore(m_db, error) != nullptr; }
 
     // A player whose key is the SHA-256 of the name (a stand-in for a public key).
     static Sha256Digest KeyOf(const std::string& name) { return Sha256Of("key " + name); }
