@@ -1,5 +1,6 @@
 // Tests of POST /api/v1/runs through the score service on both stores: real runs of shipped levels, hostile uploads,
 // names and operators' commands.
+#include "base/TextCoding.h"
 #include "server/AdminCommand.h"
 #include "server/ScoreService.h"
 #include "tests/server/RunTestSupport.h"
@@ -300,3 +301,45 @@ TEST_P(RunUploads, EachKeyHasItsOwnRateLimit)
     const std::string lees = WriteRunFile(RecordShippedRun("classic", 1, "Lee"));
     EXPECT_EQ(Post(UploadBody(TestKey(2), "Lee", { lees })).status, 200);
 }
+
+namespace {
+
+// What the writer stores, the boards read back: names as the game's bytes, ranks, the run itself.
+TEST_P(RunUploads, VerifiedRunsReachTheBoardsAndDownloadWhole)
+{
+    std::string error;
+    std::unique_ptr<BoardReader> boards = OpenBoardReader(m_db, error);
+    ASSERT_NE(boards, nullptr) << error;
+    m_service->AttachBoards(*boards, m_levels);
+
+    const std::string asa = "\xC5sa & <b>"; // Windows-1252 bytes, with characters a page and a line must escape
+    const RunFile asasRun = RecordShippedRun("classic", 1, asa);
+    const std::string kim = WriteRunFile(KimsRun());
+    ASSERT_EQ(Post(UploadBody(TestKey(1), "Kim", { kim })).status, 200);
+    const HttpReply asas = Post(UploadBody(TestKey(2), asa, { WriteRunFile(asasRun) }));
+    ASSERT_EQ(asas.status, 200);
+    ASSERT_EQ(asas.body.rfind("verified ", 0), 0u) << asas.body;
+
+    // Both played the same solution: equal scores and updates, so the earlier one leads.
+    const std::string keyHex
+        = HexEncode(std::string_view(reinterpret_cast<const char*>(TestKey(2).publicKey.data()), 32));
+    const HttpReply set = m_service->Handle({ "GET", "/api/v1/sets/classic?key=" + keyHex, "127.0.0.1", "", "" });
+    ASSERT_EQ(set.status, 200) << set.body;
+    const std::string kimId = Sha256Hex(Sha256Of(kim));
+    const std::string score = std::to_string(KimsRun().score) + " " + std::to_string(KimsRun().updates);
+    EXPECT_NE(set.body.find("record 1 " + kimId + " " + score + " Kim\n"), std::string::npos) << set.body;
+    EXPECT_NE(set.body.find("rank 1 2 2 " + std::to_string(asasRun.score) + "\n"), std::string::npos) << set.body;
+    EXPECT_EQ(set.body.find("record 2 "), std::string::npos) << "nobody played level 2";
+
+    const HttpReply run = m_service->Handle({ "GET", "/api/v1/runs/" + kimId, "127.0.0.1", "", "" });
+    ASSERT_EQ(run.status, 200);
+    EXPECT_EQ(run.body, kim);
+
+    const std::string levelHex = Sha256Hex(KimsRun().levelHash);
+    const HttpReply page = m_service->Handle({ "GET", "/levels/" + levelHex, "127.0.0.1", "", "" });
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("\xC3\x85sa &amp; &lt;b&gt;"), std::string::npos) << "the name in UTF-8, escaped";
+    EXPECT_NE(page.body.find("/api/v1/runs/" + kimId), std::string::npos);
+}
+
+} // namespace
