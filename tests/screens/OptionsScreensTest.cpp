@@ -527,6 +527,9 @@ TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOt
         s_dir->Write(std::string(set) + "/Kim.profile", std::string(100, '\1'));
         s_dir->Write(std::string(set) + "/tester.profile.keep", "x");
     }
+    // The key for the score server and the runs it sent go with the profile.
+    for (const char* file : { "keys/Kim.key", "keys/tester.key", "uploads/Kim.sent", "uploads/tester.sent" })
+        s_dir->Write(file, "x");
     const std::string testerEasy = s_dir->Read("easy/tester.profile");
     Vars().SetString("LastProfile", "Kim");
     Gui().FocusOn(List(ProfilesScreen::kListId), true); // the first row is selected on arrival
@@ -544,6 +547,10 @@ TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOt
         EXPECT_TRUE(fs::exists(*s_dir / (std::string(set) + "/tester.profile.keep"))) << set;
     }
     EXPECT_EQ(s_dir->Read("easy/tester.profile"), testerEasy);
+    EXPECT_FALSE(fs::exists(*s_dir / "keys/Kim.key"));
+    EXPECT_FALSE(fs::exists(*s_dir / "uploads/Kim.sent"));
+    EXPECT_TRUE(fs::exists(*s_dir / "keys/tester.key"));
+    EXPECT_TRUE(fs::exists(*s_dir / "uploads/tester.sent"));
     Click(ProfilesScreen::kBackId);
     EXPECT_TRUE(Top<MainMenuScreen>());
     EXPECT_EQ(SavedConfig().GetInt("ProfileCount"), 1);
