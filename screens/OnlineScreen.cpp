@@ -31,7 +31,6 @@
 
 namespace {
 
-
 // The text entry for each kind of failure of the HTTP client.
 struct FailureWords {
     HttpFailure kind;
@@ -60,7 +59,6 @@ constexpr int kDefaultTotalMs = 30000;
 constexpr size_t kMaxAnswerBytes = 256 * 1024;
 // Entries written to the debug output per answer.
 constexpr size_t kMaxEntriesLogged = 100;
-
 
 std::string Trim(const std::string& text)
 {

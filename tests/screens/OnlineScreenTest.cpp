@@ -6,9 +6,9 @@
 #include "base/Ed25519.h"
 #include "base/Stream.h"
 #include "base/UserNotice.h"
+#include "files/TextTable.h"
 #include "game/InputScript.h"
 #include "game/RunStore.h"
-#include "files/TextTable.h"
 #include "gui/Button.h"
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
@@ -55,7 +55,6 @@ std::string OnlineText(int entry)
 {
     return TextTableStore::Instance().Find("Online").Get(entry);
 }
-
 
 // What a body of runs held, read as the score server reads it.
 struct Upload {
@@ -151,8 +150,8 @@ private:
             else if (run.level == 77)
                 lines += "refused not-yet-known a reason from a later server\n";
             else
-                lines += (m_stored.insert(id).second ? "verified " : "known ") + id + " "
-                    + std::to_string(run.score) + " " + std::to_string(run.updates) + "\n";
+                lines += (m_stored.insert(id).second ? "verified " : "known ") + id + " " + std::to_string(run.score)
+                    + " " + std::to_string(run.updates) + "\n";
         }
         p.Send("HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + lines);
     }
@@ -455,8 +454,8 @@ TEST_F(OnlineScreenTest, SendRunsAsksOnceThenSendsEachBestRunUntilAnsweredAndLis
     ASSERT_TRUE(Settle(screen)) << screen.StatusText();
     EXPECT_EQ(screen.StatusText(), OnlineText(42)) << screen.DetailText();
     EXPECT_TRUE(SendEnabled());
-    const std::vector<std::string> listed = { "easy 2: " + OnlineText(45), "easy 3: " + OnlineText(54),
-        "medium 1: " + OnlineText(45) };
+    const std::vector<std::string> listed
+        = { "easy 2: " + OnlineText(45), "easy 3: " + OnlineText(54), "medium 1: " + OnlineText(45) };
     EXPECT_EQ(screen.RunLines(), listed);
     std::vector<Upload> uploads = server.Uploads();
     ASSERT_EQ(uploads.size(), 1u);

@@ -667,6 +667,19 @@ void OpenPause()
     GameAppTest::app().PushPauseMenu();
 }
 
+// The online screen with the question before a profile's first upload (no request goes out before it is
+// answered; the server setting is put back at once).
+void OpenUploadQuestion()
+{
+    VariableStore& vars = GameAppTest::app().GameVariables();
+    const std::string server = vars.GetString("OnlineServer");
+    vars.SetString("OnlineServer", "127.0.0.1:9");
+    GameAppTest::Click(MainMenuScreen::kOnline);
+    GameAppTest::Click(OnlineScreen::kSendRuns);
+    vars.SetString("OnlineServer", server);
+    EXPECT_NE(GuiManager::Instance().FindById(OnlineScreen::kUploadDialog), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, EveryWidgetReachable,
     ::testing::Values(ScreenCase { "MainMenu", [] {} },
         ScreenCase { "Options", [] { GameAppTest::Click(MainMenuScreen::kOptions); } },
@@ -676,6 +689,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryWidgetReachable,
                 GameAppTest::Click(MainMenuScreen::kProfiles);
                 GameAppTest::Click(ProfilesScreen::kNewId);
             } },
+        ScreenCase { "Online", [] { GameAppTest::Click(MainMenuScreen::kOnline); } },
+        ScreenCase { "OnlineFirstUploadQuestion", OpenUploadQuestion },
         ScreenCase { "Info", [] { GameAppTest::Click(MainMenuScreen::kInfo); } }, ScreenCase { "Pause", OpenPause },
         ScreenCase { "OptionsOverPause",
             [] {
@@ -781,6 +796,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, EscapeGoesBack,
             },
             AtProfilesWithoutDialog },
         BackCase { "LevelSelection", [] { GameAppTest::Click(MainMenuScreen::kPlay); }, AtMainMenu },
+        BackCase { "Online", [] { GameAppTest::Click(MainMenuScreen::kOnline); }, AtMainMenu },
+        BackCase { "OnlineFirstUploadQuestion", OpenUploadQuestion,
+            [] {
+                return GameAppTest::Top<OnlineScreen>()
+                    && !GuiManager::Instance().FindById(OnlineScreen::kUploadDialog);
+            } },
         BackCase { "Mastered", OpenMastered, [] { return GameAppTest::Top<GameOverScreen>() != nullptr; } }),
     [](const auto& info) { return std::string(info.param.name); });
 
