@@ -161,25 +161,40 @@ constexpr OnlineEnd kOnlineEnds[] = {
     { "proxy_login", HttpFailure::None, 407 },
 };
 
-// The online screen after Send to a server with the longest name a player might type, ended
-// as the client would end it.
-void ShowOnlineEnd(const OnlineEnd& end)
+// The online screen for a server with the longest name a player might type, behind a proxy that never
+// answers; null when it did not open.
+OnlineScreen* OpenOnlineWithSilentProxy()
 {
     static SilentProxy proxy;
-    ASSERT_NE(proxy.Port(), 0);
+    if (proxy.Port() == 0)
+        return nullptr;
     GameAppTest::app().GameVariables().SetString("OnlineServer", std::string(200, 'w') + ".example:8080");
     Open<OnlineScreen>();
     GameAppTest::Paint();
     auto* screen = GameAppTest::Top<OnlineScreen>();
-    ASSERT_NE(screen, nullptr);
+    if (screen == nullptr)
+        return nullptr;
     GuiManager& gui = GuiManager::Instance();
     gui.FindById(OnlineScreen::kProxyHost)->SetCaption("127.0.0.1");
     gui.FindById(OnlineScreen::kProxyPort)->SetCaption(std::to_string(proxy.Port()));
-    // The click straight to the screen: a step would wait for the answer that never comes.
-    GuiMessage send;
-    send.msg = MsgButtonClicked;
-    send.id = OnlineScreen::kSend;
-    screen->HandleEvent(&send);
+    return screen;
+}
+
+// A click straight to the screen: a step would wait for the answer that never comes.
+void ClickOn(OnlineScreen& screen, int32_t id)
+{
+    GuiMessage click;
+    click.msg = MsgButtonClicked;
+    click.id = id;
+    screen.HandleEvent(&click);
+}
+
+// The online screen after Send, ended as the client would end it.
+void ShowOnlineEnd(const OnlineEnd& end)
+{
+    OnlineScreen* screen = OpenOnlineWithSilentProxy();
+    ASSERT_NE(screen, nullptr);
+    ClickOn(*screen, OnlineScreen::kSend);
     ASSERT_TRUE(screen->Busy());
     HttpMessage answer;
     answer.status = end.status;
@@ -198,8 +213,6 @@ void ShowOnlineEnd(const OnlineEnd& end)
 // Without a status no answer comes: the scene is the first upload's question, or the damaged key's.
 void ShowRunsAnswer(int count, int32_t status = 0, const std::string& body = "", bool damagedKey = false)
 {
-    static SilentProxy proxy;
-    ASSERT_NE(proxy.Port(), 0);
     const std::string profile = GameAppTest::app().ProfileName();
     for (const std::string& file :
         { ProfileKey::FileName(profile), ProfileKey::FileName(profile) + ".bad", SentRuns::FileName(profile) })
@@ -216,26 +229,15 @@ void ShowRunsAnswer(int count, int32_t status = 0, const std::string& body = "",
         run.AppendKeys(SIM_RIGHT, 10);
         ASSERT_TRUE(RunStore::Save(run));
     }
-    GameAppTest::app().GameVariables().SetString("OnlineServer", std::string(200, 'w') + ".example:8080");
-    Open<OnlineScreen>();
-    GameAppTest::Paint();
-    auto* screen = GameAppTest::Top<OnlineScreen>();
+    OnlineScreen* screen = OpenOnlineWithSilentProxy();
     ASSERT_NE(screen, nullptr);
-    GuiManager& gui = GuiManager::Instance();
-    gui.FindById(OnlineScreen::kProxyHost)->SetCaption("127.0.0.1");
-    gui.FindById(OnlineScreen::kProxyPort)->SetCaption(std::to_string(proxy.Port()));
-    // The clicks straight to the screen: a step would wait for the answer that never comes.
-    GuiMessage click;
-    click.msg = MsgButtonClicked;
-    click.id = OnlineScreen::kSendRuns;
-    screen->HandleEvent(&click);
-    ASSERT_NE(gui.FindById(OnlineScreen::kUploadDialog), nullptr);
+    ClickOn(*screen, OnlineScreen::kSendRuns);
+    ASSERT_NE(GuiManager::Instance().FindById(OnlineScreen::kUploadDialog), nullptr);
     if (status == 0) {
         GameAppTest::Paint();
         return;
     }
-    click.id = OnlineScreen::kUploadContinue;
-    screen->HandleEvent(&click);
+    ClickOn(*screen, OnlineScreen::kUploadContinue);
     ASSERT_TRUE(screen->Busy());
     HttpMessage answer;
     answer.status = status;
