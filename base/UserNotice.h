@@ -21,6 +21,8 @@ enum class NoticeKind : int {
     RunLost = 10, // run file
     RecordsKept = 11, // records file, kept file
     RecordsLost = 12, // records file
+    KeyKept = 13, // key file, kept file
+    KeyLost = 14, // key file
 };
 
 struct UserNotice {

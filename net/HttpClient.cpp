@@ -15,11 +15,32 @@ HttpClient::~HttpClient()
     m_connection.RemoveListener(this);
 }
 
+namespace {
+
+bool IsRedirect(int32_t status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
 bool HttpClient::Get(const std::string& url, uint16_t port)
 {
     m_redirects = 0;
+    m_posting = false;
     HttpMessage request;
     request.method = "GET";
+    return m_connection.Send(request, url, port);
+}
+
+bool HttpClient::Post(const std::string& url, uint16_t port, const std::string& contentType, const std::string& body)
+{
+    m_redirects = 0;
+    m_posting = true;
+    HttpMessage request;
+    request.method = "POST";
+    request.AddHeader("Content-Type", contentType);
+    request.body = body;
     return m_connection.Send(request, url, port);
 }
 
@@ -49,6 +70,11 @@ bool HttpClient::HandleMessage(Message* message)
     auto* response = dynamic_cast<HttpMessage*>(message);
     if (response == nullptr)
         return false;
+    if (m_posting && IsRedirect(response->status)) {
+        DebugPrint("HTTPRedirect of a POST to %s not followed\n", response->GetHeader("Location").c_str());
+        Fail(HttpFailure::Redirect, HttpError::PostRedirect);
+        return true;
+    }
     if (response->status != 302) {
         Deliver(*response);
         return true;

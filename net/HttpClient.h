@@ -1,4 +1,5 @@
-// HttpClient: GET requests over one HttpConnection, following redirects, final responses to its listeners.
+// HttpClient: GET and POST requests over one HttpConnection, following a GET's redirects, final responses to its
+// listeners.
 #pragma once
 
 #include "base/MessageSource.h"
@@ -17,7 +18,9 @@
 // A 302 answer is followed by the client itself: "HTTPRedirect to %s" goes to the debug output and a
 // new GET goes to the Location (port 80 unless it names one; a Location "/path" keeps the current
 // scheme, host and port, and "//host/path" the current scheme). A 302 without Location fails with "Redirect without
-// Location", and more than MaxRedirects redirects in a row fail with "Too many redirects".
+// Location", and more than MaxRedirects redirects in a row fail with "Too many redirects". A POST is never
+// sent again elsewhere: any redirect status (301, 302, 303, 307, 308) answering one fails with "Redirect of a
+// POST request not followed", so a body is neither repeated to another host nor silently dropped.
 //
 // Threading contract (see HttpConnection): call everything from the owner's thread, and Poll (or Tick,
 // so the client can sit in a tick list) regularly there; listeners run inside Poll on that thread. A
@@ -40,6 +43,9 @@ public:
     // GET of the address (see HttpConnection::Send for the address and port rules). False, with the
     // connection's LastError, when the request cannot start; the listeners are not told then.
     bool Get(const std::string& url, uint16_t port);
+    // POST of the body, as given, to the address with the content type; otherwise as Get (same connection,
+    // proxy, TLS and timeouts), except that redirects are not followed.
+    bool Post(const std::string& url, uint16_t port, const std::string& contentType, const std::string& body);
     void Cancel() { m_connection.Cancel(); }
     // Delivers what has arrived; returns the number of messages given to the client's listeners.
     size_t Poll();
@@ -60,5 +66,6 @@ private:
 
     HttpConnection m_connection;
     int m_redirects = 0;
+    bool m_posting = false; // the running request is a POST
     size_t m_delivered = 0;
 };

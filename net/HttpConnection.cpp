@@ -369,6 +369,8 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
     sent.version = "HTTP/1.0";
     sent.status = 0;
     sent.error.clear();
+    // The request's own headers (a POST's Content-Type) follow the connection's, as curl sends them.
+    sent.headers.clear();
     // The tunnel's CONNECT carries what is meant for the proxy; the request inside goes to the server.
     HttpMessage forProxy;
     sent.AddHeader("Host", m_address.Authority());
@@ -383,7 +385,11 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
         const std::string credentials = "Basic " + Base64Encode(m_proxyUser + ":" + m_proxyPassword);
         (m_address.https ? forProxy : sent).AddHeader("Proxy-Authorization", credentials);
     }
-    if (!sent.body.empty())
+    for (const HttpMessage::Header& header : request.headers)
+        sent.AddHeader(header.first, header.second);
+    // A POST always says its length, an empty body too; another method only when it carries one.
+    const bool posting = sent.method == "POST";
+    if (!sent.body.empty() || posting)
         sent.AddHeader("content-length", std::to_string(sent.body.size()));
     m_lastRequest = sent;
 
@@ -402,7 +408,7 @@ bool HttpConnection::Send(const HttpMessage& request, const std::string& url, ui
             return Refuse(HttpFailure::BadAddress, HttpError::BuildRequest);
     // Headers curl would add on its own that this request form does not have ("Name:" removes one).
     if (!AppendLine(transfer->headers, "Accept:") || !AppendLine(transfer->headers, "Expect:")
-        || (!sent.body.empty() && !AppendLine(transfer->headers, "Content-Type:")))
+        || (!sent.body.empty() && !sent.HasHeader("Content-Type") && !AppendLine(transfer->headers, "Content-Type:")))
         return Refuse(HttpFailure::BadAddress, HttpError::BuildRequest);
     for (const HttpMessage::Header& header : forProxy.headers)
         if (!Append(transfer->proxyHeaders, header.first, header.second))

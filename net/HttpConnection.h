@@ -23,7 +23,8 @@
 //   Connection: keep-alive                  (without a proxy, and for https through a proxy's tunnel)
 //   Proxy-Connection: keep-alive            (plain http through a proxy, instead of Connection)
 //   Proxy-Authorization: Basic <base64>     (plain http through a proxy with a user)
-//   content-length: <n>                     (when the request has a body)
+//   <the request's own headers>             (a POST's Content-Type)
+//   content-length: <n>                     (when the request has a body, and for every POST)
 // https goes over TLS 1.2 or newer with the server's certificate and host name verified; through a
 // proxy it first opens a tunnel with CONNECT host:port HTTP/1.0, which carries the Proxy-Connection and
 // Proxy-Authorization headers instead of the request inside the tunnel.

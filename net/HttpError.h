@@ -18,7 +18,7 @@ enum class HttpFailure : int {
     Untrusted, // the server's certificate is not trusted or does not name it
     SecureFailed, // the secure connection failed otherwise
     ProxyRefused, // the proxy refused to open the tunnel
-    Redirect, // a redirect without Location, or too many in a row
+    Redirect, // a redirect without Location, too many in a row, or one answering a POST
 };
 
 namespace HttpError {
@@ -37,5 +37,6 @@ inline constexpr const char* Secure = "Secure connection failed";
 inline constexpr const char* ProxyRefusedFormat = "Proxy refused the connection (%d)"; // the proxy's status code
 inline constexpr const char* NoLocation = "Redirect without Location";
 inline constexpr const char* TooManyRedirects = "Too many redirects";
+inline constexpr const char* PostRedirect = "Redirect of a POST request not followed";
 inline constexpr const char* NoThread = "Could not start the receiving thread";
 } // namespace HttpError

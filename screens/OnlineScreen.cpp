@@ -1,4 +1,5 @@
-// OnlineScreen: the widgets, the upload and version requests, the answers and their merge into scores.dat.
+// OnlineScreen: the widgets, the upload and version requests, the answers and their merge into scores.dat, and the
+// bodies of runs sent for verification with the answer per run.
 #include "screens/OnlineScreen.h"
 
 #include "base/Debug.h"
@@ -19,7 +20,9 @@
 #include "net/ProxySettings.h"
 #include "platform/Platform.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MenuKeys.h"
 #include "screens/OnlineAnswer.h"
+#include "screens/OnlineText.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -27,50 +30,6 @@
 #include <memory>
 
 namespace {
-
-// Entries of the text table "Online".
-enum OnlineText : int {
-    TXT_SEND = 0,
-    TXT_SEND_TIP = 1,
-    TXT_PROXY_HOST_TIP = 2,
-    TXT_PROXY_HOST = 3,
-    TXT_PROXY_PORT = 4,
-    TXT_PROXY_PORT_TIP = 5,
-    TXT_START = 6,
-    TXT_DONE = 7,
-    TXT_FAILED = 8,
-    TXT_SENDING = 9,
-    TXT_BACK = 10,
-    TXT_BACK_TIP = 11,
-    TXT_EXCHANGED = 12,
-    TXT_NEWER = 13,
-    TXT_CURRENT = 14,
-    TXT_INTRO = 15,
-    TXT_PROXY_HINT = 16,
-    TXT_SERVER = 17,
-    TXT_SERVER_TIP = 18,
-    TXT_NO_SERVER = 19,
-    TXT_NO_SERVER_HOW = 20,
-    TXT_STATUS_CODE = 21,
-    TXT_NOT_SAVED = 22,
-    TXT_BAD_PROXY = 23,
-    // Why a request failed, in plain words (25 and 26 name the host).
-    TXT_NO_ANSWER = 24,
-    TXT_SERVER_NOT_FOUND = 25,
-    TXT_PROXY_NOT_FOUND = 26,
-    TXT_REFUSED = 27,
-    TXT_UNREACHABLE = 28,
-    TXT_UNTRUSTED = 29,
-    TXT_SECURE_FAILED = 30,
-    TXT_BROKEN_OFF = 31,
-    TXT_BAD_ANSWER = 32,
-    TXT_TOO_LARGE = 33,
-    TXT_PROXY_REFUSED = 34,
-    TXT_BAD_ADDRESS = 35,
-    TXT_REDIRECT = 36,
-    TXT_NO_NETWORK = 37,
-    TXT_PROXY_LOGIN = 38,
-};
 
 // The text entry for each kind of failure of the HTTP client.
 struct FailureWords {
@@ -93,8 +52,6 @@ constexpr FailureWords kFailureWords[] = {
     { HttpFailure::ProxyRefused, TXT_PROXY_REFUSED },
     { HttpFailure::Redirect, TXT_REDIRECT },
 };
-// A proxy's answer that it wants a user name and password.
-constexpr int32_t kProxyAuthenticationRequired = 407;
 
 constexpr int kDefaultConnectMs = 10000;
 constexpr int kDefaultTotalMs = 30000;
@@ -179,15 +136,19 @@ bool OnlineScreen::Enter()
     m_app.AttachHotTipById(kServer, Text(TXT_SERVER_TIP), panel);
     m_detailLabel = label(40, 400, 560, "");
     m_statusLabel = label(40, 430, 310, "");
-    auto button = [&](int32_t x, int32_t w, int textEntry, int32_t id, int tipEntry) {
-        GfxButton* made = m_app.CreateImageButton(x, 430, w, 30, m_app.LoadImage("gfx\\mbutton1.igf"),
+    auto button = [&](int32_t x, int32_t y, int32_t w, int textEntry, int32_t id, int tipEntry) {
+        GfxButton* made = m_app.CreateImageButton(x, y, w, 30, m_app.LoadImage("gfx\\mbutton1.igf"),
             m_app.LoadImage("gfx\\mbutton2.igf"), m_app.LoadImage("gfx\\mbutton3.igf"), Text(textEntry), id, panel);
         if (made)
             made->SetFont(font);
         m_app.AttachHotTipById(id, Text(tipEntry), panel);
     };
-    button(370, 100, TXT_SEND, kSend, TXT_SEND_TIP);
-    button(540, 80, TXT_BACK, kBack, TXT_BACK_TIP);
+    button(470, 365, 150, TXT_SEND_RUNS, kSendRuns, TXT_SEND_RUNS_TIP);
+    button(370, 430, 100, TXT_SEND, kSend, TXT_SEND_TIP);
+    button(540, 430, 80, TXT_BACK, kBack, TXT_BACK_TIP);
+    m_sendingRuns = false;
+    m_scoresExchanged = false;
+    m_runLines.clear();
 
     if (OnlineServerBase(m_shownServer).empty())
         ShowStatus(Text(TXT_NO_SERVER), Text(TXT_NO_SERVER_HOW));
@@ -202,6 +163,7 @@ void OnlineScreen::Leave()
     m_busy = false;
     m_statusLabel = nullptr;
     m_detailLabel = nullptr;
+    GuiManager::Instance().CloseById(kUploadDialog);
     GuiManager::Instance().CloseById(kPanel);
 }
 
@@ -212,13 +174,19 @@ void OnlineScreen::Draw(CGfxPage* page)
     CBitmapFont* font = m_app.LargeFont();
     if (!font)
         return;
-    const ScoreTable& scores = m_app.Scores();
-    ScreenWidgets::DrawScoreTable(*font, page, scores);
+    // Once runs were sent, their answers take the table's place.
+    if (GuiManager::Instance().FindById(kRunList) == nullptr)
+        ScreenWidgets::DrawScoreTable(*font, page, m_app.Scores());
 }
 
 void OnlineScreen::PollInput()
 {
-    if (GetInputSystem().WasPressed(KEY_ESCAPE)) {
+    if (BackPressed(GetInputSystem())) {
+        // An open question closes first, as its Cancel does.
+        if (GuiManager::Instance().FindById(kUploadDialog)) {
+            GuiManager::Instance().CloseById(kUploadDialog);
+            return;
+        }
         ScreenHost& app = m_app;
         app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
         return;
@@ -245,32 +213,50 @@ bool OnlineScreen::HandleEvent(GuiMessage* message)
         app.Screens().ChangeScreen(std::make_unique<MainMenuScreen>(app));
     } else if (message->id == kSend && !m_busy) {
         Send();
+    } else if (message->id == kSendRuns && !m_busy) {
+        SendRuns();
+    } else if (message->id == kUploadContinue) {
+        ConfirmUpload();
+    } else if (message->id == kUploadCancel) {
+        GuiManager::Instance().CloseById(kUploadDialog);
     }
     return false;
 }
 
-void OnlineScreen::Send()
+bool OnlineScreen::TakeServerField()
 {
     // The server field is the setting's editor: what it holds is kept.
     const std::string server = Trim(FieldText(kServer));
     m_app.GameVariables().SetString("OnlineServer", server);
     m_shownServer = server;
     m_base = OnlineServerBase(server);
-    if (m_base.empty()) {
+    if (m_base.empty())
         ShowStatus(Text(TXT_NO_SERVER), Text(TXT_NO_SERVER_HOW));
-        return;
-    }
+    return !m_base.empty();
+}
 
-    EnableSend(false);
-    m_busy = true;
-    ShowStatus(Text(TXT_SENDING), "");
-    bool proxyOk = true;
-    ApplyProxyFields(proxyOk);
-    if (!proxyOk) {
+void OnlineScreen::ApplySettings(bool& ok)
+{
+    ApplyProxyFields(ok);
+    if (!ok) {
         Fail(Text(TXT_BAD_PROXY));
         return;
     }
     ApplyTransferSettings();
+}
+
+void OnlineScreen::Send()
+{
+    if (!TakeServerField())
+        return;
+    EnableButtons(false);
+    m_busy = true;
+    m_sendingRuns = false;
+    ShowStatus(Text(TXT_SENDING), "");
+    bool settingsOk = true;
+    ApplySettings(settingsOk);
+    if (!settingsOk)
+        return;
     if (!m_client.Get(ScoreUploadAddress(m_base, m_app.Scores()), 80))
         FailRequest(m_client.Connection().LastFailure(), m_client.Connection().LastError());
 }
@@ -320,6 +306,10 @@ bool OnlineScreen::HandleMessage(Message* message)
         FailRequest(response->failure, response->error);
         return true;
     }
+    if (m_sendingRuns) {
+        HandleRunsAnswer(*response);
+        return true;
+    }
     if (response->status != 200) {
         DebugPrint("update failed\n");
         if (response->status == kProxyAuthenticationRequired)
@@ -358,6 +348,8 @@ void OnlineScreen::HandleAnswer(const HttpMessage& response)
         return;
     }
     m_busy = false;
+    m_scoresExchanged = true;
+    EnableButtons(true);
 }
 
 std::string OnlineScreen::FailureReason(HttpFailure kind) const
@@ -387,7 +379,7 @@ void OnlineScreen::Fail(const std::string& reason)
 {
     m_busy = false;
     ShowStatus(Text(TXT_FAILED), reason);
-    EnableSend(true);
+    EnableButtons(true);
 }
 
 void OnlineScreen::ShowStatus(const std::string& status, const std::string& detail)
@@ -401,10 +393,12 @@ void OnlineScreen::ShowStatus(const std::string& status, const std::string& deta
     DebugPrint("Online status: %s%s%s\n", status.c_str(), detail.empty() ? "" : " | ", detail.c_str());
 }
 
-void OnlineScreen::EnableSend(bool on)
+void OnlineScreen::EnableButtons(bool on)
 {
     if (Component* send = GuiManager::Instance().FindById(kSend))
-        send->Enable(on);
+        send->Enable(on && !m_scoresExchanged);
+    if (Component* sendRuns = GuiManager::Instance().FindById(kSendRuns))
+        sendRuns->Enable(on);
 }
 
 std::string OnlineScreen::FieldText(int32_t id) const

@@ -4,7 +4,9 @@
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "game/GameProgress.h"
+#include "game/ProfileKey.h"
 #include "game/SafeName.h"
+#include "game/SentRuns.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/Image.h"
 #include "gui/Button.h"
@@ -202,6 +204,9 @@ void ProfilesScreen::DeleteSelected()
     if (!RemoveProfileKeepingACurrent(m_app.GameVariables(), name, PlatformLoginName()))
         return;
     DeleteProfileProgress(name);
+    // The key to the name on the score server and the runs it has sent go with the profile.
+    ProfileKey::Delete(name);
+    SentRuns::Delete(name);
     FillList();
     FollowSelection();
 }

@@ -94,6 +94,8 @@ TEST(NoticeText, TheShippedTableHasEveryKindWithItsArguments)
         { NoticeKind::RunLost, 1 },
         { NoticeKind::RecordsKept, 2 },
         { NoticeKind::RecordsLost, 1 },
+        { NoticeKind::KeyKept, 2 },
+        { NoticeKind::KeyLost, 1 },
     };
     for (const auto& [kind, args] : kinds) {
         const int entry = static_cast<int>(kind);

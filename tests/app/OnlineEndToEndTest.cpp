@@ -5,6 +5,8 @@
 #include "ScratchDir.h"
 #include "base/ProgramVersion.h"
 #include "base/VariableStore.h"
+#include "game/InputScript.h"
+#include "game/RunFile.h"
 #include "game/ScoreTable.h"
 #include "net/HttpClient.h"
 #include "screens/OnlineAnswer.h"
@@ -37,6 +39,7 @@ const char* const kClickOnline = "mouse move 550 325";
 const char* const kClickSend = "mouse move 420 445";
 const char* const kClickBack = "mouse move 580 445";
 const char* const kMouseAway = "mouse move 630 300";
+const char* const kClickSendRuns = "mouse move 545 380";
 // The server field, left out of the picture comparison: it shows an ephemeral port.
 const PixelRect kServerField = { 200, 370, 400, 390 }; // left, top, right, bottom
 
@@ -473,6 +476,63 @@ TEST_F(OnlineEndToEnd, FailuresShowOnTheScreenWithinTheTimeoutAndLeaveScoresDatW
     // The silent server cost the total timeout once, not the whole default.
     EXPECT_LT(seconds, 15.0);
     EXPECT_EQ(folder.dir.Read("scores.dat"), ScoresFile(kLocal));
+}
+
+// The profile's best run of a level as the run store keeps it.
+void WriteBestRun(const GameFolder& folder, const std::string& set, uint16_t level, int32_t score)
+{
+    RunFile run;
+    run.set = set;
+    run.level = level;
+    run.profile = "tester";
+    run.result = RunResult::Completed;
+    run.score = score;
+    run.AppendKeys(SIM_RIGHT, 500);
+    char name[64];
+    std::snprintf(name, sizeof name, "runs/%s/level%02d/tester.best.run", set.c_str(), level);
+    folder.dir.Write(name, WriteRunFile(run));
+}
+
+TEST_F(OnlineEndToEnd, SendRunsAsksBeforeTheFirstKeyAndListsTheServersAnswerPerRun)
+{
+    // A server answering as the score server's contract says, one line per run in body order.
+    std::atomic<int> posts { 0 };
+    TestServer scripted([&posts](Peer& peer) {
+        ++posts;
+        if (peer.Request().rfind("POST ", 0) != 0 || peer.Request().find("/api/v1/runs HTTP/1.0") == std::string::npos)
+            return (void)peer.Send("HTTP/1.0 404 Not Found\r\n\r\n");
+        const std::string id(64, 'c');
+        peer.Send("HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nverified " + id
+            + " 1200 500\nknown " + id + " 800 500\nrefused score-differs the replay scores 700\n");
+    });
+    WriteConfig(folder,
+        { { "OnlineServer", "127.0.0.1:" + std::to_string(scripted.Port()) }, { "OnlineConnectTimeout", "2000" },
+            { "OnlineTimeout", "4000" } });
+    WriteBestRun(folder, "easy", 2, 1200);
+    WriteBestRun(folder, "easy", 10, 800);
+    WriteBestRun(folder, "medium", 4, 900);
+    Script script;
+    script.Click(5, kClickOnline)
+        .Click(10, kClickSendRuns)
+        .At(12, kMouseAway)
+        // The question has Continue in focus: Enter answers it from the keyboard.
+        .At(20, "key press Enter")
+        .At(22, kMouseAway);
+    const std::vector<Shot> shots = { { 16, "online-upload-question.png" }, { 30, "online-runs-answered.png" } };
+    ASSERT_EQ(folder.Run(script.Text(), shots, 40, GameEnvironment()), 0) << folder.Log();
+    ExpectReference(folder, "online-upload-question.png", { kServerField });
+    ExpectReference(folder, "online-runs-answered.png", { kServerField });
+
+    EXPECT_EQ(posts.load(), 1);
+    const std::vector<std::string> expected = {
+        "Press Send to exchange high scores.",
+        "Sending runs...",
+        "Runs sent.",
+    };
+    EXPECT_EQ(Join(StatusLines(folder.Log())), Join(expected)) << folder.Log();
+    // The key was made in the user folder, and the final answers are remembered.
+    EXPECT_EQ(folder.dir.Read("keys/tester.key").size(), 65u);
+    EXPECT_EQ(folder.dir.Read("uploads/tester.sent").size(), 3u * 65u);
 }
 
 } // namespace

@@ -154,6 +154,61 @@ TEST_F(HttpClientTest, RequestBodyGoesWithItsLength)
             + "\r\nConnection: keep-alive\r\ncontent-length: 7\r\n\r\na=1&b=2");
 }
 
+TEST_F(HttpClientTest, PostSendsTheBodyAsGivenWithItsTypeAndLength)
+{
+    TestServer server(Answer("HTTP/1.0 200 OK\r\n\r\nverified"));
+    const std::string authority = "127.0.0.1:" + PortText(server);
+    // Every byte value, a NUL and a CR LF among them, goes out untouched.
+    std::string body;
+    for (int i = 0; i < 256; ++i)
+        body += static_cast<char>(i);
+    body += "\r\n\r\nafter";
+    ASSERT_TRUE(client.Post(server.Url("api/v1/runs"), 80, "application/octet-stream", body));
+    ASSERT_TRUE(PollUntil(client, recorder, 1, 5000));
+    EXPECT_EQ(recorder.messages.back().body, "verified");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0],
+        "POST http://" + authority + "/api/v1/runs HTTP/1.0\r\nHost: " + authority
+            + "\r\nConnection: keep-alive\r\nContent-Type: application/octet-stream\r\ncontent-length: "
+            + std::to_string(body.size()) + "\r\n\r\n" + body);
+
+    // Through a proxy the POST keeps its body and gains the proxy's headers.
+    TestServer proxy(Answer("HTTP/1.0 200 OK\r\n\r\n"));
+    client.SetProxy("127.0.0.1", proxy.Port(), "user", "pass");
+    recorder.messages.clear();
+    ASSERT_TRUE(client.Post("http://scores.invalid/api/v1/runs", 80, "text/plain", ""));
+    ASSERT_TRUE(PollUntil(client, recorder, 1, 5000));
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0],
+        "POST http://scores.invalid/api/v1/runs HTTP/1.0\r\nHost: scores.invalid\r\nProxy-Connection: keep-alive\r\n"
+        "Proxy-Authorization: Basic dXNlcjpwYXNz\r\nContent-Type: text/plain\r\ncontent-length: 0\r\n\r\n");
+    EXPECT_EQ(client.Connection().LastRequest().RequestBlock(), proxy.Requests()[0]);
+}
+
+TEST_F(HttpClientTest, RedirectOfAPostFailsWithoutSendingAgain)
+{
+    TestServer target(Answer("HTTP/1.0 200 OK\r\n\r\nwrong place"));
+    for (const char* status :
+        { "301 Moved Permanently", "302 Found", "303 See Other", "307 Temporary Redirect", "308 Permanent Redirect" }) {
+        TestServer server(Answer(std::string("HTTP/1.0 ") + status + "\r\nLocation: " + target.Url("x") + "\r\n\r\n"));
+        recorder.messages.clear();
+        ASSERT_TRUE(client.Post(server.Url("api/v1/runs"), 80, "application/octet-stream", "body"));
+        ASSERT_TRUE(PollUntil(client, recorder, 1, 5000)) << status;
+        const HttpMessage& r = recorder.messages.back();
+        EXPECT_EQ(r.status, 0) << status;
+        EXPECT_EQ(r.failure, HttpFailure::Redirect) << status;
+        EXPECT_EQ(r.error, HttpError::PostRedirect) << status;
+        EXPECT_FALSE(client.Wait(50));
+        EXPECT_EQ(recorder.messages.size(), 1u) << status;
+    }
+    EXPECT_TRUE(target.Requests().empty());
+
+    // A GET on the same client afterwards follows its redirect again.
+    TestServer again(Answer("HTTP/1.0 302 Found\r\nLocation: " + target.Url("y") + "\r\n\r\n"));
+    recorder.messages.clear();
+    EXPECT_EQ(Fetch(again.Url()).body, "wrong place");
+}
+
 TEST_F(HttpClientTest, ListenersHearOnlyInsidePoll)
 {
     TestServer server(Answer("HTTP/1.0 200 OK\r\n\r\nx"));

@@ -1,11 +1,17 @@
-// The online screen on a fake host against loopback servers: the exchange, the proxy fields and failures.
+// The online screen on a fake host against loopback servers: the exchange, the proxy fields and failures; runs sent
+// for verification to a server that answers as the score server's contract says.
 #include "FakeScreenHost.h"
 #include "GameFolders.h"
 
+#include "base/Ed25519.h"
 #include "base/Stream.h"
+#include "base/UserNotice.h"
 #include "files/TextTable.h"
+#include "game/InputScript.h"
+#include "game/RunStore.h"
 #include "gui/Button.h"
 #include "gui/GuiManager.h"
+#include "gui/Label.h"
 #include "screens/OnlineScreen.h"
 #include "tests/net/NetFixtures.h"
 #include "tests/net/TestServer.h"
@@ -36,11 +42,134 @@ public:
             GuiManager::Instance().AddChild(std::move(button));
         return raw;
     }
+    // Real labels too, so the dialog's text can be read.
+    GfxLabel* CreateLabel(int32_t x, int32_t y, int32_t w, int32_t h, const std::string& text, int32_t id,
+        Component* parent, int32_t alignment) override
+    {
+        auto label = std::make_unique<GfxLabel>(x, y, w, h, text, alignment, id);
+        return parent ? parent->AddChild(std::move(label)) : GuiManager::Instance().AddChild(std::move(label));
+    }
 };
 
 std::string OnlineText(int entry)
 {
     return TextTableStore::Instance().Find("Online").Get(entry);
+}
+
+// What a body of runs held, read as the score server reads it.
+struct Upload {
+    std::string name;
+    Ed25519PublicKey key {};
+    std::vector<std::string> runs;
+    bool signed_ = false;
+};
+
+uint32_t LE(const std::string& bytes, size_t at, int width)
+{
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+bool ReadUpload(const std::string& request, Upload& upload)
+{
+    const size_t start = request.find("\r\n\r\n");
+    if (request.rfind("POST ", 0) != 0 || start == std::string::npos
+        || request.find("Content-Type: application/octet-stream\r\n") == std::string::npos)
+        return false;
+    const std::string body = request.substr(start + 4);
+    if (body.size() < 40 + 64 || body.compare(0, 4, "ZKUP") != 0 || LE(body, 4, 2) != 1)
+        return false;
+    std::copy(body.begin() + 6, body.begin() + 38, upload.key.begin());
+    size_t at = 38;
+    const size_t nameBytes = static_cast<uint8_t>(body[at++]);
+    upload.name = body.substr(at, nameBytes);
+    at += nameBytes;
+    const size_t count = static_cast<uint8_t>(body[at++]);
+    for (size_t i = 0; i < count && at + 4 <= body.size(); ++i) {
+        const size_t length = LE(body, at, 4);
+        upload.runs.push_back(body.substr(at + 4, length));
+        at += 4 + length;
+    }
+    if (at + 64 != body.size() || upload.runs.size() != count)
+        return false;
+    Ed25519Signature signature {};
+    std::copy(body.end() - 64, body.end(), signature.begin());
+    upload.signed_ = Ed25519Verify(upload.key, std::string_view(body).substr(0, at), signature);
+    return true;
+}
+
+// Answers a body of runs as the score server does: a run scoring 13 does not replay to its score,
+// a run of level 77 gets a reason this game does not know, any other is verified the first time and
+// known after that.
+class RunsServer {
+public:
+    RunsServer()
+        : m_server([this](Peer& p) { Answer(p); })
+    {
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_server.Port()); }
+    const TestServer& Server() const { return m_server; }
+    std::vector<Upload> Uploads() const
+    {
+        std::vector<Upload> uploads;
+        for (const std::string& request : m_server.Requests()) {
+            Upload upload;
+            EXPECT_TRUE(ReadUpload(request, upload)) << request.substr(0, 200);
+            uploads.push_back(upload);
+        }
+        return uploads;
+    }
+    std::string refuseAll; // a whole answer instead, e.g. "409 Conflict|refused name-taken ..."
+
+private:
+    void Answer(Peer& p)
+    {
+        Upload upload;
+        if (!ReadUpload(p.Request(), upload) || !upload.signed_) {
+            p.Send("HTTP/1.0 403 Forbidden\r\n\r\nrefused bad-signature the signature does not verify\n");
+            return;
+        }
+        if (!refuseAll.empty()) {
+            const size_t bar = refuseAll.find('|');
+            p.Send("HTTP/1.0 " + refuseAll.substr(0, bar) + "\r\n\r\n" + refuseAll.substr(bar + 1));
+            return;
+        }
+        std::string lines;
+        for (const std::string& bytes : upload.runs) {
+            RunFile run;
+            std::string error;
+            const std::string id = Sha256Hex(Sha256Of(bytes));
+            if (!ParseRunFile(bytes, run, error))
+                lines += "refused malformed-run " + error + "\n";
+            else if (run.profile != upload.name)
+                lines += "refused name-differs the run's profile name is not the upload's\n";
+            else if (run.score == 13)
+                lines += "refused score-differs the replay scores otherwise\n";
+            else if (run.level == 77)
+                lines += "refused not-yet-known a reason from a later server\n";
+            else
+                lines += (m_stored.insert(id).second ? "verified " : "known ") + id + " " + std::to_string(run.score)
+                    + " " + std::to_string(run.updates) + "\n";
+        }
+        p.Send("HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + lines);
+    }
+
+    std::set<std::string> m_stored;
+    TestServer m_server; // last: stopped before the members its handler uses
+};
+
+RunFile BestRun(const std::string& set, uint16_t level, int32_t score, uint32_t updates = 100)
+{
+    RunFile run;
+    run.set = set;
+    run.level = level;
+    run.profile = "Kim";
+    run.result = RunResult::Completed;
+    run.score = score;
+    run.AppendKeys(SIM_RIGHT, updates);
+    return run;
 }
 
 class OnlineScreenTest : public ::testing::Test {
@@ -57,6 +186,7 @@ protected:
             host.scores.SetEntry(p, static_cast<int32_t>(1100 - 100 * p), "Local " + std::to_string(p));
         host.scores.SetEntry(1, 1000, "Name One");
         host.scores.SetEntry(2, 900, "A&B+C");
+        host.variables.SetString("LastProfile", "Kim");
     }
 
     void TearDown() override
@@ -89,6 +219,17 @@ protected:
             screen.PollInput();
         }
         return !screen.Busy();
+    }
+
+    static bool Shown(int32_t id) { return GuiManager::Instance().FindById(id) != nullptr; }
+
+    // Send runs, answering the first upload's question with Continue when it comes.
+    static bool SendRuns(OnlineScreen& screen)
+    {
+        Click(screen, OnlineScreen::kSendRuns);
+        if (Shown(OnlineScreen::kUploadDialog))
+            Click(screen, OnlineScreen::kUploadContinue);
+        return Settle(screen);
     }
 
     static bool SendEnabled()
@@ -280,6 +421,155 @@ TEST_F(OnlineScreenTest, ATableThatCannotBeSavedIsAFailure)
     EXPECT_EQ(screen.DetailText(), OnlineText(22));
     EXPECT_TRUE(SendEnabled());
     EXPECT_EQ(server.Requests().size(), 1u); // no version query after the failure
+}
+
+TEST_F(OnlineScreenTest, SendRunsAsksOnceThenSendsEachBestRunUntilAnsweredAndListsTheAnswers)
+{
+    RunsServer server;
+    host.variables.SetString("OnlineServer", server.Address());
+    ASSERT_TRUE(RunStore::Save(BestRun("medium", 1, 500)));
+    ASSERT_TRUE(RunStore::Save(BestRun("easy", 3, 13)));
+    ASSERT_TRUE(RunStore::Save(BestRun("easy", 2, 200)));
+    RunFile ann = BestRun("easy", 2, 900);
+    ann.profile = "Ann";
+    ASSERT_TRUE(RunStore::Save(ann)); // another profile's
+    OnlineScreen& screen = Open();
+
+    // The first time the question comes; Cancel (and Escape's twin) leaves everything as it was.
+    Click(screen, OnlineScreen::kSendRuns);
+    ASSERT_TRUE(Shown(OnlineScreen::kUploadDialog));
+    const std::string question = GuiManager::Instance().FindById(OnlineScreen::kUploadText)->GetCaption();
+    EXPECT_NE(question.find("Kim"), std::string::npos) << question;
+    Click(screen, OnlineScreen::kUploadCancel);
+    EXPECT_FALSE(Shown(OnlineScreen::kUploadDialog));
+    EXPECT_FALSE(scratch.Exists("keys/Kim.key"));
+    EXPECT_FALSE(screen.Busy());
+
+    Click(screen, OnlineScreen::kSendRuns);
+    Click(screen, OnlineScreen::kUploadContinue);
+    EXPECT_TRUE(scratch.Exists("keys/Kim.key"));
+    EXPECT_TRUE(screen.Busy());
+    EXPECT_FALSE(SendEnabled());
+    EXPECT_EQ(screen.StatusText(), OnlineText(41));
+    ASSERT_TRUE(Settle(screen)) << screen.StatusText();
+    EXPECT_EQ(screen.StatusText(), OnlineText(42)) << screen.DetailText();
+    EXPECT_TRUE(SendEnabled());
+    const std::vector<std::string> listed
+        = { "easy 2: " + OnlineText(45), "easy 3: " + OnlineText(54), "medium 1: " + OnlineText(45) };
+    EXPECT_EQ(screen.RunLines(), listed);
+    std::vector<Upload> uploads = server.Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_TRUE(uploads[0].signed_);
+    EXPECT_EQ(uploads[0].name, "Kim");
+    ASSERT_EQ(uploads[0].runs.size(), 3u);
+    EXPECT_EQ(uploads[0].runs[0], scratch.Read("runs/easy/level02/Kim.best.run")); // the file's bytes as stored
+
+    // Everything answered: nothing goes out, and no question comes again.
+    Click(screen, OnlineScreen::kSendRuns);
+    EXPECT_FALSE(Shown(OnlineScreen::kUploadDialog));
+    EXPECT_FALSE(screen.Busy());
+    EXPECT_EQ(screen.StatusText(), OnlineText(43));
+    EXPECT_EQ(server.Server().Requests().size(), 1u);
+
+    // A better best run goes out again, as does one whose reason this game does not know;
+    // a run the server stored before comes back as known. On a new visit of the screen too.
+    host.screens.PopAll();
+    host.screens.Collect();
+    ASSERT_TRUE(RunStore::Save(BestRun("easy", 2, 300)));
+    ASSERT_TRUE(RunStore::Save(BestRun("hard", 77, 50)));
+    scratch.Write("uploads/Kim.sent", ""); // forgotten: the server knows medium 1 already
+    OnlineScreen& again = Open();
+    ASSERT_TRUE(SendRuns(again));
+    EXPECT_EQ(again.RunLines(),
+        (std::vector<std::string> { "easy 2: " + OnlineText(45), "easy 3: " + OnlineText(54),
+            "hard 77: refused by the server (not-yet-known)", "medium 1: " + OnlineText(46) }));
+    ASSERT_TRUE(SendRuns(again));
+    EXPECT_EQ(again.RunLines(), (std::vector<std::string> { "hard 77: refused by the server (not-yet-known)" }));
+    uploads = server.Uploads();
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(uploads[1].key, uploads[0].key); // the same key each time
+    EXPECT_EQ(uploads[2].runs.size(), 1u);
+}
+
+TEST_F(OnlineScreenTest, ManyRunsGoInBodiesOfAtMost32)
+{
+    RunsServer server;
+    host.variables.SetString("OnlineServer", server.Address());
+    for (uint16_t level = 1; level <= 40; ++level)
+        ASSERT_TRUE(RunStore::Save(BestRun("long", level, 100 + level)));
+    OnlineScreen& screen = Open();
+    ASSERT_TRUE(SendRuns(screen)) << screen.StatusText();
+    EXPECT_EQ(screen.StatusText(), OnlineText(42)) << screen.DetailText();
+    const std::vector<Upload> uploads = server.Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0].runs.size(), 32u);
+    EXPECT_EQ(uploads[1].runs.size(), 8u);
+    ASSERT_EQ(screen.RunLines().size(), 40u);
+    EXPECT_EQ(screen.RunLines()[39], "long 40: " + OnlineText(45));
+}
+
+TEST_F(OnlineScreenTest, ARefusalOfTheWholeBodyOrAnAnswerThatDoesNotReadRemembersNothing)
+{
+    struct Case {
+        std::string answer; // status line | body
+        std::string status;
+        std::string detail;
+    };
+    const Case cases[] = {
+        { "409 Conflict|refused name-taken another key owns the name\n", OnlineText(44), OnlineText(64) },
+        { "429 Too Many Requests|refused too-many slow down\n", OnlineText(44), OnlineText(66) },
+        { "503 Service Unavailable|refused store-failed the disk is full\n", OnlineText(44), OnlineText(67) },
+        { "418 Teapot|refused brewing tea\n", OnlineText(44), "The server refused the runs (brewing)." },
+        { "502 Bad Gateway|<html>proxy</html>", OnlineText(8), OnlineText(21) + " 502." },
+        { "200 OK|verified nothing\n", OnlineText(8), OnlineText(32) },
+        { "200 OK|", OnlineText(8), OnlineText(32) }, // no line for the run
+    };
+    RunsServer server;
+    host.variables.SetString("OnlineServer", server.Address());
+    ASSERT_TRUE(RunStore::Save(BestRun("easy", 1, 100)));
+    for (const Case& c : cases) {
+        server.refuseAll = c.answer;
+        OnlineScreen& screen = Open();
+        ASSERT_TRUE(SendRuns(screen)) << c.answer;
+        EXPECT_EQ(screen.StatusText(), c.status) << c.answer;
+        EXPECT_EQ(screen.DetailText(), c.detail) << c.answer;
+        EXPECT_TRUE(SendEnabled()) << c.answer;
+        EXPECT_TRUE(screen.RunLines().empty()) << c.answer;
+        host.screens.PopAll();
+        host.screens.Collect();
+    }
+    // Nothing was remembered: the run goes out again.
+    server.refuseAll.clear();
+    OnlineScreen& screen = Open();
+    ASSERT_TRUE(SendRuns(screen));
+    EXPECT_EQ(screen.RunLines(), (std::vector<std::string> { "easy 1: " + OnlineText(45) }));
+    EXPECT_EQ(server.Server().Requests().size(), std::size(cases) + 1);
+}
+
+TEST_F(OnlineScreenTest, ADamagedKeyStopsSendingAndIsNeverReplacedSilently)
+{
+    RunsServer server;
+    host.variables.SetString("OnlineServer", server.Address());
+    ASSERT_TRUE(RunStore::Save(BestRun("easy", 1, 100)));
+    scratch.Write("keys/Kim.key", "not a key\n");
+    ResetNotices();
+    OnlineScreen& screen = Open();
+    for (int round = 0; round < 2; ++round) {
+        Click(screen, OnlineScreen::kSendRuns);
+        EXPECT_FALSE(screen.Busy());
+        EXPECT_EQ(screen.StatusText(), OnlineText(44));
+        ASSERT_TRUE(Shown(OnlineScreen::kUploadDialog)) << round;
+        EXPECT_FALSE(Shown(OnlineScreen::kUploadContinue)); // only Close: nothing to agree to
+        const std::string text = GuiManager::Instance().FindById(OnlineScreen::kUploadText)->GetCaption();
+        EXPECT_NE(text.find("keys/Kim.key.bad"), std::string::npos) << text;
+        Click(screen, OnlineScreen::kUploadCancel);
+        EXPECT_FALSE(Shown(OnlineScreen::kUploadDialog));
+    }
+    EXPECT_EQ(scratch.Read("keys/Kim.key.bad"), "not a key\n");
+    EXPECT_FALSE(scratch.Exists("keys/Kim.key"));
+    EXPECT_TRUE(server.Server().Requests().empty());
+    EXPECT_EQ(TakeNotices().size(), 1u);
+    ResetNotices();
 }
 
 } // namespace

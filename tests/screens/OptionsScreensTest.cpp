@@ -527,6 +527,9 @@ TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOt
         s_dir->Write(std::string(set) + "/Kim.profile", std::string(100, '\1'));
         s_dir->Write(std::string(set) + "/tester.profile.keep", "x");
     }
+    // The key for the score server and the runs it sent go with the profile.
+    for (const char* file : { "keys/Kim.key", "keys/tester.key", "uploads/Kim.sent", "uploads/tester.sent" })
+        s_dir->Write(file, "x");
     const std::string testerEasy = s_dir->Read("easy/tester.profile");
     Vars().SetString("LastProfile", "Kim");
     Gui().FocusOn(List(ProfilesScreen::kListId), true); // the first row is selected on arrival
@@ -544,6 +547,10 @@ TEST_F(ProfilesTest, DeletingAProfileRemovesItsProgressFromEverySetAndKeepsTheOt
         EXPECT_TRUE(fs::exists(*s_dir / (std::string(set) + "/tester.profile.keep"))) << set;
     }
     EXPECT_EQ(s_dir->Read("easy/tester.profile"), testerEasy);
+    EXPECT_FALSE(fs::exists(*s_dir / "keys/Kim.key"));
+    EXPECT_FALSE(fs::exists(*s_dir / "uploads/Kim.sent"));
+    EXPECT_TRUE(fs::exists(*s_dir / "keys/tester.key"));
+    EXPECT_TRUE(fs::exists(*s_dir / "uploads/tester.sent"));
     Click(ProfilesScreen::kBackId);
     EXPECT_TRUE(Top<MainMenuScreen>());
     EXPECT_EQ(SavedConfig().GetInt("ProfileCount"), 1);
@@ -660,6 +667,19 @@ void OpenPause()
     GameAppTest::app().PushPauseMenu();
 }
 
+// The online screen with the question before a profile's first upload (no request goes out before it is
+// answered; the server setting is put back at once).
+void OpenUploadQuestion()
+{
+    VariableStore& vars = GameAppTest::app().GameVariables();
+    const std::string server = vars.GetString("OnlineServer");
+    vars.SetString("OnlineServer", "127.0.0.1:9");
+    GameAppTest::Click(MainMenuScreen::kOnline);
+    GameAppTest::Click(OnlineScreen::kSendRuns);
+    vars.SetString("OnlineServer", server);
+    EXPECT_NE(GuiManager::Instance().FindById(OnlineScreen::kUploadDialog), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, EveryWidgetReachable,
     ::testing::Values(ScreenCase { "MainMenu", [] {} },
         ScreenCase { "Options", [] { GameAppTest::Click(MainMenuScreen::kOptions); } },
@@ -669,6 +689,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryWidgetReachable,
                 GameAppTest::Click(MainMenuScreen::kProfiles);
                 GameAppTest::Click(ProfilesScreen::kNewId);
             } },
+        ScreenCase { "Online", [] { GameAppTest::Click(MainMenuScreen::kOnline); } },
+        ScreenCase { "OnlineFirstUploadQuestion", OpenUploadQuestion },
         ScreenCase { "Info", [] { GameAppTest::Click(MainMenuScreen::kInfo); } }, ScreenCase { "Pause", OpenPause },
         ScreenCase { "OptionsOverPause",
             [] {
@@ -774,6 +796,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, EscapeGoesBack,
             },
             AtProfilesWithoutDialog },
         BackCase { "LevelSelection", [] { GameAppTest::Click(MainMenuScreen::kPlay); }, AtMainMenu },
+        BackCase { "Online", [] { GameAppTest::Click(MainMenuScreen::kOnline); }, AtMainMenu },
+        BackCase { "OnlineFirstUploadQuestion", OpenUploadQuestion,
+            [] {
+                return GameAppTest::Top<OnlineScreen>()
+                    && !GuiManager::Instance().FindById(OnlineScreen::kUploadDialog);
+            } },
         BackCase { "Mastered", OpenMastered, [] { return GameAppTest::Top<GameOverScreen>() != nullptr; } }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -13,8 +13,10 @@
 #include "game/InputScript.h"
 #include "game/PlayRecords.h"
 #include "game/Playfield.h"
+#include "game/ProfileKey.h"
 #include "game/RunStore.h"
 #include "game/ScoreTable.h"
+#include "game/SentRuns.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
@@ -159,25 +161,40 @@ constexpr OnlineEnd kOnlineEnds[] = {
     { "proxy_login", HttpFailure::None, 407 },
 };
 
-// The online screen after Send to a server with the longest name a player might type, ended
-// as the client would end it.
-void ShowOnlineEnd(const OnlineEnd& end)
+// The online screen for a server with the longest name a player might type, behind a proxy that never
+// answers; null when it did not open.
+OnlineScreen* OpenOnlineWithSilentProxy()
 {
     static SilentProxy proxy;
-    ASSERT_NE(proxy.Port(), 0);
+    if (proxy.Port() == 0)
+        return nullptr;
     GameAppTest::app().GameVariables().SetString("OnlineServer", std::string(200, 'w') + ".example:8080");
     Open<OnlineScreen>();
     GameAppTest::Paint();
     auto* screen = GameAppTest::Top<OnlineScreen>();
-    ASSERT_NE(screen, nullptr);
+    if (screen == nullptr)
+        return nullptr;
     GuiManager& gui = GuiManager::Instance();
     gui.FindById(OnlineScreen::kProxyHost)->SetCaption("127.0.0.1");
     gui.FindById(OnlineScreen::kProxyPort)->SetCaption(std::to_string(proxy.Port()));
-    // The click straight to the screen: a step would wait for the answer that never comes.
-    GuiMessage send;
-    send.msg = MsgButtonClicked;
-    send.id = OnlineScreen::kSend;
-    screen->HandleEvent(&send);
+    return screen;
+}
+
+// A click straight to the screen: a step would wait for the answer that never comes.
+void ClickOn(OnlineScreen& screen, int32_t id)
+{
+    GuiMessage click;
+    click.msg = MsgButtonClicked;
+    click.id = id;
+    screen.HandleEvent(&click);
+}
+
+// The online screen after Send, ended as the client would end it.
+void ShowOnlineEnd(const OnlineEnd& end)
+{
+    OnlineScreen* screen = OpenOnlineWithSilentProxy();
+    ASSERT_NE(screen, nullptr);
+    ClickOn(*screen, OnlineScreen::kSend);
     ASSERT_TRUE(screen->Busy());
     HttpMessage answer;
     answer.status = end.status;
@@ -190,6 +207,58 @@ void ShowOnlineEnd(const OnlineEnd& end)
     ASSERT_NE(screen->DetailText(), "");
     GameAppTest::Paint();
 }
+
+// Send runs on the online screen for the profile (its key made on the way), the best runs of the set
+// with the widest name at levels 1..count waiting, and the answer given as the client would give it.
+// Without a status no answer comes: the scene is the first upload's question, or the damaged key's.
+void ShowRunsAnswer(int count, int32_t status = 0, const std::string& body = "", bool damagedKey = false)
+{
+    const std::string profile = GameAppTest::app().ProfileName();
+    for (const std::string& file :
+        { ProfileKey::FileName(profile), ProfileKey::FileName(profile) + ".bad", SentRuns::FileName(profile) })
+        std::filesystem::remove(HostPath(UserFolder() + file));
+    if (damagedKey) {
+        ASSERT_TRUE(WriteFileBytes(UserWritePath(ProfileKey::FileName(profile)), "damaged"));
+    }
+    for (int level = 1; level <= count; ++level) {
+        RunFile run;
+        run.set = std::string(60, 'W');
+        run.level = static_cast<uint16_t>(level);
+        run.profile = profile;
+        run.result = RunResult::Completed;
+        run.AppendKeys(SIM_RIGHT, 10);
+        ASSERT_TRUE(RunStore::Save(run));
+    }
+    OnlineScreen* screen = OpenOnlineWithSilentProxy();
+    ASSERT_NE(screen, nullptr);
+    ClickOn(*screen, OnlineScreen::kSendRuns);
+    ASSERT_NE(GuiManager::Instance().FindById(OnlineScreen::kUploadDialog), nullptr);
+    if (status == 0) {
+        GameAppTest::Paint();
+        return;
+    }
+    ClickOn(*screen, OnlineScreen::kUploadContinue);
+    ASSERT_TRUE(screen->Busy());
+    HttpMessage answer;
+    answer.status = status;
+    answer.body = body;
+    screen->HandleMessage(&answer);
+    ASSERT_FALSE(screen->Busy());
+    GameAppTest::Paint();
+}
+
+// An answer line for each way the server answers a run, in order.
+std::string EveryRunAnswer()
+{
+    const std::string id(64, '0');
+    std::string body = "verified " + id + " 2000000000 360000\nknown " + id + " -2000000000 1\n";
+    for (const char* code : { "unknown-level", "level-hash-differs", "rules-version-differs", "malformed-run",
+             "not-completed", "does-not-complete", "updates-differ", "score-differs", "bonus-differs", "lives-differ",
+             "over-cap", "name-differs", "hidden-name", "some-reason-from-a-later-server-version" })
+        body += std::string("refused ") + code + " why\n";
+    return body;
+}
+constexpr int kEveryRunAnswer = 16;
 
 // A run of the set "long"'s level (see the suite's set-up) that the viewer can play.
 RunFile LongLevelRun()
@@ -553,6 +622,12 @@ const std::vector<Scene>& Scenes()
                 Open<OnlineScreen>();
                 GameAppTest::Paint();
             } },
+        { "online_first_upload_question", [] { ShowRunsAnswer(1); } },
+        { "online_damaged_key", [] { ShowRunsAnswer(1, 0, "", true); } },
+        { "online_runs_answered", [] { ShowRunsAnswer(kEveryRunAnswer, 200, EveryRunAnswer()); } },
+        { "online_runs_name_taken", [] { ShowRunsAnswer(1, 409, "refused name-taken taken\n"); } },
+        { "online_runs_refused_otherwise",
+            [] { ShowRunsAnswer(1, 418, "refused some-reason-from-a-later-server-version why\n"); } },
         { "replay_over", [] { OpenReplay(LongLevelRun(), 200); } },
         { "replay_refused",
             [] {
