@@ -222,8 +222,8 @@ void WorldRecordPanel::Poll()
     m_boardRequest->Poll();
     m_runRequest->Poll();
     // A set opened while another's board was on its way is fetched now.
-    if (m_levelShown && m_fetched.count(m_set) == 0)
-        OpenSet(m_set);
+    if (m_levelShown && m_fetched.count(m_set) == 0 && !m_boardRequest->Busy() && !ServerBase().empty())
+        StartBoardFetch(m_set);
 }
 
 const BoardLevel* WorldRecordPanel::Selected() const
