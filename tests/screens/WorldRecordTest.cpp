@@ -242,13 +242,14 @@ TEST_F(WorldRecordTest, ARunThatIsNotTheRecordsIsRefusedWithANotice)
             p.Send("HTTP/1.0 200 OK\r\n\r\n" + Board());
     });
     UseServer(server);
+    const std::string ghostBefore = app().Variables.GetString(kGhostVariable);
     ASSERT_NE(SelectLevel(), nullptr);
     Click(ChooseLevelScreen::kRaceRecord);
     Step(2);
     ASSERT_NE(Top<ChooseLevelScreen>(), nullptr);
     EXPECT_EQ(Notice(), Text(49));
     EXPECT_FALSE(s_user->Exists(KeptRun()));
-    EXPECT_EQ(app().Variables.GetString(kGhostVariable), kGhostOff);
+    EXPECT_EQ(app().Variables.GetString(kGhostVariable), ghostBefore);
     Paint();
     Click(ChooseLevelScreen::kNoticeOk);
     Step();
