@@ -3,6 +3,7 @@
 
 #include "files/ProgramPath.h"
 #include "game/GameFiles.h"
+#include "game/ParUpdates.h"
 #include "game/Simulation.h"
 
 #include <cstdio>
@@ -16,9 +17,6 @@ std::map<Sha256Digest, std::optional<uint32_t>>& Found()
     return found;
 }
 
-// A solution replayed keeps going without keys this long for the closing updates.
-constexpr uint64_t kClosingUpdates = 2000;
-
 } // namespace
 
 ParFinder::ParFinder(CheckSearch search)
@@ -29,17 +27,6 @@ ParFinder::ParFinder(CheckSearch search)
 void ParFinder::ForgetAll()
 {
     Found().clear();
-}
-
-std::optional<uint32_t> ParFinder::UpdatesOf(const LevelRecord& level, const InputScript& script)
-{
-    Simulation sim(level, 1, 3);
-    if (!sim.Start())
-        return std::nullopt;
-    sim.Run(script, script.TotalUpdates() + kClosingUpdates);
-    if (sim.Outcome() != SimOutcome::Completed || sim.LivesLost() != 0)
-        return std::nullopt;
-    return static_cast<uint32_t>(sim.Updates());
 }
 
 std::string ParFinder::ShippedSolution(const std::string& set, int n)
@@ -63,7 +50,7 @@ ParFinder::Par ParFinder::Select(const std::string& levelBytes, const std::strin
         if (!LevelFromFileBytes(levelBytes, level, error)) {
             Found()[m_selected] = std::nullopt;
         } else if (!solution.empty() && ParseInputScript(solution, script, error)) {
-            if (const std::optional<uint32_t> updates = UpdatesOf(level, script))
+            if (const std::optional<uint32_t> updates = ParUpdates(level, script))
                 Found()[m_selected] = updates;
         }
         if (Found().count(m_selected) == 0 && !(m_checker.Active() && m_searching == m_selected)) {
@@ -84,7 +71,7 @@ bool ParFinder::Poll()
         return false;
     std::optional<uint32_t> updates;
     if (result.verdict == CheckVerdict::Solvable)
-        updates = UpdatesOf(m_level, result.solution);
+        updates = ParUpdates(m_level, result.solution);
     Found()[m_searching] = updates;
     return m_hasSelection && m_searching == m_selected;
 }

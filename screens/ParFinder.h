@@ -38,9 +38,6 @@ public:
     // The selected level's par as it stands.
     [[nodiscard]] Par Current() const;
 
-    // The updates the script takes to complete the level and its closing updates, replayed
-    // as a run with 3 lives; none when it does not complete without losing a life.
-    [[nodiscard]] static std::optional<uint32_t> UpdatesOf(const LevelRecord& level, const InputScript& script);
     // The shipped solution beside level n of the set in the program folder, or "".
     [[nodiscard]] static std::string ShippedSolution(const std::string& set, int n);
     // Forgets every par found (tests).

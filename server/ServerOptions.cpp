@@ -61,6 +61,8 @@ std::string ServerUsage()
           "  --threads N            connection threads, one per open connection (default 64)\n"
           "  --trusted-proxy ADDR   take the client address from X-Forwarded-For on requests\n"
           "                         from this peer (a reverse proxy)\n"
+          "  --levels DIR           the level sets runs are verified against (default: the\n"
+          "                         installed game's data folder)\n"
           "  --help                 this text\n"
           "\n"
           "One line per request goes to standard error. SIGINT or SIGTERM stop the server\n"
@@ -96,6 +98,8 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             ok = ParseNumber(value, 1e9, options.burst) && options.burst >= 1;
         else if (arg == "--threads")
             ok = ParseInt(value, 1, 4096, number), options.threads = static_cast<int>(number);
+        else if (arg == "--levels")
+            ok = !value.empty(), options.levels = value;
         else if (arg == "--trusted-proxy")
             ok = !value.empty(), options.trustedProxy = value;
         else {

@@ -19,6 +19,8 @@ struct ServerOptions {
     double burst = 30; // bucket size per client address
     int threads = 64; // connection threads (one per open connection)
     std::string trustedProxy; // peer whose X-Forwarded-For names the client
+    // The level sets runs are verified against; empty: DefaultLevelsFolder() (server/LevelCatalogue.h).
+    std::string levels;
     bool help = false;
 };
 

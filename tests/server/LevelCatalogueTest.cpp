@@ -1,0 +1,106 @@
+// Tests of the level catalogue: the shipped sets as the server reads them, and a folder with faults.
+#include "server/LevelCatalogue.h"
+
+#include "game/LevelRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(LevelCatalogue, ReadsTheShippedSetsWithTheirPars)
+{
+    LevelCatalogue catalogue;
+    std::string error;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(LevelCatalogue::Load(ZK_PROGRAM_DIR, catalogue, error, &notes)) << error;
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    const std::vector<std::string> sets = catalogue.Sets();
+    for (const char* set : { "tutorial", "easy", "medium", "hard", "classic" })
+        EXPECT_NE(std::find(sets.begin(), sets.end(), set), sets.end()) << set;
+
+    for (const std::string& set : sets) {
+        const auto levels = catalogue.LevelsOf(set);
+        ASSERT_FALSE(levels.empty()) << set;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const CatalogueLevel* level = levels[i];
+            EXPECT_EQ(level->number, i + 1) << set;
+            EXPECT_EQ(catalogue.BySetLevel(set, level->number), level);
+            EXPECT_EQ(level->hash, Sha256Of(level->bytes));
+            // Every shipped level comes with its proven solution, so every one has a par.
+            EXPECT_TRUE(level->par.has_value()) << set << " " << level->number;
+            const CatalogueLevel* byHash = catalogue.ByHash(level->hash);
+            ASSERT_NE(byHash, nullptr);
+            EXPECT_EQ(byHash->bytes, level->bytes);
+        }
+    }
+    EXPECT_TRUE(catalogue.LevelsOf("no-such-set").empty());
+    EXPECT_EQ(catalogue.BySetLevel("classic", 99), nullptr);
+}
+
+class CatalogueFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("zk-catalogue-" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    void Write(const std::string& relative, const std::string& bytes)
+    {
+        fs::create_directories((m_folder / relative).parent_path());
+        std::ofstream(m_folder / relative, std::ios::binary) << bytes;
+    }
+    static std::string ShippedLevel(const char* set, int n)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "/level%02d.dat", n);
+        std::ifstream in(std::string(ZK_PROGRAM_DIR) + "/" + set + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(CatalogueFolder, LeavesOutWhatDoesNotReadAndSharesABoardForOneFile)
+{
+    const std::string level = ShippedLevel("easy", 1);
+    ASSERT_FALSE(level.empty());
+    Write("mine/level01.dat", level);
+    Write("mine/level02.dat", "not a level");
+    Write("mine/level03.dat", ShippedLevel("easy", 2));
+    Write("copy/level01.dat", level); // another set holding the same file
+    Write("mine/notes.txt", "ignored");
+
+    LevelCatalogue catalogue;
+    std::string error;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(LevelCatalogue::Load(m_folder.string(), catalogue, error, &notes)) << error;
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("level02.dat"), std::string::npos) << notes[0];
+    EXPECT_EQ(catalogue.LevelCount(), 3u);
+    EXPECT_EQ(catalogue.BySetLevel("mine", 2), nullptr);
+    ASSERT_NE(catalogue.BySetLevel("mine", 3), nullptr);
+    EXPECT_FALSE(catalogue.BySetLevel("mine", 1)->par.has_value()) << "no solution beside it";
+    // One file, one level: the first set in name order answers for the hash.
+    EXPECT_EQ(catalogue.ByHash(Sha256Of(level))->set, "copy");
+}
+
+TEST_F(CatalogueFolder, RefusesAFolderWithoutSetsOrThatCannotBeRead)
+{
+    LevelCatalogue empty, missing;
+    std::string error;
+    EXPECT_FALSE(LevelCatalogue::Load(m_folder.string(), empty, error));
+    EXPECT_NE(error.find("no level set"), std::string::npos) << error;
+    EXPECT_FALSE(LevelCatalogue::Load((m_folder / "absent").string(), missing, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+} // namespace
