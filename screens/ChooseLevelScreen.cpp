@@ -354,17 +354,19 @@ void ChooseLevelScreen::StartSelected()
     app.Screens().ChangeScreen(std::make_unique<GameScreen>(app));
 }
 
+void ChooseLevelScreen::ShowPanel(bool on)
+{
+    if (Component* panel = GuiManager::Instance().FindById(kPanel))
+        panel->SetVisible(on);
+}
+
 void ChooseLevelScreen::OpenRuns()
 {
     // The runs cover the whole page: this screen's widgets go while they show.
-    GuiManager& gui = GuiManager::Instance();
-    if (Component* panel = gui.FindById(kPanel))
-        panel->SetVisible(false);
+    ShowPanel(false);
     ScreenHost& app = m_app;
-    app.Screens().Push(std::make_unique<RunsScreen>(app, app.Progress().set, app.Progress().level, [] {
-        if (Component* panel = GuiManager::Instance().FindById(kPanel))
-            panel->SetVisible(true);
-    }));
+    app.Screens().Push(
+        std::make_unique<RunsScreen>(app, app.Progress().set, app.Progress().level, [] { ShowPanel(true); }));
 }
 
 void ChooseLevelScreen::ShowRecordButtons()
@@ -393,12 +395,8 @@ void ChooseLevelScreen::UseRecordRun(bool race)
             return;
         }
         // The viewer covers the whole page: this screen's widgets go while it shows.
-        if (Component* panel = GuiManager::Instance().FindById(kPanel))
-            panel->SetVisible(false);
-        app.Screens().Push(ReplayScreen::OfFile(app, path, [] {
-            if (Component* panel = GuiManager::Instance().FindById(kPanel))
-                panel->SetVisible(true);
-        }));
+        ShowPanel(false);
+        app.Screens().Push(ReplayScreen::OfFile(app, path, [] { ShowPanel(true); }));
     });
 }
 

@@ -98,6 +98,8 @@ private:
     bool Select(int32_t row, int32_t data);
     GfxTreeCtrl* Tree() const;
     void StartSelected();
+    // This screen's widgets go while a screen that covers the whole page shows over it.
+    static void ShowPanel(bool on);
     void OpenRuns();
     // Watch or Race the record run once it is in the user folder; a refusal shows as a notice.
     void UseRecordRun(bool race);
