@@ -7,6 +7,7 @@
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
 #include "game/GameFiles.h"
+#include "game/GhostChoice.h"
 #include "game/LevelCheck.h"
 #include "game/Playfield.h"
 #include "game/SetInfo.h"
@@ -26,6 +27,7 @@
 #include "screens/ListLook.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MenuKeys.h"
+#include "screens/ReplayScreen.h"
 #include "screens/RunsScreen.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
@@ -51,6 +53,7 @@ bool LevelExists(const std::string& set, int n)
 ChooseLevelScreen::ChooseLevelScreen(ScreenHost& app, Mode mode)
     : ScreenBase(app)
     , m_mode(mode)
+    , m_worldRecord(app)
 {
 }
 
@@ -67,6 +70,7 @@ bool ChooseLevelScreen::Enter()
     m_setText.clear();
     m_dateLine.clear();
     m_recordsPanel.Clear();
+    m_worldRecord.Reset();
     if (m_mode == Mode::Play)
         m_recordsPanel.Load(m_app.ProfileName());
 
@@ -101,6 +105,10 @@ bool ChooseLevelScreen::Enter()
             .CreateImageButton(150, 400, 100, 50, big[0], big[1], big[2],
                 TextTableStore::Instance().Find("Replay").Get(11), kRuns, panel)
             ->SetVisible(false);
+        m_app.CreateImageButton(260, 400, 100, 50, big[0], big[1], big[2], texts.Get(44), kWatchRecord, panel)
+            ->SetVisible(false);
+        m_app.CreateImageButton(370, 400, 100, 50, big[0], big[1], big[2], texts.Get(45), kRaceRecord, panel)
+            ->SetVisible(false);
     } else {
         m_app.CreateImageButton(240, 400, 100, 50, big[0], big[1], big[2], texts.Get(1), kNewSet, panel);
         m_app.CreateImageButton(40, 400, 100, 50, big[0], big[1], big[2], texts.Get(2), kEdit, panel)
@@ -124,6 +132,8 @@ bool ChooseLevelScreen::Enter()
     } else {
         m_app.AttachHotTipById(kPlay, texts.Get(12), panel);
         m_app.AttachHotTipById(kRuns, TextTableStore::Instance().Find("Replay").Get(12), panel);
+        m_app.AttachHotTipById(kWatchRecord, texts.Get(46), panel);
+        m_app.AttachHotTipById(kRaceRecord, texts.Get(47), panel);
     }
     return true;
 }
@@ -275,6 +285,8 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
         }
         m_app.SetPreview(false);
         m_recordsPanel.Clear();
+        m_worldRecord.Clear();
+        ShowRecordButtons();
         m_setText.clear();
         m_dateLine.clear();
         for (int32_t id : { kSetTextLabel, kDateLabel, kReasonLabel })
@@ -313,10 +325,13 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
         const auto reason = m_reasons.find(item);
         label->SetCaption(reason == m_reasons.end() ? std::string() : reason->second);
         // The records take the reason's place: a level that cannot be started shows the reason alone.
-        if (reason == m_reasons.end())
+        if (reason == m_reasons.end()) {
             m_recordsPanel.Select(progress.set, data & 0xFF);
-        else
+            m_worldRecord.Select(progress.set, data & 0xFF);
+        } else {
             m_recordsPanel.Clear();
+            m_worldRecord.Clear();
+        }
     }
     m_app.SetPreview(true);
     m_app.PlaySound(SND_LEVELSELECTED);
@@ -325,6 +340,7 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
     else {
         show(kPlay, (data & kPlayable) != 0);
         show(kRuns, (data & kPlayable) != 0);
+        ShowRecordButtons();
     }
     progress.level = static_cast<uint16_t>(data & 0xFF);
     // A level that cannot be read shows as the cleared field in the preview.
@@ -338,17 +354,50 @@ void ChooseLevelScreen::StartSelected()
     app.Screens().ChangeScreen(std::make_unique<GameScreen>(app));
 }
 
+void ChooseLevelScreen::ShowPanel(bool on)
+{
+    if (Component* panel = GuiManager::Instance().FindById(kPanel))
+        panel->SetVisible(on);
+}
+
 void ChooseLevelScreen::OpenRuns()
 {
     // The runs cover the whole page: this screen's widgets go while they show.
-    GuiManager& gui = GuiManager::Instance();
-    if (Component* panel = gui.FindById(kPanel))
-        panel->SetVisible(false);
+    ShowPanel(false);
     ScreenHost& app = m_app;
-    app.Screens().Push(std::make_unique<RunsScreen>(app, app.Progress().set, app.Progress().level, [] {
-        if (Component* panel = GuiManager::Instance().FindById(kPanel))
-            panel->SetVisible(true);
-    }));
+    app.Screens().Push(
+        std::make_unique<RunsScreen>(app, app.Progress().set, app.Progress().level, [] { ShowPanel(true); }));
+}
+
+void ChooseLevelScreen::ShowRecordButtons()
+{
+    GuiManager& gui = GuiManager::Instance();
+    const Component* play = gui.FindById(kPlay);
+    const bool on = play && play->IsVisible() && m_worldRecord.HasRecord();
+    for (int32_t id : { kWatchRecord, kRaceRecord })
+        if (Component* button = gui.FindById(id); button && button->IsVisible() != on)
+            button->SetVisible(on);
+}
+
+void ChooseLevelScreen::UseRecordRun(bool race)
+{
+    (void)m_worldRecord.FetchRecord([this, race](const std::string& path, const std::string& refusal) {
+        if (path.empty()) {
+            ShowNotice(refusal);
+            return;
+        }
+        ScreenHost& app = m_app;
+        if (race) {
+            // As the runs screen's Race: the ghost is the chosen run, and the level starts.
+            app.GameVariables().SetString(kGhostVariable, path);
+            (void)app.SaveSettings();
+            StartSelected();
+            return;
+        }
+        // The viewer covers the whole page: this screen's widgets go while it shows.
+        ShowPanel(false);
+        app.Screens().Push(ReplayScreen::OfFile(app, path, [] { ShowPanel(true); }));
+    });
 }
 
 void ChooseLevelScreen::OpenEditor()
@@ -379,6 +428,14 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
             OpenRuns();
             return true;
         }
+        if (message->id == kWatchRecord || message->id == kRaceRecord) {
+            UseRecordRun(message->id == kRaceRecord);
+            return true;
+        }
+        if (message->id == kNoticeOk) {
+            gui.CloseById(kNoticeDialog);
+            return false;
+        }
         if (m_mode != Mode::Edit)
             return false;
         switch (message->id) {
@@ -398,9 +455,6 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
         case kCancelButton:
             gui.CloseById(kNewSetDialog);
             gui.CloseById(kDeleteDialog);
-            break;
-        case kNoticeOk:
-            gui.CloseById(kNoticeDialog);
             break;
         case kMoveUp:
         case kMoveDown:
@@ -437,10 +491,13 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
             return false;
         // Only a set's folder opens and closes: a level row that is double-clicked keeps its
         // own icon (its mark of solved, locked or cannot be played).
-        if (message->p2 != kCompleted)
-            if (GfxTreeCtrl* tree = Tree())
-                if (TreeNode* node = tree->GetNodeByIndex(message->p1); node && !tree->GetParent(node))
+        if (GfxTreeCtrl* tree = Tree())
+            if (TreeNode* node = tree->GetNodeByIndex(message->p1); node && !tree->GetParent(node)) {
+                if (message->p2 != kCompleted)
                     tree->SetIcon(node, message->msg == MsgTreeExpanded ? 1 : 0);
+                if (m_mode == Mode::Play && message->msg == MsgTreeExpanded)
+                    m_worldRecord.OpenSet(tree->GetText(node));
+            }
         m_app.PlaySound(SND_FOLDEROPEN);
         return false;
     default:
@@ -463,6 +520,10 @@ void ChooseLevelScreen::PollInput()
 {
     FollowPointer();
     m_recordsPanel.Poll();
+    if (m_mode == Mode::Play) {
+        m_worldRecord.Poll();
+        ShowRecordButtons();
+    }
     if (!BackPressed(GetInputSystem()))
         return;
     GuiManager& gui = GuiManager::Instance();
@@ -502,4 +563,5 @@ void ChooseLevelScreen::Draw(CGfxPage* page)
             source.CopyAreaScaled(40, 40, 356 + 16 * x, 80 + 16 * y, 16, 16, &target);
         }
     m_recordsPanel.Draw(m_app, page);
+    m_worldRecord.Draw(m_app, page);
 }

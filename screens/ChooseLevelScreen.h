@@ -5,6 +5,7 @@
 #include "game/LevelCheck.h"
 #include "screens/LevelRecordsPanel.h"
 #include "screens/ScreenBase.h"
+#include "screens/WorldRecordPanel.h"
 
 #include <cstdint>
 #include <map>
@@ -70,9 +71,14 @@ public:
     static constexpr int32_t kReasonLabel = 43;
     // The selected level's recorded runs (play mode): RunsScreen over this one.
     static constexpr int32_t kRuns = 44;
+    // The score server's record run of the selected level (play mode, shown while the board as
+    // last fetched has one): watched in the replay viewer, or raced as the ghost.
+    static constexpr int32_t kWatchRecord = 45;
+    static constexpr int32_t kRaceRecord = 46;
 
     Mode GetMode() const { return m_mode; }
     const LevelRecordsPanel& RecordsPanel() const { return m_recordsPanel; }
+    const WorldRecordPanel& WorldRecord() const { return m_worldRecord; }
 
     // Dialog and widget ids of the set commands.
     enum : int32_t {
@@ -92,7 +98,13 @@ private:
     bool Select(int32_t row, int32_t data);
     GfxTreeCtrl* Tree() const;
     void StartSelected();
+    // This screen's widgets go while a screen that covers the whole page shows over it.
+    static void ShowPanel(bool on);
     void OpenRuns();
+    // Watch or Race the record run once it is in the user folder; a refusal shows as a notice.
+    void UseRecordRun(bool race);
+    // The record buttons follow the board: shown while the selected level has a record.
+    void ShowRecordButtons();
     void OpenEditor();
     // Edit mode (ChooseLevelEdit.cpp).
     void OpenNewSetDialog();
@@ -116,4 +128,6 @@ private:
     Hottip* m_treeTip = nullptr;
     // Play mode: the selected level's records and par under the preview.
     LevelRecordsPanel m_recordsPanel;
+    // Play mode: the world record and the player's rank above the preview.
+    WorldRecordPanel m_worldRecord;
 };

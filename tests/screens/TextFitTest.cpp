@@ -17,6 +17,7 @@
 #include "game/RunStore.h"
 #include "game/ScoreTable.h"
 #include "game/SentRuns.h"
+#include "game/SetBoard.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
@@ -344,6 +345,11 @@ const std::vector<Scene>& Scenes()
                 records.Count(run);
                 records.levels[0].attempts = records.levels[0].completions = records.levels[0].livesLost = UINT32_MAX;
                 ASSERT_TRUE(SavePlayRecords(kLongName, records));
+                // The score server's board as last fetched: the longest name, the widest figures.
+                const std::string board = "level 1 " + Sha256Hex(run.levelHash) + " 4294967295\nrecord 1 "
+                    + std::string(64, 'a') + " -2147483648 4294967295 " + std::string(100, 'W')
+                    + "\nrank 1 4294967295 4294967295 -2147483648\n";
+                ASSERT_TRUE(SaveBoardCache("long", kLongName, board, 253402300799));
                 GameAppTest::app().Screens().ChangeScreen(
                     std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Play));
                 auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
@@ -353,7 +359,10 @@ const std::vector<Scene>& Scenes()
                 tree->Expand(set);
                 tree->SelectNode(set->children[0].get());
                 GameAppTest::Paint();
+                Component* watch = GuiManager::Instance().FindById(ChooseLevelScreen::kWatchRecord);
+                ASSERT_TRUE(watch && watch->IsVisible());
                 std::filesystem::remove(HostPath(UserFolder() + PlayRecordsPath(kLongName)));
+                std::filesystem::remove_all(HostPath(UserFolder() + "boards"));
             } },
         { "choose_level_builtin_preview",
             [] {
