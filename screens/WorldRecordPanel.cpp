@@ -12,6 +12,7 @@
 #include "files/UserFolder.h"
 #include "game/GameFiles.h"
 #include "game/Playfield.h"
+#include "game/ProfileKey.h"
 #include "game/RunFile.h"
 #include "graphics/BitmapFont.h"
 #include "net/HttpClient.h"

@@ -1,6 +1,7 @@
 // The leaderboard page in a real browser: headless Chromium renders it and shows hostile names as text.
 #include "server/LevelCatalogue.h"
 #include "tests/server/BoardRows.h"
+#include "tests/server/Chromium.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <cstdio>
@@ -8,26 +9,6 @@
 #include <regex>
 
 namespace {
-
-// Runs Chromium headless on the URL with `mode` (--dump-dom, --screenshot=FILE or both);
-// its standard output, or "" when it could not run. Bounded by timeout(1).
-std::string RunChromium(const ScratchDir& scratch, const std::string& mode, const std::string& url)
-{
-    const std::string profile = scratch / ("profile" + std::to_string(std::rand()));
-    const std::string command = "timeout 60 /usr/bin/chromium --headless --no-sandbox --disable-gpu --disable-quic "
-                                "--no-first-run --disable-background-networking --disable-component-update "
-                                "--disable-sync --no-proxy-server --window-size=390,844 --user-data-dir="
-        + profile + " " + mode + " " + url + " 2>" + (scratch / "chromium.log");
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 class LeaderboardBrowser : public ServerTest {
 protected:
