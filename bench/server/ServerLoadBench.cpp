@@ -1,6 +1,7 @@
 // Benchmarks: zonderik-server under 50 concurrent keep-alive clients on loopback, per store.
 #include "tests/server/HttpTestClient.h"
 #include "tests/server/PostgresTestServer.h"
+#include "tests/server/RunTestSupport.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/support/ScratchDir.h"
 
@@ -48,7 +49,39 @@ double Percentile(std::vector<double>& values, double p)
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
-enum Mode { kGameMix = 0, kUploadsOnly = 1, kVersionsOnly = 2, kSplit = 3 };
+constexpr int kClients = 50;
+constexpr int kClientsForRuns = kClients;
+
+enum Mode { kGameMix = 0, kUploadsOnly = 1, kVersionsOnly = 2, kSplit = 3, kVerifiedRuns = 4 };
+
+// Signed uploads of one verified run each: the first easy level's solution (959 updates),
+// recorded once per client under its own name and key, made distinct by the run's date, so
+// every upload is replayed and stored anew. Built before the clock starts.
+constexpr int kBodiesPerClient = 400;
+const std::vector<std::vector<std::string>>& RunBodies(int clients)
+{
+    static std::vector<std::vector<std::string>> bodies;
+    if (!bodies.empty())
+        return bodies;
+    for (int c = 0; c < clients; ++c) {
+        const std::string name = "Bench " + std::to_string(c);
+        RunFile run = RecordShippedRun("easy", 1, name);
+        const Ed25519KeyPair key = TestKey(static_cast<uint8_t>(c + 1));
+        std::vector<std::string> own;
+        for (int n = 0; n < kBodiesPerClient; ++n) {
+            run.date = 1765972800 + n;
+            own.push_back(UploadBody(key, name, { WriteRunFile(run) }));
+        }
+        bodies.push_back(std::move(own));
+    }
+    return bodies;
+}
+
+std::string RunUploadRequest(const std::string& body)
+{
+    return "POST /api/v1/runs HTTP/1.1\r\nHost: bench\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 // One closed-loop client: sends its next request as soon as the answer arrived. An upload
 // carries ten fresh pairs. In the game's mix every upload is followed by a version query,
@@ -61,9 +94,13 @@ void Client(int port, int id, Mode mode, std::chrono::steady_clock::time_point u
     for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
         if (!connection || !connection->Connected())
             connection = std::make_unique<HttpTestConnection>(port, 10);
-        const bool upload = mode == kUploadsOnly || (mode == kGameMix && n % 2 == 0) || (mode == kSplit && id % 2 == 0);
+        const bool upload = mode == kUploadsOnly || mode == kVerifiedRuns || (mode == kGameMix && n % 2 == 0)
+            || (mode == kSplit && id % 2 == 0);
         std::string request = versionRequest;
-        if (upload) {
+        if (mode == kVerifiedRuns) {
+            const auto& own = RunBodies(kClientsForRuns)[static_cast<size_t>(id)];
+            request = RunUploadRequest(own[static_cast<size_t>(n) % own.size()]);
+        } else if (upload) {
             request = "GET /myscore.php?enter&ZonderikScores";
             for (int j = 0; j < 10; ++j) {
                 request += "&Player%20" + std::to_string(id) + "-" + std::to_string(n) + "-" + std::to_string(j) + "&"
@@ -74,7 +111,9 @@ void Client(int port, int id, Mode mode, std::chrono::steady_clock::time_point u
         const auto start = std::chrono::steady_clock::now();
         const HttpAnswer answer = connection->Exchange(request);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (!answer.complete || answer.status != 200) {
+        if (!answer.complete || answer.status != 200
+            || (mode == kVerifiedRuns && answer.body.rfind("verified ", 0) != 0
+                && answer.body.rfind("known ", 0) != 0)) {
             ++out.failures;
             connection.reset();
             continue;
@@ -84,8 +123,6 @@ void Client(int port, int id, Mode mode, std::chrono::steady_clock::time_point u
             connection.reset();
     }
 }
-
-constexpr int kClients = 50;
 
 // Args: store, mode.
 void BM_ServerLoad(benchmark::State& state)
@@ -106,7 +143,11 @@ void BM_ServerLoad(benchmark::State& state)
     ServerProcess server;
     // The request log goes to a file, as it would to a journal.
     // All clients come from 127.0.0.1: the per-address cap is lifted above their number.
-    if (!server.Start({ "--db", db, "--rate", "0", "--max-per-address", "1000" }, scratch / "server.log", error)) {
+    if (mode == kVerifiedRuns)
+        RunBodies(kClientsForRuns);
+    if (!server.Start(
+            { "--db", db, "--rate", "0", "--key-rate", "0", "--max-per-address", "1000", "--levels", ZK_GAME_DIR },
+            scratch / "server.log", error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -159,17 +200,19 @@ void BM_ServerLoad(benchmark::State& state)
         state.counters["version_p50_ms"] = Percentile(all.version, 0.50);
         state.counters["version_p99_ms"] = Percentile(all.version, 0.99);
     }
-    static const char* const kModes[] = { "game mix", "uploads", "versions", "25+25 flat out" };
+    static const char* const kModes[] = { "game mix", "uploads", "versions", "25+25 flat out", "verified runs" };
     state.SetLabel(std::string(store == kSqlite ? "sqlite, " : "postgresql, ") + kModes[mode]);
 }
 
 } // namespace
 
 // 50 clients each: the game's mix (upload, then version query), uploads only, version
-// queries only, and 25 clients of each kind sending as fast as they can.
+// queries only, 25 clients of each kind sending as fast as they can, and signed uploads of
+// one verified run each (replayed, checked and stored by the server: uploads_per_s is
+// verified runs per second).
 BENCHMARK(BM_ServerLoad)
     ->ArgNames({ "store", "mode" })
-    ->ArgsProduct({ { kSqlite, kPostgres }, { kGameMix, kUploadsOnly, kVersionsOnly, kSplit } })
+    ->ArgsProduct({ { kSqlite, kPostgres }, { kGameMix, kUploadsOnly, kVersionsOnly, kSplit, kVerifiedRuns } })
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
