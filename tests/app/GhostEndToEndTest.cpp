@@ -20,7 +20,7 @@ constexpr uint32_t kPlayClicked = 50;
 TEST(GhostEndToEnd, ASecondPlayRacesTheBestRunAndTheSelectionShowsTheRecords)
 {
     GameFolder folder;
-    LinkShippedSets(folder);
+    CopyShippedSets(folder);
     // A first run that leaves at once tells on which step the level's first update comes.
     ASSERT_EQ(folder.Run(ChooseFirstLevel(0), {}, kPlayClicked + 60), 0) << folder.Log();
     const auto probe = RecordedRuns(folder);

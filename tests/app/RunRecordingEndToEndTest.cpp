@@ -36,7 +36,7 @@ TEST_P(RecordedSolution, TheGameRecordsARunTheSimulatorVerifies)
     // A first run leaves the level early: its run (left) tells on which step the level's
     // first update came.
     GameFolder probe;
-    LinkShippedSets(probe);
+    CopyShippedSets(probe);
     ASSERT_EQ(probe.Run(ChooseFirstLevel(GetParam()), {}, kProbeSteps), 0) << probe.Log();
     const auto left = RecordedRuns(probe);
     ASSERT_EQ(left.size(), 1u) << probe.Log();
@@ -48,7 +48,7 @@ TEST_P(RecordedSolution, TheGameRecordsARunTheSimulatorVerifies)
     const InputScript solution = ShippedSolution(set);
     ASSERT_GT(solution.TotalUpdates(), 0u);
     GameFolder folder;
-    LinkShippedSets(folder);
+    CopyShippedSets(folder);
     const uint32_t end = firstStep + static_cast<uint32_t>(solution.TotalUpdates()) + 400;
     ASSERT_EQ(folder.Run(ChooseFirstLevel(GetParam()) + KeyEvents(solution, firstStep), {}, end), 0) << folder.Log();
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevelOfEachSet, RecordedSolution, testing::Range(0
 TEST(ReplayViewer, ARunPlayedIsWatchedFromTheLevelSelection)
 {
     GameFolder probe;
-    LinkShippedSets(probe);
+    CopyShippedSets(probe);
     ASSERT_EQ(probe.Run(ChooseFirstLevel(0), {}, kProbeSteps), 0) << probe.Log();
     const auto left = RecordedRuns(probe);
     ASSERT_EQ(left.size(), 1u) << probe.Log();
@@ -85,7 +85,7 @@ TEST(ReplayViewer, ARunPlayedIsWatchedFromTheLevelSelection)
     InputScript solution;
     ASSERT_TRUE(ParseInputScript(text, solution, error)) << error;
     GameFolder folder;
-    LinkShippedSets(folder);
+    CopyShippedSets(folder);
     const uint32_t end = firstStep + static_cast<uint32_t>(solution.TotalUpdates()) + 400;
     ASSERT_EQ(folder.Run(ChooseFirstLevel(0) + KeyEvents(solution, firstStep), {}, end), 0) << folder.Log();
 

@@ -9,11 +9,11 @@
 
 namespace fs = std::filesystem;
 
-void LinkShippedSets(GameFolder& folder)
+void CopyShippedSets(GameFolder& folder)
 {
     const fs::path game = fs::path(ZK_GAME_EXE).parent_path();
     for (const char* set : { "tutorial", "easy", "medium", "hard", "classic" })
-        fs::create_directory_symlink(game / set, folder.dir / set);
+        fs::copy(game / set, folder.dir / set, fs::copy_options::recursive);
 }
 
 std::vector<std::pair<std::string, RunFile>> RecordedRuns(const GameFolder& folder)

@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-// The game's folder with the shipped sets linked in.
-void LinkShippedSets(GameFolder& folder);
+// The game's folder with copies of the shipped sets: the game writes each profile's progress
+// into the set's folder, and the build's game folder must stay as every test finds it.
+void CopyShippedSets(GameFolder& folder);
 // The run files the game recorded (not the best copies), by path.
 std::vector<std::pair<std::string, RunFile>> RecordedRuns(const GameFolder& folder);
 // The driver's key events that hold the script's keys from step first on (default controls:

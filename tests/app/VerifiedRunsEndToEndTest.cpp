@@ -51,15 +51,6 @@ std::string Fetch(const std::string& url)
     return body;
 }
 
-// The shipped sets copied, not linked: the game writes the profile's progress into each set's
-// folder, and the build's game folder must stay as the other tests find it.
-void CopyShippedSets(GameFolder& folder)
-{
-    const fs::path game = fs::path(ZK_GAME_EXE).parent_path();
-    for (const char* set : { "tutorial", "easy", "medium", "hard", "classic" })
-        fs::copy(game / set, folder.dir / set, fs::copy_options::recursive);
-}
-
 class VerifiedRunsEndToEnd : public ServerTest, public testing::WithParamInterface<StoreKind> {
 protected:
     void SetUp() override

@@ -16,7 +16,7 @@ namespace {
 TEST(WorldRecordEndToEnd, TheSelectionShowsTheRecordAndRankAsLastFetched)
 {
     GameFolder folder;
-    LinkShippedSets(folder);
+    CopyShippedSets(folder);
     VariableStore config;
     config.SetString("LastProfile", "tester");
     config.SetInt("ProfileCount", 1);
