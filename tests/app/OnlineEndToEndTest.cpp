@@ -140,26 +140,11 @@ void WriteConfig(const GameFolder& folder, const std::vector<std::pair<std::stri
     ASSERT_TRUE(config.Save(folder.dir / "config.dat"));
 }
 
-// One GET from the test itself; the body, or "" when it failed.
-std::string Fetch(const std::string& url)
-{
-    ProxyEnvironment noProxy;
-    HttpClient client;
-    Recorder recorder;
-    client.AddListener(&recorder);
-    client.Connection().SetTimeouts(2000, 4000);
-    std::string body;
-    if (client.Get(url, 80) && PollUntil(client, recorder, 1, 6000) && recorder.messages[0].status == 200)
-        body = recorder.messages[0].body;
-    client.RemoveListener(&recorder);
-    return body;
-}
-
 // What the server holds, best first: the answer to an upload without entries.
 Entries ServerEntries(int port)
 {
     Entries entries;
-    const std::string body = Fetch("http://127.0.0.1:" + std::to_string(port) + "/myscore.php?enter&ZonderikScores");
+    const std::string body = FetchBody("http://127.0.0.1:" + std::to_string(port) + "/myscore.php?enter&ZonderikScores");
     for (const OnlineEntry& e : OnlineAnswer::Read(body).entries)
         entries.push_back({ e.name, e.score });
     return entries;
@@ -276,7 +261,7 @@ TEST_F(OnlineEndToEnd, ExchangesWithTheRealServerDirectlyAndOverTlsWithATrustedC
     ASSERT_TRUE(server.Running()) << server.Error();
     // Another player's entries: one ranks first, one ranks below every local place.
     ASSERT_NE(
-        Fetch("http://" + server.Address() + "/myscore.php?enter&ZonderikScores&Remote%20One&6000&Remote%20Two&450"),
+        FetchBody("http://" + server.Address() + "/myscore.php?enter&ZonderikScores&Remote%20One&6000&Remote%20Two&450"),
         "");
     TestCertificates certificates;
     ASSERT_TRUE(MakeTestCertificates(scratch, certificates)) << scratch.Read("openssl.log");

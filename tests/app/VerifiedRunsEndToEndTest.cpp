@@ -36,21 +36,6 @@ std::string GameEnvironment()
            "HTTP_PROXY= http_proxy=";
 }
 
-// One GET from the test; the body, or "" when it failed.
-std::string Fetch(const std::string& url)
-{
-    ProxyEnvironment noProxy;
-    HttpClient client;
-    Recorder recorder;
-    client.AddListener(&recorder);
-    client.Connection().SetTimeouts(2000, 4000);
-    std::string body;
-    if (client.Get(url, 80) && PollUntil(client, recorder, 1, 6000) && recorder.messages[0].status == 200)
-        body = recorder.messages[0].body;
-    client.RemoveListener(&recorder);
-    return body;
-}
-
 class VerifiedRunsEndToEnd : public ServerTest, public testing::WithParamInterface<StoreKind> {
 protected:
     void SetUp() override
@@ -122,13 +107,13 @@ TEST_P(VerifiedRunsEndToEnd, PlayedRunsAreVerifiedShownAndTheRecordIsWatched)
     // The server replayed and stored both: each set's board names the player on level 1.
     std::vector<std::string> recordIds;
     for (const std::string& set : m_sets) {
-        const std::string board = Fetch(m_base + "/api/v1/sets/" + set);
+        const std::string board = FetchBody(m_base + "/api/v1/sets/" + set);
         const size_t record = board.find("record 1 ");
         ASSERT_NE(record, std::string::npos) << set << ":\n" << board << m_server.Log();
         const std::string line = board.substr(record, board.find('\n', record) - record);
         EXPECT_EQ(line.substr(line.rfind(' ') + 1), "tester") << line;
         recordIds.push_back(line.substr(9, 64));
-        const std::string run = Fetch(m_base + "/api/v1/runs/" + recordIds.back());
+        const std::string run = FetchBody(m_base + "/api/v1/runs/" + recordIds.back());
         EXPECT_EQ(Sha256Hex(Sha256Of(run)), recordIds.back()) << "the run downloads whole";
     }
 

@@ -179,3 +179,17 @@ void ProxyEnvironment::Set(const char* name, const std::string& value)
 {
     ::setenv(name, value.c_str(), 1);
 }
+
+std::string FetchBody(const std::string& url)
+{
+    ProxyEnvironment noProxy;
+    HttpClient client;
+    Recorder recorder;
+    client.AddListener(&recorder);
+    client.Connection().SetTimeouts(2000, 4000);
+    std::string body;
+    if (client.Get(url, 80) && PollUntil(client, recorder, 1, 6000) && recorder.messages[0].status == 200)
+        body = recorder.messages[0].body;
+    client.RemoveListener(&recorder);
+    return body;
+}

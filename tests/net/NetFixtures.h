@@ -65,3 +65,6 @@ public:
 private:
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
 };
+
+// One GET by the test itself, without any proxy; the body of a 200 answer, or "" otherwise.
+std::string FetchBody(const std::string& url);
