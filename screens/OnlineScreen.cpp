@@ -22,6 +22,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/MenuKeys.h"
 #include "screens/OnlineAnswer.h"
+#include "screens/OnlineSettings.h"
 #include "screens/OnlineText.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
@@ -53,8 +54,6 @@ constexpr FailureWords kFailureWords[] = {
     { HttpFailure::Redirect, TXT_REDIRECT },
 };
 
-constexpr int kDefaultConnectMs = 10000;
-constexpr int kDefaultTotalMs = 30000;
 // The answers are a few short lines; anything near this size is not the score server's.
 constexpr size_t kMaxAnswerBytes = 256 * 1024;
 // Entries written to the debug output per answer.
@@ -69,12 +68,6 @@ std::string Trim(const std::string& text)
     while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t'))
         --to;
     return text.substr(from, to - from);
-}
-
-int SettingMs(const VariableStore& variables, const char* name, int fallback)
-{
-    const int32_t value = variables.GetInt(name);
-    return value > 0 ? value : fallback;
 }
 
 } // namespace
@@ -285,15 +278,7 @@ void OnlineScreen::ApplyProxyFields(bool& ok)
 
 void OnlineScreen::ApplyTransferSettings()
 {
-    const VariableStore& variables = m_app.GameVariables();
-    const int connectMs = SettingMs(variables, "OnlineConnectTimeout", kDefaultConnectMs);
-    const int totalMs = SettingMs(variables, "OnlineTimeout", kDefaultTotalMs);
-    HttpConnection& connection = m_client.Connection();
-    connection.SetTimeouts(connectMs, totalMs);
-    connection.SetMaxBodyBytes(kMaxAnswerBytes);
-    connection.SetCaFile(variables.GetString("OnlineCaFile"));
-    // A redirect starts a new request with the same bounds; the lockstep wait covers one request.
-    m_waitLimitMs = connectMs + totalMs + 1000;
+    m_waitLimitMs = ApplyOnlineSettings(m_app.GameVariables(), m_client, kMaxAnswerBytes);
 }
 
 bool OnlineScreen::HandleMessage(Message* message)

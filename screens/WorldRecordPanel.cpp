@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "screens/LevelRecordsPanel.h"
 #include "screens/OnlineAnswer.h"
+#include "screens/OnlineSettings.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int kDefaultConnectMs = 10000;
-constexpr int kDefaultTotalMs = 30000;
 // A run the server keeps is at most 64 KiB; a board at most SetBoard::kMaxBytes.
 constexpr size_t kMaxRunBytes = 64 * 1024;
 constexpr uint32_t kMaxLevelBytes = 8u << 20;
@@ -38,12 +37,6 @@ constexpr int32_t kStatusOk = 200;
 const TextTable& Texts()
 {
     return TextTableStore::Instance().Find("ChooseLevel");
-}
-
-int SettingMs(const VariableStore& variables, const char* name, int fallback)
-{
-    const int32_t value = variables.GetInt(name);
-    return value > 0 ? value : fallback;
 }
 
 // The profile's public key in hex, or "" while it has none (the board then comes without a rank).
@@ -92,14 +85,8 @@ public:
 
     bool Start(const VariableStore& variables, const std::string& address, size_t maxBytes, Done done)
     {
-        const int connectMs = SettingMs(variables, "OnlineConnectTimeout", kDefaultConnectMs);
-        const int totalMs = SettingMs(variables, "OnlineTimeout", kDefaultTotalMs);
-        HttpConnection& connection = m_client.Connection();
-        connection.SetTimeouts(connectMs, totalMs);
-        connection.SetMaxBodyBytes(maxBytes);
-        connection.SetCaFile(variables.GetString("OnlineCaFile"));
+        m_waitLimitMs = ApplyOnlineSettings(variables, m_client, maxBytes);
         m_client.ReadSystemProxy();
-        m_waitLimitMs = connectMs + totalMs + 1000;
         m_done = std::move(done);
         m_busy = m_client.Get(address, 80);
         if (!m_busy)
