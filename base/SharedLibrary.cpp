@@ -15,8 +15,12 @@ bool SharedLibrary::Open(std::initializer_list<const char*> names)
         return true;
     m_error = "no library named";
     for (const char* name : names) {
-        // Local binding: the library's symbols do not stand in for anyone else's.
-        m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        // Local binding: the library's symbols do not stand in for anyone else's. Never
+        // unmapped: a library such as libcurl brings libraries that keep thread-local data and
+        // exit handlers, which must not point into unmapped code when the process ends (the
+        // leak checker's scan of thread-local storage crashed on such a run). Closing the
+        // handle still releases it; the next Open finds it loaded.
+        m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (m_handle) {
             m_error.clear();
             return true;
