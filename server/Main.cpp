@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     RateLimiter keyLimiter(options.keyRate, options.keyBurst);
     GroupCommitter committer(*store, options.answerCount);
     ScoreService service(*store, committer, limiter, options.version, &levels, &keyLimiter);
-    service.AttachBoards(*boards, levels);
+    service.AttachBoards(*boards);
     HttpFrontEnd front(service,
         { options.host, options.port, options.threads, options.trustedProxy, options.maxPerAddress,
             options.maxConnections });

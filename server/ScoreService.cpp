@@ -151,10 +151,9 @@ PageLevel PageLevelOf(const CatalogueLevel& level)
 
 } // namespace
 
-void ScoreService::AttachBoards(BoardReader& boards, const LevelCatalogue& catalogue)
+void ScoreService::AttachBoards(BoardReader& boards)
 {
     m_boards = &boards;
-    m_catalogue = &catalogue;
 }
 
 HttpReply ScoreService::HandleBoards(const BoardPath& path)

@@ -57,9 +57,10 @@ public:
     // Verified boards: once attached (before serving), GET /api/v1/sets/SET[?key=KEYHEX]
     // answers the game's lines per level of the set (level, record, fastest, rank),
     // GET /api/v1/runs/RUNID a stored run's bytes, and /sets/SET and /levels/LEVELHASH are
-    // pages; "/" adds the sets and the newest records above the old entries. Without them
+    // pages; "/" adds the sets and the newest records above the old entries; the sets and
+    // levels are those of the catalogue given at construction. Without boards or a catalogue
     // those paths answer 404. Refusals are one line "refused CODE TEXT".
-    void AttachBoards(BoardReader& boards, const LevelCatalogue& catalogue);
+    void AttachBoards(BoardReader& boards);
     static constexpr uint32_t kRecentRecords = 20;
 
 private:

@@ -23,7 +23,7 @@ protected:
     {
         for (const char* file : { "level01.dat", "level01.solution", "level02.dat" })
             m_scratch.Write(
-                std::string("levels/") + kSet + "/" + file, ReadFile(ZK_PROGRAM_DIR "/classic/" + std::string(file)));
+                std::string("levels/") + kSet + "/" + file, ReadFile(ZK_GAME_DIR "/classic/" + std::string(file)));
         std::string error;
         ASSERT_TRUE(LevelCatalogue::Load(m_scratch / "levels", m_catalogue, error)) << error;
         ASSERT_EQ(m_catalogue.LevelsOf(kSet).size(), 2u);
@@ -43,8 +43,8 @@ protected:
         m_reader = OpenBoardReader(db, error);
         ASSERT_NE(m_reader, nullptr) << error;
         m_committer = std::make_unique<GroupCommitter>(*m_store, 10);
-        m_service = std::make_unique<ScoreService>(*m_store, *m_committer, m_limiter, "0.1");
-        m_service->AttachBoards(*m_reader, m_catalogue);
+        m_service = std::make_unique<ScoreService>(*m_store, *m_committer, m_limiter, "0.1", &m_catalogue);
+        m_service->AttachBoards(*m_reader);
     }
     void TearDown() override
     {

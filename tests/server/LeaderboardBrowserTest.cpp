@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         for (const char* file : { "level01.dat", "level01.solution", "level02.dat" }) {
-            std::ifstream in(ZK_PROGRAM_DIR "/classic/" + std::string(file), std::ios::binary);
+            std::ifstream in(ZK_GAME_DIR "/classic/" + std::string(file), std::ios::binary);
             m_scratch.Write(
                 std::string("levels/Hostile <Set>/") + file, std::string(std::istreambuf_iterator<char>(in), {}));
         }

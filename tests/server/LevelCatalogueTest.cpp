@@ -18,7 +18,7 @@ TEST(LevelCatalogue, ReadsTheShippedSetsWithTheirPars)
     LevelCatalogue catalogue;
     std::string error;
     std::vector<std::string> notes;
-    ASSERT_TRUE(LevelCatalogue::Load(ZK_PROGRAM_DIR, catalogue, error, &notes)) << error;
+    ASSERT_TRUE(LevelCatalogue::Load(ZK_GAME_DIR, catalogue, error, &notes)) << error;
     EXPECT_TRUE(notes.empty()) << notes.front();
     const std::vector<std::string> sets = catalogue.Sets();
     for (const char* set : { "tutorial", "easy", "medium", "hard", "classic" })
@@ -62,7 +62,7 @@ protected:
     {
         char name[32];
         std::snprintf(name, sizeof name, "/level%02d.dat", n);
-        std::ifstream in(std::string(ZK_PROGRAM_DIR) + "/" + set + name, std::ios::binary);
+        std::ifstream in(std::string(ZK_GAME_DIR) + "/" + set + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 

@@ -310,7 +310,7 @@ TEST_P(RunUploads, VerifiedRunsReachTheBoardsAndDownloadWhole)
     std::string error;
     std::unique_ptr<BoardReader> boards = OpenBoardReader(m_db, error);
     ASSERT_NE(boards, nullptr) << error;
-    m_service->AttachBoards(*boards, m_levels);
+    m_service->AttachBoards(*boards);
 
     const std::string asa = "\xC5sa & <b>"; // Windows-1252 bytes, with characters a page and a line must escape
     const RunFile asasRun = RecordShippedRun("classic", 1, asa);
