@@ -68,6 +68,59 @@ constexpr const char* kSchemaV2 = "CREATE TABLE players ("
                                   " reason text NOT NULL);"
                                   "INSERT INTO zk_schema (version) VALUES (2);";
 
+// Version 3: community level sets. A set belongs to its author's key and keeps its folded
+// name for good; every publication is a version holding the whole signed bundle as sent
+// (what a download serves), its levels and their proofs. rating100 is the mean of the
+// ratings times 100 (0 without ratings), kept with the ratings so the list sorts on an index.
+constexpr const char* kSchemaV3 = "CREATE TABLE community_sets ("
+                                  " id bigserial PRIMARY KEY,"
+                                  " key bytea NOT NULL REFERENCES players (key),"
+                                  " name bytea NOT NULL,"
+                                  " name_fold bytea NOT NULL UNIQUE,"
+                                  " created bigint NOT NULL,"
+                                  " updated bigint NOT NULL,"
+                                  " latest integer NOT NULL,"
+                                  " levels integer NOT NULL,"
+                                  " downloads integer NOT NULL DEFAULT 0,"
+                                  " rating100 integer NOT NULL DEFAULT 0,"
+                                  " ratings integer NOT NULL DEFAULT 0,"
+                                  " hidden integer NOT NULL DEFAULT 0,"
+                                  " withdrawn integer NOT NULL DEFAULT 0);"
+                                  "CREATE INDEX community_newest ON community_sets (updated DESC, id DESC);"
+                                  "CREATE INDEX community_downloads ON community_sets (downloads DESC, id DESC);"
+                                  "CREATE INDEX community_rating ON community_sets (rating100 DESC, ratings DESC, id DESC);"
+                                  "CREATE TABLE set_versions ("
+                                  " set_id bigint NOT NULL REFERENCES community_sets (id),"
+                                  " version integer NOT NULL,"
+                                  " hash bytea NOT NULL,"
+                                  " bundle bytea NOT NULL,"
+                                  " levels integer NOT NULL,"
+                                  " description bytea NOT NULL,"
+                                  " licence integer NOT NULL,"
+                                  " created bigint NOT NULL,"
+                                  " PRIMARY KEY (set_id, version));"
+                                  "CREATE TABLE set_levels ("
+                                  " set_id bigint NOT NULL,"
+                                  " version integer NOT NULL,"
+                                  " number integer NOT NULL,"
+                                  " level_hash bytea NOT NULL,"
+                                  " bytes bytea NOT NULL,"
+                                  " proof bytea NOT NULL,"
+                                  " PRIMARY KEY (set_id, version, number));"
+                                  "CREATE INDEX set_levels_hash ON set_levels (level_hash);"
+                                  "CREATE TABLE set_ratings ("
+                                  " set_id bigint NOT NULL REFERENCES community_sets (id),"
+                                  " key bytea NOT NULL,"
+                                  " stars integer NOT NULL CHECK (stars BETWEEN 1 AND 5),"
+                                  " created bigint NOT NULL,"
+                                  " PRIMARY KEY (set_id, key));"
+                                  "CREATE TABLE set_reports ("
+                                  " set_id bigint NOT NULL REFERENCES community_sets (id),"
+                                  " key bytea NOT NULL,"
+                                  " reason bytea NOT NULL,"
+                                  " created bigint NOT NULL);"
+                                  "INSERT INTO zk_schema (version) VALUES (3);";
+
 // The name claim: an insert that does nothing when the key or the folded name is taken;
 // a concurrent claim of the same folded name by another server waits for that one's
 // commit and then does nothing, so one name never goes to two keys.
@@ -252,6 +305,8 @@ bool PostgresScoreStore::CreateSchema(std::string& error)
         result.reset(PQexec(conn, kSchemaV1));
     if (Ok(result) && version < 2)
         result.reset(PQexec(conn, kSchemaV2));
+    if (Ok(result) && version < 3)
+        result.reset(PQexec(conn, kSchemaV3));
     if (!Ok(result)) {
         error = ErrorText(conn, result);
         Discard(PQexec(conn, "ROLLBACK"));

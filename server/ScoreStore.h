@@ -25,8 +25,9 @@ constexpr uint32_t kBoardSize = 100;
 // The schema this server writes. Each store keeps its version in the table zk_schema,
 // creates the schema on first start, upgrades an older one in place (keeping its scores)
 // and refuses a database of a newer version. Version 2 added the verified runs: the
-// tables players, runs and admin_log (docs/server.md).
-constexpr int kSchemaVersion = 2;
+// tables players, runs and admin_log; version 3 the community level sets: community_sets,
+// set_versions, set_levels, set_ratings and set_reports (docs/server.md).
+constexpr int kSchemaVersion = 3;
 
 // A run the server replayed and found to complete as it claims.
 struct VerifiedRun {

@@ -56,6 +56,59 @@ constexpr const char* kSchemaV2 = "CREATE TABLE players ("
                                   " reason TEXT NOT NULL);"
                                   "INSERT INTO zk_schema (version) VALUES (2);";
 
+// Version 3: community level sets. A set belongs to its author's key and keeps its folded
+// name for good; every publication is a version holding the whole signed bundle as sent
+// (what a download serves), its levels and their proofs. rating100 is the mean of the
+// ratings times 100 (0 without ratings), kept with the ratings so the list sorts on an index.
+constexpr const char* kSchemaV3 = "CREATE TABLE community_sets ("
+                                  " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                  " key BLOB NOT NULL REFERENCES players (key),"
+                                  " name BLOB NOT NULL,"
+                                  " name_fold BLOB NOT NULL UNIQUE,"
+                                  " created INTEGER NOT NULL,"
+                                  " updated INTEGER NOT NULL,"
+                                  " latest INTEGER NOT NULL,"
+                                  " levels INTEGER NOT NULL,"
+                                  " downloads INTEGER NOT NULL DEFAULT 0,"
+                                  " rating100 INTEGER NOT NULL DEFAULT 0,"
+                                  " ratings INTEGER NOT NULL DEFAULT 0,"
+                                  " hidden INTEGER NOT NULL DEFAULT 0,"
+                                  " withdrawn INTEGER NOT NULL DEFAULT 0);"
+                                  "CREATE INDEX community_newest ON community_sets (updated DESC, id DESC);"
+                                  "CREATE INDEX community_downloads ON community_sets (downloads DESC, id DESC);"
+                                  "CREATE INDEX community_rating ON community_sets (rating100 DESC, ratings DESC, id DESC);"
+                                  "CREATE TABLE set_versions ("
+                                  " set_id INTEGER NOT NULL REFERENCES community_sets (id),"
+                                  " version INTEGER NOT NULL,"
+                                  " hash BLOB NOT NULL,"
+                                  " bundle BLOB NOT NULL,"
+                                  " levels INTEGER NOT NULL,"
+                                  " description BLOB NOT NULL,"
+                                  " licence INTEGER NOT NULL,"
+                                  " created INTEGER NOT NULL,"
+                                  " PRIMARY KEY (set_id, version));"
+                                  "CREATE TABLE set_levels ("
+                                  " set_id INTEGER NOT NULL,"
+                                  " version INTEGER NOT NULL,"
+                                  " number INTEGER NOT NULL,"
+                                  " level_hash BLOB NOT NULL,"
+                                  " bytes BLOB NOT NULL,"
+                                  " proof BLOB NOT NULL,"
+                                  " PRIMARY KEY (set_id, version, number));"
+                                  "CREATE INDEX set_levels_hash ON set_levels (level_hash);"
+                                  "CREATE TABLE set_ratings ("
+                                  " set_id INTEGER NOT NULL REFERENCES community_sets (id),"
+                                  " key BLOB NOT NULL,"
+                                  " stars INTEGER NOT NULL CHECK (stars BETWEEN 1 AND 5),"
+                                  " created INTEGER NOT NULL,"
+                                  " PRIMARY KEY (set_id, key));"
+                                  "CREATE TABLE set_reports ("
+                                  " set_id INTEGER NOT NULL REFERENCES community_sets (id),"
+                                  " key BLOB NOT NULL,"
+                                  " reason BLOB NOT NULL,"
+                                  " created INTEGER NOT NULL);"
+                                  "INSERT INTO zk_schema (version) VALUES (3);";
+
 constexpr const char* kClaimName = "INSERT INTO players (key, name, name_fold, created) VALUES (?1, ?2, ?3, ?4)"
                                    " ON CONFLICT DO NOTHING";
 constexpr const char* kNameOwner = "SELECT key, hidden FROM players WHERE name_fold = ?1";
@@ -177,7 +230,8 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
         return nullptr;
     }
     if ((version == 0 && !store->Exec(writer, kSchemaV1, error))
-        || (version < 2 && !store->Exec(writer, kSchemaV2, error))) {
+        || (version < 2 && !store->Exec(writer, kSchemaV2, error))
+        || (version < 3 && !store->Exec(writer, kSchemaV3, error))) {
         store->Exec(writer, "ROLLBACK", ignored);
         return nullptr;
     }

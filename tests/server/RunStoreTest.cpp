@@ -59,7 +59,7 @@ RunSubmission Submission(uint8_t key, const std::string& name, std::vector<Verif
 INSTANTIATE_TEST_SUITE_P(Stores, RunStore, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 
 // A database as the first version of the server left it: its scores stay and rank as
-// before, the run tables appear, and the upgrade happens once.
+// before, the run and community tables appear, and the upgrade happens once.
 TEST_P(RunStore, AVersionOneDatabaseIsUpgradedInPlace)
 {
     const bool pg = GetParam() == StoreKind::Postgres;
@@ -92,7 +92,7 @@ TEST_P(RunStore, AVersionOneDatabaseIsUpgradedInPlace)
     }
 
     // A database newer than this server is refused.
-    ASSERT_NO_FATAL_FAILURE(Execute("INSERT INTO zk_schema (version) VALUES (3)"));
+    ASSERT_NO_FATAL_FAILURE(Execute("INSERT INTO zk_schema (version) VALUES (" + std::to_string(kSchemaVersion + 1) + ")"));
     std::string error;
     EXPECT_EQ(OpenScoreStore(m_db, error), nullptr);
     EXPECT_NE(error.find("newer"), std::string::npos) << error;
