@@ -67,16 +67,21 @@ struct SetBundle {
 };
 
 // Reads a bundle strictly: a wrong magic or version, a length out of range, a licence or level
-// count out of range, a set name SafeName refuses, a cut body or bytes after the signature are
-// refused with error saying why (a short English phrase). Neither the signature nor the levels
-// and proofs are checked here: VerifySetBundle and the callers do that.
+// count out of range, a cut body or bytes after the signature are refused with error saying why
+// (a short English phrase). Neither the signature, the set name nor the levels and proofs are
+// checked here (VerifySetBundle, IsPublishableSetName and the callers do that), so that a server
+// can tell a malformed body from a refused name.
 [[nodiscard]] bool ParseSetBundle(std::string_view bytes, SetBundle& bundle, std::string& error);
 // Whether the signature is the key's over the signed bytes.
 [[nodiscard]] bool VerifySetBundle(const SetBundle& bundle);
 
+// Whether a set may be published under this name: SafeName accepts it and it does not start with
+// the community sets' mark '@' (game/CommunitySet.h).
+bool IsPublishableSetName(const std::string& name);
+
 // The bundle's bytes with the key's public key and signature. False (bytes empty) when a field
-// is out of the form's ranges (the same checks as ParseSetBundle), the whole would pass
-// kMaxBundleBytes, or signing fails.
+// is out of the form's ranges (the checks of ParseSetBundle), the name is not publishable, the
+// whole would pass kMaxBundleBytes, or signing fails.
 [[nodiscard]] bool WriteSetBundle(const ProfileKey& key, const SetBundle& bundle, std::string& bytes);
 
 // SHA-256 of the bundle's bytes.
