@@ -141,7 +141,7 @@ bool ChooseLevelScreen::Enter()
         m_app.AttachHotTipById(kRaceRecord, texts.Get(47), panel);
         // Last, so that the keys reach it after the list and the level's buttons.
         const TextTable& community = TextTableStore::Instance().Find("Community");
-        ScreenWidgets::SmallButton(m_app, 60, 45, 130, 26, community.Get(kCommunityButton), kCommunity, panel);
+        ScreenWidgets::SmallButton(m_app, 60, 44, 140, 30, community.Get(kCommunityButton), kCommunity, panel);
         m_app.AttachHotTipById(kCommunity, community.Get(kCommunityButtonTip), panel);
     }
     return true;

@@ -246,6 +246,10 @@ void CommunityScreen::ShowButtons()
     m_completed = installed && CompletedALevel(installed->id);
     Show(kRate, m_completed);
     Show(kReport, set != nullptr);
+    // The order in use shows as the one button that cannot be pressed.
+    for (int i = 0; i < kCommunitySortCount; ++i)
+        if (Component* sort = GuiManager::Instance().FindById(kSortNewest + i))
+            sort->Enable(i != static_cast<int>(m_sort));
     Show(kPreviousPage, m_page.page > 1);
     Show(kNextPage, m_page.page < m_page.pages);
 }
@@ -277,6 +281,7 @@ void CommunityScreen::SetSort(CommunitySort sort)
 {
     m_sort = sort;
     m_pageNumber = 1;
+    ShowButtons();
     FetchList();
 }
 
