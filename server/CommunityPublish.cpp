@@ -9,8 +9,6 @@
 #include "game/RunFile.h"
 #include "server/RunVerifier.h"
 
-#include <charconv>
-
 namespace {
 
 CommunityRefusal Refusal(int status, const char* code, std::string text, int level = 0)
@@ -22,8 +20,6 @@ CommunityRefusal LevelRefusal(int level, const char* code, std::string text)
 {
     return Refusal(422, code, std::move(text), level);
 }
-
-constexpr std::string_view kActionWords[] = { "rating", "report", "withdraw" };
 
 // One level and its proof (number 1-based).
 CommunityRefusal CheckLevel(int number, const SetBundleLevel& level)
@@ -54,37 +50,6 @@ CommunityRefusal CheckLevel(int number, const SetBundleLevel& level)
 std::string CommunityRefusal::Line() const
 {
     return "refused " + code + (level > 0 ? " " + std::to_string(level) : std::string()) + " " + text + "\n";
-}
-
-size_t CommunityBodyLimit(std::string_view path)
-{
-    if (path == kCommunityPath)
-        return setbundle::kMaxBundleBytes;
-    uint64_t id = 0;
-    SetActionKind kind {};
-    return ParseCommunityActionPath(path, id, kind) ? setaction::kMaxBodyBytes : 0;
-}
-
-bool ParseCommunityActionPath(std::string_view path, uint64_t& id, SetActionKind& kind)
-{
-    if (path.size() <= kCommunityPath.size() + 1 || path.substr(0, kCommunityPath.size()) != kCommunityPath
-        || path[kCommunityPath.size()] != '/')
-        return false;
-    const std::string_view rest = path.substr(kCommunityPath.size() + 1);
-    const size_t slash = rest.find('/');
-    if (slash == std::string_view::npos)
-        return false;
-    const std::optional<uint64_t> parsed
-        = CommunitySetId(std::string(1, kCommunitySetMark) + std::string(rest.substr(0, slash)));
-    const std::string_view word = rest.substr(slash + 1);
-    for (size_t i = 0; i < std::size(kActionWords); ++i) {
-        if (parsed && word == kActionWords[i]) {
-            id = *parsed;
-            kind = static_cast<SetActionKind>(i + 1);
-            return true;
-        }
-    }
-    return false;
 }
 
 CommunityRefusal ReadPublication(std::string_view body, SetBundle& bundle)

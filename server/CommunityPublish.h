@@ -4,6 +4,7 @@
 
 #include "game/SetAction.h"
 #include "game/SetBundle.h"
+#include "server/CommunityPath.h"
 #include "server/LevelCatalogue.h"
 #include "server/ScoreStore.h"
 
@@ -11,10 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// POST /api/v1/community publishes; POST /api/v1/community/ID/rating, .../report and
-// .../withdraw act on a set (docs/server.md "Community sets").
-inline constexpr std::string_view kCommunityPath = "/api/v1/community";
 
 // Why a publication or an action is refused: the answer's status and line
 // "refused CODE TEXT", or "refused CODE N TEXT" for a level's fault (level 1-based).
@@ -27,13 +24,6 @@ struct CommunityRefusal {
     bool Refused() const { return status != 0; }
     std::string Line() const;
 };
-
-// The largest body a POST to the path may carry: kMaxBundleBytes for a publication,
-// setaction::kMaxBodyBytes for an action, 0 for any other path.
-size_t CommunityBodyLimit(std::string_view path);
-// The set id and action of "/api/v1/community/ID/rating|report|withdraw" (ID as in
-// CommunitySetId: decimal without a leading zero, at least 1). False for any other path.
-bool ParseCommunityActionPath(std::string_view path, uint64_t& id, SetActionKind& kind);
 
 // The phases of a publication, in the order its refusals are answered (the key's rate and the
 // store's look-up of the names run between them):

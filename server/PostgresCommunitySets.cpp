@@ -22,20 +22,19 @@ bool SameKey(const std::string& bytes, const Ed25519PublicKey& key)
     return bytes.size() == key.size() && std::memcmp(bytes.data(), key.data(), key.size()) == 0;
 }
 
-const char* ChangeAction(SetChange change)
-{
-    switch (change) {
-    case SetChange::Hide:
-        return "hide-set";
-    case SetChange::Unhide:
-        return "unhide-set";
-    case SetChange::Delete:
-        return "delete-set";
-    }
-    return "";
-}
-
 } // namespace
+
+PostgresScoreStore::Outcome PostgresScoreStore::Commit(pg_conn* conn, std::string& error)
+{
+    Result result(PQexec(conn, "COMMIT"));
+    if (!Ok(result) || std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0) {
+        error = PostgresErrorText(conn, result.get());
+        // A commit whose answer was lost may have gone through; tried again, a publication
+        // finds its bundle the latest and a rating replaces itself (a report may stay twice).
+        return PQstatus(conn) != CONNECTION_OK ? Outcome::Retry : Outcome::Failed;
+    }
+    return Outcome::Done;
+}
 
 PostgresScoreStore::Outcome PostgresScoreStore::TryPublishSet(
     const SetPublication& publication, int64_t now, bool checkOnly, PublishResult& result, std::string& error)
@@ -151,12 +150,7 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryPublishSet(
         if (!Ok(row))
             return fail(row);
     }
-    row.reset(PQexec(conn, "COMMIT"));
-    if (!Ok(row) || std::strcmp(PQcmdStatus(row.get()), "COMMIT") != 0) {
-        error = PostgresErrorText(conn, row.get());
-        return PQstatus(conn) != CONNECTION_OK ? Outcome::Retry : Outcome::Failed;
-    }
-    return Outcome::Done;
+    return Commit(conn, error);
 }
 
 bool PostgresScoreStore::PublishSet(
@@ -234,12 +228,7 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryActOnSet(
     }
     if (!Ok(row))
         return fail(row);
-    row.reset(PQexec(conn, "COMMIT"));
-    if (!Ok(row) || std::strcmp(PQcmdStatus(row.get()), "COMMIT") != 0) {
-        error = PostgresErrorText(conn, row.get());
-        return PQstatus(conn) != CONNECTION_OK ? Outcome::Retry : Outcome::Failed;
-    }
-    return Outcome::Done;
+    return Commit(conn, error);
 }
 
 bool PostgresScoreStore::ActOnSet(
@@ -281,7 +270,7 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryChangeSet(
     if (Ok(row))
         row = Params()
                   .Number(now)
-                  .Bytes(std::string(ChangeAction(change)))
+                  .Bytes(std::string(SetChangeAction(change)))
                   .Bytes("set " + std::to_string(id))
                   .Bytes(reason)
                   .RunSql(conn,
@@ -289,12 +278,7 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryChangeSet(
                       " convert_from($3, 'UTF8'), convert_from($4, 'UTF8'))");
     if (!Ok(row))
         return fail(row);
-    row.reset(PQexec(conn, "COMMIT"));
-    if (!Ok(row) || std::strcmp(PQcmdStatus(row.get()), "COMMIT") != 0) {
-        error = PostgresErrorText(conn, row.get());
-        return PQstatus(conn) != CONNECTION_OK ? Outcome::Retry : Outcome::Failed;
-    }
-    return Outcome::Done;
+    return Commit(conn, error);
 }
 
 bool PostgresScoreStore::ChangeSet(

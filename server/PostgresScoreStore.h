@@ -88,6 +88,8 @@ private:
     Outcome TryActOnSet(const SetActionRequest& action, int64_t now, SetActionResult& result, std::string& error);
     Outcome TryChangeSet(
         uint64_t id, SetChange change, int64_t now, const std::string& reason, bool& found, std::string& error);
+    // Commits the writer's transaction: Retry when the connection broke during it.
+    Outcome Commit(pg_conn* conn, std::string& error);
     // A read on the reader connection under its lock; rows() reads each row of the result.
     bool ReadSetRows(
         const char* sql, int64_t limit, const std::function<void(const pg_result*, int row)>& rows, std::string& error);

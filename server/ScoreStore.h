@@ -125,6 +125,8 @@ struct SetActionResult {
 
 // Operators' changes of a set.
 enum class SetChange { Hide, Unhide, Delete };
+// Its admin_log action: "hide-set", "unhide-set" or "delete-set".
+const char* SetChangeAction(SetChange change);
 
 // One line of the operators' list of reports.
 struct SetReportRow {

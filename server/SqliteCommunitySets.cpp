@@ -88,19 +88,6 @@ bool SameBytes(const std::string& bytes, const uint8_t* data, size_t size)
     return bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0;
 }
 
-const char* ChangeAction(SetChange change)
-{
-    switch (change) {
-    case SetChange::Hide:
-        return "hide-set";
-    case SetChange::Unhide:
-        return "unhide-set";
-    case SetChange::Delete:
-        return "delete-set";
-    }
-    return "";
-}
-
 } // namespace
 
 bool SqliteScoreStore::InWriteTransaction(const std::function<bool(sqlite3*, bool& commit)>& work, std::string& error)
@@ -314,7 +301,7 @@ bool SqliteScoreStore::ChangeSet(
                 if (!Query(db, sql).Number(1, setId).Run("sqlite admin", error))
                     return false;
             const std::string target = "set " + std::to_string(id);
-            const std::string action = ChangeAction(change);
+            const std::string action = SetChangeAction(change);
             return Query(db, "INSERT INTO admin_log (at, action, target, reason) VALUES (?1, ?2, ?3, ?4)")
                 .Number(1, now)
                 .Text(2, action)

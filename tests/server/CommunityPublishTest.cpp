@@ -48,15 +48,6 @@ protected:
         EXPECT_TRUE(m_store->CommunitySets(100, rows, error)) << error;
         return rows;
     }
-    int Admin(std::vector<std::string> args, std::string* printed = nullptr)
-    {
-        args.insert(args.begin(), { "--db", m_db });
-        std::string out, err;
-        const int status = RunAdminCommand(args, out, err);
-        if (printed)
-            *printed = out + err;
-        return status;
-    }
     int64_t Count(const std::string& sql) { return CountRows(m_db, m_pg, sql); }
 
     LevelCatalogue m_levels;
