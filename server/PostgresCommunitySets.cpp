@@ -119,38 +119,48 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryPublishSet(
     if (!Ok(row))
         return fail(row);
 
-    if (!exists || result.hash != publication.hash) {
-        result.hash = publication.hash;
-        result.added = true;
+    if (exists && result.hash == publication.hash)
+        return Commit(conn, error);
+    const Outcome inserted = InsertVersion(publication, now, result, error);
+    return inserted == Outcome::Done ? Commit(conn, error) : inserted;
+}
+
+PostgresScoreStore::Outcome PostgresScoreStore::InsertVersion(
+    const SetPublication& publication, int64_t now, PublishResult& result, std::string& error)
+{
+    pg_conn* conn = m_writer.get();
+    const auto levels = static_cast<int64_t>(publication.levels.size());
+    result.hash = publication.hash;
+    result.added = true;
+    Result row
+        = Params()
+              .Number(static_cast<int64_t>(result.id))
+              .Number(result.version)
+              .Bytes(publication.hash)
+              .Bytes(publication.bundle)
+              .Number(levels)
+              .Bytes(publication.description)
+              .Number(publication.licence)
+              .Number(now)
+              .RunSql(conn,
+                  "INSERT INTO set_versions (set_id, version, hash, bundle, levels, description, licence, created)"
+                  " VALUES ($1::bigint, $2::integer, $3, $4, $5::integer, $6, $7::integer, $8::bigint)");
+    for (size_t n = 0; Ok(row) && n < publication.levels.size(); ++n) {
+        const SetPublication::Level& level = publication.levels[n];
         row = Params()
                   .Number(static_cast<int64_t>(result.id))
                   .Number(result.version)
-                  .Bytes(publication.hash)
-                  .Bytes(publication.bundle)
-                  .Number(levels)
-                  .Bytes(publication.description)
-                  .Number(publication.licence)
-                  .Number(now)
+                  .Number(static_cast<int64_t>(n + 1))
+                  .Bytes(level.hash)
+                  .Bytes(level.bytes)
+                  .Bytes(level.proof)
                   .RunSql(conn,
-                      "INSERT INTO set_versions (set_id, version, hash, bundle, levels, description, licence, created)"
-                      " VALUES ($1::bigint, $2::integer, $3, $4, $5::integer, $6, $7::integer, $8::bigint)");
-        for (size_t n = 0; Ok(row) && n < publication.levels.size(); ++n) {
-            const SetPublication::Level& level = publication.levels[n];
-            row = Params()
-                      .Number(static_cast<int64_t>(result.id))
-                      .Number(result.version)
-                      .Number(static_cast<int64_t>(n + 1))
-                      .Bytes(level.hash)
-                      .Bytes(level.bytes)
-                      .Bytes(level.proof)
-                      .RunSql(conn,
-                          "INSERT INTO set_levels (set_id, version, number, level_hash, bytes, proof)"
-                          " VALUES ($1::bigint, $2::integer, $3::integer, $4, $5, $6)");
-        }
-        if (!Ok(row))
-            return fail(row);
+                      "INSERT INTO set_levels (set_id, version, number, level_hash, bytes, proof)"
+                      " VALUES ($1::bigint, $2::integer, $3::integer, $4, $5, $6)");
     }
-    return Commit(conn, error);
+    if (!Ok(row))
+        return FailedRetryable(conn, row, error) ? Outcome::Retry : Outcome::Failed;
+    return Outcome::Done;
 }
 
 bool PostgresScoreStore::PublishSet(

@@ -85,6 +85,8 @@ private:
     // The community sets' write transactions (PostgresCommunitySets.cpp).
     Outcome TryPublishSet(
         const SetPublication& publication, int64_t now, bool checkOnly, PublishResult& result, std::string& error);
+    // The version's row and its levels' (a phase of TryPublishSet).
+    Outcome InsertVersion(const SetPublication& publication, int64_t now, PublishResult& result, std::string& error);
     Outcome TryActOnSet(const SetActionRequest& action, int64_t now, SetActionResult& result, std::string& error);
     Outcome TryChangeSet(
         uint64_t id, SetChange change, int64_t now, const std::string& reason, bool& found, std::string& error);

@@ -38,7 +38,9 @@ struct HttpReply {
 // boards below; anything else 404. A client over its rate limit gets 429 before anything else happens. Only GET
 // and HEAD are served (405 otherwise); HEAD of an upload is refused too, as it would
 // store. POST /api/v1/runs takes signed verified-run uploads (docs/server.md): each run is
-// replayed on the catalogue's level and stored only when it completes as it claims.
+// replayed on the catalogue's level and stored only when it completes as it claims. POST
+// /api/v1/community publishes a community set (every proof replayed; its levels join the
+// catalogue at once) and POST /api/v1/community/ID/rating|report|withdraw act on one.
 // Thread-safe: one instance serves every connection thread.
 class ScoreService {
 public:
