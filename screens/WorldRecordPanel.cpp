@@ -16,10 +16,9 @@
 #include "game/RunFile.h"
 #include "graphics/BitmapFont.h"
 #include "net/HttpClient.h"
-#include "platform/Platform.h"
 #include "screens/LevelRecordsPanel.h"
 #include "screens/OnlineAnswer.h"
-#include "screens/OnlineSettings.h"
+#include "screens/OnlineRequest.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -69,61 +68,10 @@ std::string DateText(int64_t seconds)
 
 } // namespace
 
-// One GET on a client of its own; the answer, or the failure, goes to a function inside Poll.
-class WorldRecordPanel::Request : public MessageListener {
-public:
-    using Done = std::function<void(const HttpMessage&)>;
-
-    Request() { m_client.AddListener(this); }
-    ~Request() override
-    {
-        m_client.Cancel();
-        m_client.RemoveListener(this);
-    }
-    Request(const Request&) = delete;
-    Request& operator=(const Request&) = delete;
-
-    bool Start(const VariableStore& variables, const std::string& address, size_t maxBytes, Done done)
-    {
-        m_waitLimitMs = ApplyOnlineSettings(variables, m_client, maxBytes);
-        m_client.ReadSystemProxy();
-        m_done = std::move(done);
-        m_busy = m_client.Get(address, 80);
-        if (!m_busy)
-            DebugPrint("records: the request %s cannot start\n", address.c_str());
-        return m_busy;
-    }
-    void Poll()
-    {
-        if (m_busy && PlatformVirtualClockOn() && m_client.Connection().GetState() == HttpConnection::Receiving)
-            m_client.Wait(m_waitLimitMs);
-        m_client.Poll();
-    }
-    bool Busy() const { return m_busy; }
-
-    bool HandleMessage(Message* message) override
-    {
-        auto* response = dynamic_cast<HttpMessage*>(message);
-        if (response == nullptr || !m_busy)
-            return false;
-        m_busy = false;
-        Done done = std::move(m_done);
-        if (done)
-            done(*response);
-        return true;
-    }
-
-private:
-    HttpClient m_client;
-    Done m_done;
-    bool m_busy = false;
-    int m_waitLimitMs = 0;
-};
-
 WorldRecordPanel::WorldRecordPanel(ScreenHost& app)
     : m_app(app)
-    , m_boardRequest(std::make_unique<Request>())
-    , m_runRequest(std::make_unique<Request>())
+    , m_boardRequest(std::make_unique<OnlineRequest>())
+    , m_runRequest(std::make_unique<OnlineRequest>())
 {
 }
 
@@ -155,7 +103,7 @@ void WorldRecordPanel::StartBoardFetch(const std::string& set)
 {
     m_fetched.insert(set);
     const std::string address = SetBoardAddress(ServerBase(), FolderNameOf(set), PublicKeyHexOf(m_profile));
-    (void)m_boardRequest->Start(
+    (void)m_boardRequest->Get(
         m_app.GameVariables(), address, SetBoard::kMaxBytes, [this, set](const HttpMessage& answer) {
             if (answer.Failed() || answer.status != kStatusOk)
                 DebugPrint("records: the board of %s was not fetched (%s)\n", set.c_str(),
@@ -247,7 +195,7 @@ bool WorldRecordPanel::FetchRecord(RunReady ready)
     m_ready = std::move(ready);
     const std::string base = ServerBase();
     if (base.empty()
-        || !m_runRequest->Start(m_app.GameVariables(), BoardRunAddress(base, m_pendingRun.id), kMaxRunBytes,
+        || !m_runRequest->Get(m_app.GameVariables(), BoardRunAddress(base, m_pendingRun.id), kMaxRunBytes,
             [this](
                 const HttpMessage& answer) { TakeRun(answer.body, !answer.Failed() && answer.status == kStatusOk); }))
         TakeRun({}, false);
