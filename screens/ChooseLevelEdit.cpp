@@ -3,6 +3,7 @@
 
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
+#include "game/CommunitySet.h"
 #include "game/LevelSet.h"
 #include "game/Playfield.h"
 #include "game/SafeName.h"
@@ -151,6 +152,27 @@ void ChooseLevelScreen::MoveSelected(bool up)
     }
     // The rows keep their numbers while the files trade places; the selection follows the level.
     tree->SelectNode(other);
+}
+
+std::string ChooseLevelScreen::SelectedSet() const
+{
+    GfxTreeCtrl* tree = Tree();
+    const TreeNode* selected = tree ? tree->GetSelected() : nullptr;
+    if (!selected)
+        return {};
+    const TreeNode* parent = tree->GetParent(selected);
+    return tree->GetText(parent ? parent : selected);
+}
+
+void ChooseLevelScreen::ShowPublish()
+{
+    GfxTreeCtrl* tree = Tree();
+    const TreeNode* selected = tree ? tree->GetSelected() : nullptr;
+    const TreeNode* set = selected && tree->GetParent(selected) ? tree->GetParent(selected) : selected;
+    // A community set is the server's, never the player's to publish.
+    const bool on = set && !set->children.empty() && !IsCommunitySet(set->text);
+    if (Component* button = GuiManager::Instance().FindById(kPublish); button && button->IsVisible() != on)
+        button->SetVisible(on);
 }
 
 void ChooseLevelScreen::ShowNotice(const std::string& text)

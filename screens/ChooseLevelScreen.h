@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class GfxTreeCtrl;
 class Hottip;
+class PublishDialog;
 struct TreeNode;
 
 class ChooseLevelScreen : public ScreenBase {
@@ -28,12 +30,13 @@ public:
     static const char* const kBuiltInSets[5];
 
     ChooseLevelScreen(ScreenHost& app, Mode mode);
+    ~ChooseLevelScreen() override;
 
     bool Enter() override;
     void Leave() override;
     void Draw(CGfxPage* page) override;
-    // Escape (or a controller's east button) closes an open dialog (16, then 57, then the
-    // notice 58), else goes back to the main menu.
+    // Escape (or a controller's east button) closes an open dialog (the publish dialog 60, then
+    // 16, then 57, then the notice 58), else goes back to the main menu.
     void PollInput() override;
     bool HandleEvent(GuiMessage* message) override;
 
@@ -75,6 +78,11 @@ public:
     // last fetched has one): watched in the replay viewer, or raced as the ghost.
     static constexpr int32_t kWatchRecord = 45;
     static constexpr int32_t kRaceRecord = 46;
+
+    // Publishing (edit mode): the button, shown while a set of the player's with levels is
+    // selected, opens the publish dialog (screens/PublishDialog.h, ids 60..69) for that set.
+    static constexpr int32_t kPublish = 54;
+    [[nodiscard]] PublishDialog& Publisher() { return *m_publish; }
 
     Mode GetMode() const { return m_mode; }
     const LevelRecordsPanel& RecordsPanel() const { return m_recordsPanel; }
@@ -130,4 +138,9 @@ private:
     LevelRecordsPanel m_recordsPanel;
     // Play mode: the world record and the player's rank above the preview.
     WorldRecordPanel m_worldRecord;
+
+    // Publishing (edit mode): the set of the selected row, whether it may be published, the dialog.
+    [[nodiscard]] std::string SelectedSet() const;
+    void ShowPublish();
+    std::unique_ptr<PublishDialog> m_publish;
 };

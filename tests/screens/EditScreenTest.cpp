@@ -11,6 +11,7 @@
 #include "platform/PlatformEvent.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/PublishDialog.h"
 #include "screens/TestPlayScreen.h"
 
 #include <gtest/gtest.h>
@@ -633,6 +634,26 @@ TEST_F(SetCommandsTest, CancelAndEscapeCloseTheDialogs)
     EXPECT_FALSE(Exists(ChooseLevelScreen::kDeleteDialog));
     EXPECT_NE(Top<ChooseLevelScreen>(), nullptr);
     EXPECT_EQ(Tags("mine"), (Strings { "one", "two", "three" }));
+}
+
+TEST_F(SetCommandsTest, PublishIsOfferedForASetWithLevelsAndEscapeClosesItsDialog)
+{
+    Paint();
+    EXPECT_FALSE(GuiManager::Instance().FindById(ChooseLevelScreen::kPublish)->IsVisible());
+    SelectLevel("mine", 2);
+    ASSERT_TRUE(GuiManager::Instance().FindById(ChooseLevelScreen::kPublish)->IsVisible());
+    Click(ChooseLevelScreen::kPublish);
+    Paint();
+    ASSERT_TRUE(Exists(PublishDialog::kDialog));
+    EXPECT_EQ(GuiManager::Instance().FindById(PublishDialog::kNameField)->GetCaption(), "mine");
+    // Typing goes into the name; Tab reaches the next field.
+    EXPECT_TRUE(GuiManager::Instance().FindById(PublishDialog::kNameField)->HasFocus());
+    PressKey(KEY_TAB);
+    EXPECT_TRUE(GuiManager::Instance().FindById(PublishDialog::kTextField)->HasFocus());
+    PressKey(KEY_ESCAPE);
+    Paint();
+    EXPECT_FALSE(Exists(PublishDialog::kDialog));
+    EXPECT_NE(Top<ChooseLevelScreen>(), nullptr);
 }
 
 struct MoveCase {
