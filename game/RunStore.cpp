@@ -116,7 +116,9 @@ bool RunStore::Save(const RunFile& run)
         return true;
     const std::string bestPath = UserWritePath(folder + prefix + kBest + kEnding);
     RunFile best;
-    if (ReadStoredRun(bestPath, best) && best.result == RunResult::Completed && !Better(run, best))
+    // A best run of the level file as it was before an edit gives way to any run of the file as it is.
+    if (ReadStoredRun(bestPath, best) && best.result == RunResult::Completed && best.levelHash == run.levelHash
+        && !Better(run, best))
         return true;
     return WriteFileBytes(bestPath, bytes);
 }

@@ -30,7 +30,8 @@ public:
     static std::string FolderName(const std::string& set, int level);
     // Adds the run as the newest of its profile and level, deletes what falls past the last
     // kKeptRuns, and makes a completed run the best one when it scores more than the best
-    // (or as much in fewer updates). False when a name is refused or a file cannot be written.
+    // (or as much in fewer updates) or the best was played on another level file (one edited since). False when a name
+    // is refused or a file cannot be written.
     [[nodiscard]] static bool Save(const RunFile& run);
     // The runs kept for the profile and level. A file that does not read whole is set aside
     // as "<file>.bad" with one notice (base/UserNotice.h) and left out.

@@ -54,13 +54,6 @@ template <class T> bool ReadNumber(std::string_view word, T& value)
     return fault == std::errc() && end == word.data() + word.size();
 }
 
-bool IsCode(std::string_view code)
-{
-    return !code.empty() && code.size() <= kMaxCodeBytes && std::all_of(code.begin(), code.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-    });
-}
-
 bool ReadLine(std::string_view line, UploadReply& reply)
 {
     reply = {};
@@ -68,9 +61,7 @@ bool ReadLine(std::string_view line, UploadReply& reply)
     const std::string_view word = NextWord(rest);
     if (word == "refused") {
         const std::string_view code = NextWord(rest);
-        if (!IsCode(code) || rest.size() > kMaxTextBytes || std::any_of(rest.begin(), rest.end(), [](char c) {
-                return static_cast<unsigned char>(c) < 32 || c == 127;
-            }))
+        if (!IsAnswerCode(code) || !IsAnswerText(rest))
             return false;
         reply.kind = UploadReply::Kind::Refused;
         reply.code = code;
@@ -109,6 +100,20 @@ bool SplitLines(std::string_view body, std::vector<std::string_view>& lines, siz
 }
 
 } // namespace
+
+bool IsAnswerCode(std::string_view code)
+{
+    return !code.empty() && code.size() <= kMaxCodeBytes && std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+bool IsAnswerText(std::string_view text)
+{
+    return text.size() <= kMaxTextBytes && std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+}
 
 UploadRefusal UploadRefusalOf(std::string_view code)
 {

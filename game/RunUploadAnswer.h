@@ -37,6 +37,12 @@ enum class UploadRefusal {
 };
 UploadRefusal UploadRefusalOf(std::string_view code);
 
+// The parts every "refused" line of the score server shares (this answer's and a published set's,
+// game/PublishAnswer.h): a CODE of 1..64 of a-z, 0-9 and '-'; a TEXT of at most 500 bytes without
+// control characters.
+[[nodiscard]] bool IsAnswerCode(std::string_view code);
+[[nodiscard]] bool IsAnswerText(std::string_view text);
+
 // One line of the answer:
 //   "verified " RUNID " " SCORE " " UPDATES   the server replayed the run and stored it
 //   "known " RUNID " " SCORE " " UPDATES      the same run was stored before

@@ -157,6 +157,27 @@ void ChooseLevelScreen::MoveSelected(bool up)
     tree->SelectNode(other);
 }
 
+std::string ChooseLevelScreen::SelectedSet() const
+{
+    GfxTreeCtrl* tree = Tree();
+    const TreeNode* selected = tree ? tree->GetSelected() : nullptr;
+    if (!selected)
+        return {};
+    const TreeNode* parent = tree->GetParent(selected);
+    return tree->GetText(parent ? parent : selected);
+}
+
+void ChooseLevelScreen::ShowPublish()
+{
+    GfxTreeCtrl* tree = Tree();
+    const TreeNode* selected = tree ? tree->GetSelected() : nullptr;
+    const TreeNode* set = selected && tree->GetParent(selected) ? tree->GetParent(selected) : selected;
+    // A community set is the server's, never the player's to publish.
+    const bool on = set && !set->children.empty() && !IsCommunitySet(set->text);
+    if (Component* button = GuiManager::Instance().FindById(kPublish); button && button->IsVisible() != on)
+        button->SetVisible(on);
+}
+
 void ChooseLevelScreen::ShowNotice(const std::string& text)
 {
     GuiManager& gui = GuiManager::Instance();

@@ -32,6 +32,7 @@
 #include "screens/ListLook.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MenuKeys.h"
+#include "screens/PublishDialog.h"
 #include "screens/ReplayScreen.h"
 #include "screens/RunsScreen.h"
 #include "screens/ScreenHost.h"
@@ -59,8 +60,11 @@ ChooseLevelScreen::ChooseLevelScreen(ScreenHost& app, Mode mode)
     : ScreenBase(app)
     , m_mode(mode)
     , m_worldRecord(app)
+    , m_publish(std::make_unique<PublishDialog>(app))
 {
 }
+
+ChooseLevelScreen::~ChooseLevelScreen() = default;
 
 GfxTreeCtrl* ChooseLevelScreen::Tree() const
 {
@@ -124,6 +128,8 @@ bool ChooseLevelScreen::Enter()
             ->SetVisible(false);
         m_app.CreateImageButton(520, 340, 80, 50, small[0], small[1], small[2], texts.Get(20), kDelete, panel)
             ->SetVisible(false);
+        m_app.CreateImageButton(140, 400, 100, 50, big[0], big[1], big[2], texts.Get(51), kPublish, panel)
+            ->SetVisible(false);
     }
     m_app.AttachHotTip(back, texts.Get(15), panel);
     // Without text until the pointer rests on a level that cannot be started.
@@ -134,6 +140,7 @@ bool ChooseLevelScreen::Enter()
         m_app.AttachHotTipById(kMoveUp, texts.Get(18), panel);
         m_app.AttachHotTipById(kMoveDown, texts.Get(19), panel);
         m_app.AttachHotTipById(kDelete, texts.Get(21), panel);
+        m_app.AttachHotTipById(kPublish, texts.Get(52), panel);
     } else {
         m_app.AttachHotTipById(kPlay, texts.Get(12), panel);
         m_app.AttachHotTipById(kRuns, TextTableStore::Instance().Find("Replay").Get(12), panel);
@@ -150,6 +157,7 @@ bool ChooseLevelScreen::Enter()
 void ChooseLevelScreen::Leave()
 {
     m_treeTip = nullptr;
+    m_publish->Close();
     GuiManager& gui = GuiManager::Instance();
     const int32_t ids[] = { kPanel, kNewSetDialog, kDeleteDialog, kNoticeDialog };
     for (int32_t id : ids)
@@ -338,11 +346,14 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
         for (int32_t id : { kSetTextLabel, kDateLabel, kReasonLabel })
             if (Component* label = gui.FindById(id))
                 label->SetCaption("");
+        ShowPublish();
         return true;
     }
-    if (m_mode == Mode::Edit)
+    if (m_mode == Mode::Edit) {
         for (int32_t id : { kMoveUp, kMoveDown, kDelete })
             show(id, true);
+        ShowPublish();
+    }
     GameProgress& progress = m_app.Progress();
     progress.set = SetOfNode(parent);
     // False: no progress yet, or a damaged file its notice tells of; either way all zero.
@@ -459,6 +470,8 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
         Component* c = gui.FindById(id);
         return c && c->IsVisible();
     };
+    if (m_mode == Mode::Edit && m_publish->HandleEvent(*message))
+        return false;
     switch (message->msg) {
     case MsgButtonClicked: {
         ScreenHost& app = m_app;
@@ -512,6 +525,9 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
             break;
         case kDelete:
             OpenDeleteDialog();
+            break;
+        case kPublish:
+            m_publish->Open(SelectedSet());
             break;
         default:
             break;
@@ -574,11 +590,15 @@ void ChooseLevelScreen::PollInput()
     if (m_mode == Mode::Play) {
         m_worldRecord.Poll();
         ShowRecordButtons();
+    } else {
+        m_publish->Poll();
     }
     if (!BackPressed(GetInputSystem()))
         return;
     GuiManager& gui = GuiManager::Instance();
-    if (gui.FindById(kNewSetDialog)) {
+    if (m_publish->IsOpen()) {
+        m_publish->Close();
+    } else if (gui.FindById(kNewSetDialog)) {
         gui.CloseById(kNewSetDialog);
     } else if (gui.FindById(kDeleteDialog)) {
         gui.CloseById(kDeleteDialog);

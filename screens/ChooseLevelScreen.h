@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class GfxTreeCtrl;
 class Hottip;
+class PublishDialog;
 struct TreeNode;
 
 class ChooseLevelScreen : public ScreenBase {
@@ -28,12 +30,13 @@ public:
     static const char* const kBuiltInSets[5];
 
     ChooseLevelScreen(ScreenHost& app, Mode mode);
+    ~ChooseLevelScreen() override;
 
     bool Enter() override;
     void Leave() override;
     void Draw(CGfxPage* page) override;
-    // Escape (or a controller's east button) closes an open dialog (16, then 57, then the
-    // notice 58), else goes back to the main menu.
+    // Escape (or a controller's east button) closes an open dialog (the publish dialog 60, then
+    // 16, then 57, then the notice 58), else goes back to the main menu.
     void PollInput() override;
     bool HandleEvent(GuiMessage* message) override;
 
@@ -77,6 +80,11 @@ public:
     static constexpr int32_t kRaceRecord = 46;
     // The community screen (play mode): the score server's published sets.
     static constexpr int32_t kCommunity = 55;
+
+    // Publishing (edit mode): the button, shown while a set of the player's with levels is
+    // selected, opens the publish dialog (screens/PublishDialog.h, ids 60..69) for that set.
+    static constexpr int32_t kPublish = 54;
+    [[nodiscard]] PublishDialog& Publisher() { return *m_publish; }
 
     Mode GetMode() const { return m_mode; }
     const LevelRecordsPanel& RecordsPanel() const { return m_recordsPanel; }
@@ -140,4 +148,9 @@ private:
     // Play mode: the "Community" branch (null without installed community sets) and its sets.
     TreeNode* m_communityBranch = nullptr;
     std::map<const TreeNode*, std::string> m_communitySets;
+
+    // Publishing (edit mode): the set of the selected row, whether it may be published, the dialog.
+    [[nodiscard]] std::string SelectedSet() const;
+    void ShowPublish();
+    std::unique_ptr<PublishDialog> m_publish;
 };

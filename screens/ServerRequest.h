@@ -30,6 +30,8 @@ public:
     void Poll();
     void Cancel();
     [[nodiscard]] bool Busy() const { return m_busy; }
+    // Blocks until the request in flight has a result for Poll or the time is up (tests).
+    bool Wait(int timeoutMs) { return m_client.Wait(timeoutMs); }
     // The connection of the last request (its host, for the words of a failure).
     [[nodiscard]] const HttpConnection& Connection() const { return m_client.Connection(); }
 

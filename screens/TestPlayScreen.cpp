@@ -1,9 +1,12 @@
 // TestPlayScreen: keys into the simulation, its sounds out to the game, drawing like the game screen.
 #include "screens/TestPlayScreen.h"
 
+#include "base/Debug.h"
 #include "files/TextTable.h"
 #include "game/GameProgress.h"
 #include "game/Playfield.h"
+#include "game/RunStore.h"
+#include "game/ScriptRun.h"
 #include "graphics/BitmapFont.h"
 #include "input/InputSystem.h"
 #include "screens/BoardPainter.h"
@@ -12,6 +15,7 @@
 #include "screens/ScreenWidgets.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,7 +30,9 @@ int32_t PlayerLives(ScreenHost& app, bool playback)
 TestPlayScreen::TestPlayScreen(
     ScreenHost& app, const LevelRecord& level, int32_t levelNumber, EndFunction onEnd, const InputScript* solution)
     : ScreenBase(app)
-    , m_sim(level, 1, PlayerLives(app, solution != nullptr))
+    , m_levelBytes(LevelRecordBytes(level))
+    , m_lives(PlayerLives(app, solution != nullptr))
+    , m_sim(level, 1, m_lives)
     , m_levelNumber(levelNumber)
     , m_onEnd(std::move(onEnd))
     , m_playback(solution != nullptr)
@@ -108,6 +114,7 @@ void TestPlayScreen::PollInput()
             return Finish(End::Left);
     } else {
         keys |= KeyboardKeys();
+        m_played.Append(keys);
     }
     const uint32_t pauses = m_sim.PauseRequests();
     m_sim.Step(keys);
@@ -123,11 +130,24 @@ void TestPlayScreen::PollInput()
 void TestPlayScreen::Finish(End end)
 {
     m_finished = true;
+    if (end == End::Completed && !m_playback)
+        KeepRun();
     EndFunction onEnd = std::move(m_onEnd);
     ScreenHost& app = m_app;
     app.Screens().Pop();
     if (onEnd)
         onEnd(end);
+}
+
+void TestPlayScreen::KeepRun() const
+{
+    const std::string& set = m_app.Progress().set;
+    const RunFile header = NewRun(set, m_levelNumber, m_app.GameVariables().GetInt("Difficulty"), m_app.ProfileName());
+    const std::optional<RunFile> run = RecordScriptRun(m_levelBytes, m_played, header, m_lives);
+    if (!run)
+        DebugPrint("test play: the run of %s %d does not replay; not kept\n", set.c_str(), m_levelNumber);
+    else if (!RunStore::Save(*run))
+        DebugPrint("test play: the run of %s %d cannot be kept\n", set.c_str(), m_levelNumber);
 }
 
 void TestPlayScreen::Draw(CGfxPage* page)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The level runs in a simulation of its own, so the playfield that the editor works on is
@@ -16,7 +17,9 @@
 // over the editor and pops itself when the level is complete (its bonus paid), the last
 // life is gone, or Escape asks for the pause (there is no pause menu here: Escape leaves).
 // Then it calls its end function, once, after it was popped. A screen popped from outside
-// (the game closing) does not call it.
+// (the game closing) does not call it. A level the player completes here is kept as a run of
+// the profile in the user folder's runs (RunStore), as in play mode, under the set and level
+// being edited: it proves the level when the set is published while the file is the one played.
 class TestPlayScreen : public ScreenBase {
 public:
     enum class End { Completed, Died, Left };
@@ -47,11 +50,16 @@ private:
     uint8_t KeyboardKeys() const;
     void PlayNewSounds();
     void Finish(End end);
+    // The player's completed test play, recorded from the keys it took and kept by RunStore.
+    void KeepRun() const;
     // The tag that says the ball follows the solution, not the player.
     void DrawReplayNote(CGfxPage* page);
 
+    std::string m_levelBytes;
+    int32_t m_lives;
     Simulation m_sim;
     int32_t m_levelNumber;
+    InputScript m_played; // the keys of every update so far (not in playback)
     EndFunction m_onEnd;
     bool m_playback = false;
     std::vector<uint8_t> m_solution;

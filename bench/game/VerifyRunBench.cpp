@@ -4,7 +4,7 @@
 #include "game/GameFiles.h"
 #include "game/LevelText.h"
 #include "game/RunCheck.h"
-#include "tests/game/RecordedPlay.h"
+#include "game/ScriptRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,13 +31,13 @@ Submitted Record(const char* set, int n)
         || !ReadFileBytes(std::string(name) + ".solution", 1u << 20, solutionText)
         || !ParseInputScript(solutionText, solution, error))
         std::abort();
-    RecordedPlay play(level, 3, 0, 0);
+    ScriptRun play(level, 3, 0, 0);
     play.Play(solution);
-    for (int step = 0; step < 1000 && play.runs.empty(); ++step)
+    for (int step = 0; step < 1000 && play.Runs().empty(); ++step)
         play.Step({});
-    if (play.runs.empty() || play.runs[0].result != RunResult::Completed)
+    if (play.Runs().empty() || play.Runs()[0].result != RunResult::Completed)
         std::abort();
-    return { play.LevelBytes(), WriteRunFile(play.runs[0]), play.runs[0].updates };
+    return { play.LevelBytes(), WriteRunFile(play.Runs()[0]), play.Runs()[0].updates };
 }
 
 // A run read from its bytes and replayed against the level, as the server does per run.

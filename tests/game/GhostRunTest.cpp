@@ -1,9 +1,11 @@
 // Tests of the ghost: its replay follows the recorded run update by update, its refusals, and the options' cycle.
 #include "game/GhostRun.h"
 #include "Fixtures.h"
-#include "RecordedPlay.h"
 #include "game/GhostChoice.h"
+#include "game/RunCheck.h"
 #include "game/RunStore.h"
+#include "game/ScriptRun.h"
+#include "game/Simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +28,23 @@ const LevelRecord& BusyLevel()
 // A run recorded in play: steering, a pause (the counter jumps), a retry and lost lives.
 RunFile RecordedRun()
 {
-    RecordedPlay play(BusyLevel(), 3, 100, 0);
-    play.pauseSteps = 11;
+    ScriptRun play(BusyLevel(), 3, 100, 0);
+    RunFile header;
+    header.set = "tests";
+    header.profile = "Kim";
+    play.SetHeader(header);
+    play.SetPauseSteps(11);
     for (int n = 0; n < 60; ++n)
         play.Step(n % 9 < 4 ? std::set<int> { 205 } : std::set<int> {});
     play.Step({ 1 }); // Escape: the pause menu
     for (int n = 0; n < 15; ++n)
         play.Step({});
-    play.recorder.Retry(play.field);
-    for (int n = 0; n < 900 && !play.over; ++n)
+    play.Recorder().Retry(play.Field());
+    for (int n = 0; n < 900 && !play.Over(); ++n)
         play.Step(n % 13 < 5 ? std::set<int> { 200 } : std::set<int> { 208 });
     play.Leave();
-    EXPECT_EQ(play.runs.size(), 1u);
-    return play.runs.empty() ? RunFile {} : play.runs[0];
+    EXPECT_EQ(play.Runs().size(), 1u);
+    return play.Runs().empty() ? RunFile {} : play.Runs()[0];
 }
 
 // The run cut after its first n updates (the events before the next update belong to that update).

@@ -1,7 +1,9 @@
 // Tests of the update-by-update replay: it ends where the verification's replay ends, events included, and refuses what
 // it cannot replay faithfully.
 #include "Fixtures.h"
-#include "RecordedPlay.h"
+#include "game/RunCheck.h"
+#include "game/ScriptRun.h"
+#include "game/Simulation.h"
 
 #include "game/GameFiles.h"
 #include "game/LevelText.h"
@@ -28,13 +30,13 @@ ShippedRun RecordShipped(const std::string& set)
     EXPECT_TRUE(ParseLevelText(text, shipped.level, error)) << error;
     InputScript solution;
     EXPECT_TRUE(ParseInputScript(solutionText, solution, error)) << error;
-    RecordedPlay play(shipped.level, 3, 0, 0);
+    ScriptRun play(shipped.level, 3, 0, 0);
     play.Play(solution);
-    for (int n = 0; n < 1000 && play.runs.empty(); ++n)
+    for (int n = 0; n < 1000 && play.Runs().empty(); ++n)
         play.Step({});
-    EXPECT_EQ(play.runs.size(), 1u);
-    if (!play.runs.empty())
-        shipped.run = play.runs[0];
+    EXPECT_EQ(play.Runs().size(), 1u);
+    if (!play.Runs().empty())
+        shipped.run = play.Runs()[0];
     shipped.bytes = play.LevelBytes();
     return shipped;
 }
@@ -72,19 +74,19 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, ShippedSolution, testing::Values("tutorial
 
 TEST(RunPlayer, PausesRetriesAndTickJumpsReplayAsTheVerificationDoes)
 {
-    RecordedPlay play(FallLevel(), 4, 301, 5000);
-    play.pauseSteps = 37;
+    ScriptRun play(FallLevel(), 4, 301, 5000);
+    play.SetPauseSteps(37);
     play.Step({ 57 });
     for (int n = 0; n < 20; ++n)
         play.Step({ 57 });
     play.Step({ 1 }); // the pause menu: the update counter jumps
     for (int n = 0; n < 40; ++n)
         play.Step({});
-    play.recorder.Retry(play.field);
-    for (int n = 0; n < 2000 && !play.over; ++n)
+    play.Recorder().Retry(play.Field());
+    for (int n = 0; n < 2000 && !play.Over(); ++n)
         play.Step(n % 7 < 3 ? std::set<int> { 203 } : std::set<int> {});
-    ASSERT_EQ(play.runs.size(), 1u);
-    const RunFile& run = play.runs[0];
+    ASSERT_EQ(play.Runs().size(), 1u);
+    const RunFile& run = play.Runs()[0];
 
     RunPlayer player;
     ASSERT_EQ(player.Open(run, &play.LevelBytes()), RunCheckFailure::None);

@@ -58,6 +58,22 @@ TEST_F(RunStoreTest, KeepsTheBestCompletedRunAndTheLastTwenty)
     EXPECT_EQ(ann.best->run.score, 3000);
 }
 
+TEST_F(RunStoreTest, ARunOfAnEditedLevelFileBecomesTheBestWhateverItScores)
+{
+    RunFile before = MakeRun(900, 100);
+    before.levelHash = Sha256Of("the level as it was");
+    ASSERT_TRUE(RunStore::Save(before));
+    RunFile after = MakeRun(20, 300);
+    after.levelHash = Sha256Of("the level as edited");
+    ASSERT_TRUE(RunStore::Save(after));
+    RunFile worse = after;
+    worse.score = 10;
+    ASSERT_TRUE(RunStore::Save(worse)); // the same file again: the better run stays
+    const RunStore::Listing kim = RunStore::Load("easy", 3, "Kim");
+    ASSERT_TRUE(kim.best.has_value());
+    EXPECT_EQ(kim.best->run, after);
+}
+
 TEST_F(RunStoreTest, UnsafeNamesAreRefused)
 {
     EXPECT_FALSE(RunStore::Save(MakeRun(1, 1, RunResult::Completed, "../x")));

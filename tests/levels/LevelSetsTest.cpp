@@ -1,8 +1,10 @@
 // Tests of the shipped level sets: every stored solution completes its level through the real rules.
 #include "game/GameFiles.h"
 #include "game/LevelText.h"
+#include "game/RunCheck.h"
+#include "game/ScriptRun.h"
+#include "game/Simulation.h"
 #include "game/SolutionFacts.h"
-#include "tests/game/RecordedPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +75,7 @@ TEST_P(ShippedLevelTest, StoredSolutionCompletesWithoutLosingALife)
     EXPECT_GT(facts.updatesToComplete, 0u);
 }
 
-TEST_P(ShippedLevelTest, ARecordedPlayOfTheSolutionReplaysToTheSameEnd)
+TEST_P(ShippedLevelTest, AScriptRunOfTheSolutionReplaysToTheSameEnd)
 {
     std::string text, error;
     ASSERT_TRUE(ReadFileBytes(LevelSource(GetParam().set, GetParam().number, "solution"), 64u << 20, text));
@@ -81,20 +83,39 @@ TEST_P(ShippedLevelTest, ARecordedPlayOfTheSolutionReplaysToTheSameEnd)
     ASSERT_TRUE(ParseInputScript(text, script, error)) << error;
     // Played as in the game: lives and score carried from earlier levels, the update counter
     // where it stands (a multiple of 8, as the solver's runs begin).
-    RecordedPlay play(level, 2, 512, 4000);
+    ScriptRun play(level, 2, 512, 4000);
     play.Play(script);
-    for (int n = 0; n < 1000 && !play.over; ++n)
+    for (int n = 0; n < 1000 && !play.Over(); ++n)
         play.Step({});
-    ASSERT_EQ(play.runs.size(), 1u);
-    const RunFile& run = play.runs[0];
+    ASSERT_EQ(play.Runs().size(), 1u);
+    const RunFile& run = play.Runs()[0];
     EXPECT_EQ(run.result, RunResult::Completed);
     const RunCheck check = VerifyRun(run, &play.LevelBytes());
     EXPECT_TRUE(check.Verified()) << RunCheckFailureText(check.failure);
     const Simulation sim = ReplayRun(run, level);
-    Playfield game = play.field;
+    Playfield game = play.Field();
     game.score -= 4000;
     EXPECT_TRUE(sim.Field().SameRulesState(game));
     EXPECT_EQ(sim.Field().score, run.score);
+}
+TEST_P(ShippedLevelTest, ItsSolutionMadeIntoARunByRecordScriptRunVerifies)
+{
+    std::string text, error;
+    ASSERT_TRUE(ReadFileBytes(LevelSource(GetParam().set, GetParam().number, "solution"), 64u << 20, text));
+    InputScript script;
+    ASSERT_TRUE(ParseInputScript(text, script, error)) << error;
+    RunFile header;
+    header.set = GetParam().set;
+    header.level = static_cast<uint16_t>(GetParam().number);
+    header.profile = "Kim";
+    const std::string bytes = LevelRecordBytes(level);
+    const std::optional<RunFile> run = RecordScriptRun(bytes, script, header);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->result, RunResult::Completed);
+    EXPECT_EQ(run->profile, "Kim");
+    EXPECT_EQ(run->set, GetParam().set);
+    EXPECT_EQ(run->levelHash, Sha256Of(bytes));
+    EXPECT_TRUE(VerifyRun(*run, &bytes).Verified());
 }
 
 TEST_P(ShippedLevelTest, IsNotSolvedByDoingNothing)

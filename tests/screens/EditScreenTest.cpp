@@ -3,6 +3,7 @@
 #include "files/TextTable.h"
 #include "game/LevelSet.h"
 #include "game/SetInfo.h"
+#include "game/SetProofs.h"
 #include "game/Simulation.h"
 #include "gui/Edit.h"
 #include "gui/TreeCtrl.h"
@@ -12,6 +13,7 @@
 #include "screens/ChooseLevelScreen.h"
 #include "screens/CommunityText.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/PublishDialog.h"
 #include "screens/TestPlayScreen.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +244,7 @@ TEST_F(EditorTest, SavingLevelTwelveOfAFiveLevelSetLeavesItAfterTheGap)
 
 TEST_F(EditorTest, TestPlayRunsTheEditAsItStandsAndReturnsWithTheEditIntact)
 {
+    fs::remove_all(*s_user / "runs");
     EditScreen* editor = OpenEditor(1);
     // Unsaved: a third green block under the column.
     PickBlock(ColouredBlock(COL_GREEN));
@@ -260,6 +263,25 @@ TEST_F(EditorTest, TestPlayRunsTheEditAsItStandsAndReturnsWithTheEditIntact)
     EXPECT_EQ(LevelBytes("mine", 1), file);
     EXPECT_TRUE(editor->Dirty());
     EXPECT_TRUE(GuiManager::Instance().FindById(EditScreen::kPanel)->IsVisible());
+    // The run completed the edit, not the saved file: it proves nothing for publishing.
+    EXPECT_FALSE(FindSetProofs("mine", "tester").levels.at(0).Proven());
+}
+
+TEST_F(EditorTest, ACompletedTestPlayIsKeptAsARunThatProvesTheSavedLevel)
+{
+    fs::remove_all(*s_user / "runs");
+    OpenEditor(2);
+    Click(EditScreen::kTestPlay);
+    ASSERT_NE(Top<TestPlayScreen>(), nullptr);
+    for (int i = 0; i < 5000 && Top<TestPlayScreen>(); ++i)
+        Step();
+    const SetProofs proofs = FindSetProofs("mine", "tester");
+    ASSERT_EQ(proofs.levels.size(), 3u);
+    EXPECT_EQ(proofs.Missing(), (std::vector<int> { 1, 3 }));
+    EXPECT_EQ(proofs.levels[1].source, LevelProof::Source::Played);
+    EXPECT_EQ(proofs.levels[1].run.set, "mine");
+    EXPECT_EQ(proofs.levels[1].run.level, 2);
+    EXPECT_EQ(proofs.levels[1].run.profile, "tester");
 }
 
 // The window's close button: with unsaved changes the editor holds the request and asks,
@@ -619,6 +641,26 @@ TEST_F(SetCommandsTest, CancelAndEscapeCloseTheDialogs)
     EXPECT_FALSE(Exists(ChooseLevelScreen::kDeleteDialog));
     EXPECT_NE(Top<ChooseLevelScreen>(), nullptr);
     EXPECT_EQ(Tags("mine"), (Strings { "one", "two", "three" }));
+}
+
+TEST_F(SetCommandsTest, PublishIsOfferedForASetWithLevelsAndEscapeClosesItsDialog)
+{
+    Paint();
+    EXPECT_FALSE(GuiManager::Instance().FindById(ChooseLevelScreen::kPublish)->IsVisible());
+    SelectLevel("mine", 2);
+    ASSERT_TRUE(GuiManager::Instance().FindById(ChooseLevelScreen::kPublish)->IsVisible());
+    Click(ChooseLevelScreen::kPublish);
+    Paint();
+    ASSERT_TRUE(Exists(PublishDialog::kDialog));
+    EXPECT_EQ(GuiManager::Instance().FindById(PublishDialog::kNameField)->GetCaption(), "mine");
+    // Typing goes into the name; Tab reaches the next field.
+    EXPECT_TRUE(GuiManager::Instance().FindById(PublishDialog::kNameField)->HasFocus());
+    PressKey(KEY_TAB);
+    EXPECT_TRUE(GuiManager::Instance().FindById(PublishDialog::kTextField)->HasFocus());
+    PressKey(KEY_ESCAPE);
+    Paint();
+    EXPECT_FALSE(Exists(PublishDialog::kDialog));
+    EXPECT_NE(Top<ChooseLevelScreen>(), nullptr);
 }
 
 struct MoveCase {

@@ -38,6 +38,7 @@
 #include "screens/OptionsScreen.h"
 #include "screens/PauseScreen.h"
 #include "screens/ProfilesScreen.h"
+#include "screens/PublishDialog.h"
 #include "screens/ReplayScreen.h"
 #include "screens/RunsScreen.h"
 #include "screens/ScreenWidgets.h"
@@ -83,11 +84,11 @@ void ClickId(int32_t id)
     GameAppTest::Paint();
 }
 
-// The level list in play mode with level n of the set chosen.
-void SelectLevel(const char* set, size_t n)
+// The level list (in play mode unless told) with level n of the set chosen.
+void SelectLevel(const char* set, size_t n, ChooseLevelScreen::Mode mode = ChooseLevelScreen::Mode::Play)
 {
     CGameApp& app = GameAppTest::app();
-    app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, ChooseLevelScreen::Mode::Play));
+    app.Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app, mode));
     auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
     ASSERT_NE(tree, nullptr);
     TreeNode* node = tree->FindByText(set);
@@ -427,15 +428,14 @@ const std::vector<Scene>& Scenes()
             } },
         { "delete_dialog",
             [] {
-                GameAppTest::app().Screens().ChangeScreen(
-                    std::make_unique<ChooseLevelScreen>(GameAppTest::app(), ChooseLevelScreen::Mode::Edit));
-                auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
-                ASSERT_NE(tree, nullptr);
-                TreeNode* set = tree->FindByText("long");
-                ASSERT_NE(set, nullptr);
-                tree->Expand(set);
-                tree->SelectNode(set->children[0].get());
+                SelectLevel("long", 1, ChooseLevelScreen::Mode::Edit);
                 ClickId(ChooseLevelScreen::kDelete);
+            } },
+        { "publish_dialog",
+            [] {
+                SelectLevel("long", 1, ChooseLevelScreen::Mode::Edit);
+                ClickId(ChooseLevelScreen::kPublish);
+                ASSERT_NE(GuiManager::Instance().FindById(PublishDialog::kDialog), nullptr);
             } },
         { "editor",
             [] {

@@ -10,12 +10,14 @@
 #include "game/GameFiles.h"
 #include "game/GhostChoice.h"
 #include "game/InputScript.h"
+#include "game/RunCheck.h"
+#include "game/ScriptRun.h"
 #include "game/SetBoard.h"
+#include "game/Simulation.h"
 #include "gui/TreeCtrl.h"
 #include "screens/ChooseLevelScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/ReplayScreen.h"
-#include "tests/game/RecordedPlay.h"
 #include "tests/net/NetFixtures.h"
 #include "tests/net/TestServer.h"
 
@@ -46,14 +48,14 @@ const ShippedRecord& Record()
         EXPECT_TRUE(ReadFileBytes(folder + "level01.solution", 1u << 20, solutionText));
         EXPECT_TRUE(ParseLevelText(text, level, error)) << error;
         EXPECT_TRUE(ParseInputScript(solutionText, solution, error)) << error;
-        RecordedPlay play(level, 3, 0, 0);
+        ScriptRun play(level, 3, 0, 0);
         play.Play(solution);
-        for (int n = 0; n < 1000 && play.runs.empty(); ++n)
+        for (int n = 0; n < 1000 && play.Runs().empty(); ++n)
             play.Step({});
-        EXPECT_EQ(play.runs.size(), 1u);
-        if (play.runs.empty())
+        EXPECT_EQ(play.Runs().size(), 1u);
+        if (play.Runs().empty())
             return made;
-        RunFile run = play.runs[0];
+        RunFile run = play.Runs()[0];
         EXPECT_EQ(run.result, RunResult::Completed);
         run.set = "wr";
         run.profile = "Ann Lee";

@@ -4,9 +4,11 @@
 
 #include "game/InputScript.h"
 #include "game/LevelRecord.h"
+#include "game/RunCheck.h"
+#include "game/ScriptRun.h"
+#include "game/Simulation.h"
 #include "server/LevelCatalogue.h"
 #include "server/RunUpload.h"
-#include "tests/game/RecordedPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +40,12 @@ inline RunFile RecordShippedRun(const std::string& set, uint16_t number, const s
     InputScript script;
     std::string error;
     EXPECT_TRUE(ParseInputScript(ReadWholeFile(base + "solution"), script, error)) << error;
-    RecordedPlay play(LevelRecordFromBytes(levelBytes), 3, 0, 0);
+    ScriptRun play(LevelRecordFromBytes(levelBytes), 3, 0, 0);
     play.Play(script);
-    for (int n = 0; n < 1000 && !play.over && play.runs.empty(); ++n)
+    for (int n = 0; n < 1000 && !play.Over() && play.Runs().empty(); ++n)
         play.Step({});
-    EXPECT_EQ(play.runs.size(), 1u);
-    RunFile run = play.runs.empty() ? RunFile {} : play.runs[0];
+    EXPECT_EQ(play.Runs().size(), 1u);
+    RunFile run = play.Runs().empty() ? RunFile {} : play.Runs()[0];
     EXPECT_EQ(run.result, RunResult::Completed);
     EXPECT_EQ(run.levelHash, Sha256Of(levelBytes));
     run.set = set;
@@ -56,11 +58,11 @@ inline RunFile RecordShippedRun(const std::string& set, uint16_t number, const s
 inline RunFile RecordLosingRun(const std::string& profile)
 {
     const std::string levelBytes = ReadWholeFile(GameLevelsDir() + "/classic/level01.dat");
-    RecordedPlay play(LevelRecordFromBytes(levelBytes), 1, 0, 0);
-    for (int n = 0; n < 4000 && !play.over; ++n)
-        play.Step(RecordedPlay::Codes(SIM_RIGHT));
-    EXPECT_EQ(play.runs.size(), 1u);
-    RunFile run = play.runs.empty() ? RunFile {} : play.runs[0];
+    ScriptRun play(LevelRecordFromBytes(levelBytes), 1, 0, 0);
+    for (int n = 0; n < 4000 && !play.Over(); ++n)
+        play.Step(ScriptRun::Codes(SIM_RIGHT));
+    EXPECT_EQ(play.Runs().size(), 1u);
+    RunFile run = play.Runs().empty() ? RunFile {} : play.Runs()[0];
     EXPECT_EQ(run.result, RunResult::Died);
     run.set = "classic";
     run.level = 1;
