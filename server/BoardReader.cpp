@@ -1,10 +1,6 @@
 // BoardReader: the queries' SQL, shared by both stores, and the answers built from their rows.
 #include "server/BoardReader.h"
 
-#include "server/PostgresBoardReader.h"
-#include "server/ScoreStore.h"
-#include "server/SqliteBoardReader.h"
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -107,10 +103,10 @@ constexpr uint32_t kEveryEntry = std::numeric_limits<uint32_t>::max();
 
 } // namespace
 
-const BoardReader::StatementText& BoardReader::Text(Statement statement)
+const SqlStatement& BoardReader::Text(Statement statement)
 {
     // In the order of Statement; parameters and columns: 'b' bytes, 'n' number.
-    static const StatementText texts[] = {
+    static const SqlStatement texts[] = {
         { kBestScores.c_str(), "bn", "bbbnnn" },
         { kFewestUpdates.c_str(), "bn", "bbbnnn" },
         { kRank.c_str(), "bb", "nnn" },
@@ -218,7 +214,8 @@ bool BoardReader::RecentRecords(uint32_t count, std::vector<LevelBest>& records,
 
 std::unique_ptr<BoardReader> OpenBoardReader(const std::string& db, std::string& error)
 {
-    if (IsPostgresDb(db))
-        return PostgresBoardReader::Open(db, error);
-    return SqliteBoardReader::Open(db, error);
+    std::unique_ptr<ReadPool> pool = OpenReadPool(db, false, "zk_board_", error);
+    if (!pool)
+        return nullptr;
+    return std::make_unique<BoardReader>(std::move(pool));
 }
