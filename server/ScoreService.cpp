@@ -87,6 +87,8 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
         return reply;
     }
 
+    if (const CommunityPath community = ParseCommunityPath(target); community.route != CommunityRoute::NotFound)
+        return HandleCommunityGet(community, head);
     GameQuery query = ParseGameQuery(target);
     HttpReply reply;
     switch (query.route) {

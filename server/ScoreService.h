@@ -3,6 +3,7 @@
 
 #include "server/BoardPath.h"
 #include "server/BoardReader.h"
+#include "server/CommunityPath.h"
 #include "server/GroupCommitter.h"
 #include "server/LevelCatalogue.h"
 #include "server/RateLimiter.h"
@@ -13,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+class CommunityReader;
 class LevelCatalogue;
+class LevelPictures;
 struct HomePage;
 
 // One request as the transport read it. The views live as long as the call.
@@ -63,6 +66,13 @@ public:
     void AttachBoards(BoardReader& boards);
     static constexpr uint32_t kRecentRecords = 20;
 
+    // Community sets: once attached (before serving), GET /api/v1/community[?sort=&q=&page=]
+    // answers the list's lines, /api/v1/community/ID one set's, /api/v1/community/ID/package[?version=V]
+    // its bundle (counting a download but for HEAD), and /community, /community/ID and
+    // /community/ID/levelNN.png are pages and pictures (docs/server.md). pictures: the level
+    // pictures' tiles (null: the pictures answer 503). Without a reader those paths answer 404.
+    void AttachCommunity(CommunityReader& community, LevelPictures* pictures = nullptr);
+
 private:
     HttpReply HandleBoards(const BoardPath& path);
     HttpReply SetRecords(const BoardPath& path);
@@ -71,6 +81,12 @@ private:
     HttpReply LevelPageReply(const Sha256Digest& hash);
     bool ReadHome(HomePage& home, std::string& error);
     HttpReply HandleRunUpload(const HttpRequest& request);
+    // The community's GET routes (CommunityRoutes.cpp).
+    HttpReply HandleCommunityGet(const CommunityPath& path, bool head);
+    HttpReply CommunityList(const CommunityPath& path);
+    HttpReply CommunityDetails(const CommunityPath& path);
+    HttpReply CommunityPackage(const CommunityPath& path, bool head);
+    HttpReply CommunityPicture(const CommunityPath& path);
 
     ScoreStore& m_store;
     GroupCommitter& m_committer;
@@ -79,4 +95,6 @@ private:
     BoardReader* m_boards = nullptr;
     const LevelCatalogue* m_catalogue = nullptr; // the levels runs are replayed on and the boards list
     RateLimiter* m_keyLimiter;
+    CommunityReader* m_community = nullptr;
+    LevelPictures* m_pictures = nullptr;
 };

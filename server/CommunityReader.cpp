@@ -1,0 +1,246 @@
+// CommunityReader: the queries' SQL for both stores and the answers built from their rows.
+#include "server/CommunityReader.h"
+
+#include "server/RunUpload.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// The columns of a set's list line, then what a query adds; numbers cast to BIGINT so that
+// both stores return 64-bit integers.
+constexpr const char* kSetColumns
+    = "SELECT CAST(s.id AS BIGINT), CAST(s.latest AS BIGINT), CAST(s.levels AS BIGINT), CAST(s.rating100 AS BIGINT),"
+      " CAST(s.ratings AS BIGINT), CAST(s.downloads AS BIGINT), CAST(s.updated AS BIGINT), v.hash, p.name, s.name";
+constexpr const char* kSetKinds = "nnnnnnnbbb";
+constexpr size_t kSetColumnCount = 10;
+constexpr const char* kShownSets = " FROM community_sets s JOIN players p ON p.key = s.key"
+                                   " JOIN set_versions v ON v.set_id = s.id AND v.version = s.latest"
+                                   " WHERE s.hidden = 0 AND s.withdrawn = 0";
+
+// The search parameter is a part of the folded set name or the folded author name.
+std::string Found(bool postgres, const char* parameter)
+{
+    const std::string p = parameter;
+    if (postgres)
+        return " AND (position(" + p + " IN s.name_fold) > 0 OR position(" + p + " IN p.name_fold) > 0)";
+    return " AND (instr(s.name_fold, " + p + ") > 0 OR instr(p.name_fold, " + p + ") > 0)";
+}
+
+// The orders follow the schema's indexes (community_newest, community_downloads, community_rating).
+const char* Order(CommunitySort sort)
+{
+    switch (sort) {
+    case CommunitySort::Downloads:
+        return " ORDER BY s.downloads DESC, s.id DESC";
+    case CommunitySort::Rating:
+        return " ORDER BY s.rating100 DESC, s.ratings DESC, s.id DESC";
+    case CommunitySort::Newest:
+        break;
+    }
+    return " ORDER BY s.updated DESC, s.id DESC";
+}
+
+struct Texts {
+    std::string sql[static_cast<size_t>(CommunityReader::Statement::Statements)];
+    SqlStatement statements[static_cast<size_t>(CommunityReader::Statement::Statements)];
+};
+
+Texts MakeTexts(bool postgres)
+{
+    using S = CommunityReader::Statement;
+    Texts texts;
+    const auto set = [&](S which, std::string sql, const char* parameters, const char* columns) {
+        const size_t i = static_cast<size_t>(which);
+        texts.sql[i] = std::move(sql);
+        texts.statements[i] = { nullptr, parameters, columns };
+    };
+    const std::string listed = std::string(kSetColumns) + kShownSets;
+    const std::string found = Found(postgres, "$3");
+    set(S::Newest, listed + Order(CommunitySort::Newest) + " LIMIT $1 OFFSET $2", "nn", kSetKinds);
+    set(S::Downloads, listed + Order(CommunitySort::Downloads) + " LIMIT $1 OFFSET $2", "nn", kSetKinds);
+    set(S::Rating, listed + Order(CommunitySort::Rating) + " LIMIT $1 OFFSET $2", "nn", kSetKinds);
+    set(S::NewestFound, listed + found + Order(CommunitySort::Newest) + " LIMIT $1 OFFSET $2", "nnb", kSetKinds);
+    set(S::DownloadsFound, listed + found + Order(CommunitySort::Downloads) + " LIMIT $1 OFFSET $2", "nnb", kSetKinds);
+    set(S::RatingFound, listed + found + Order(CommunitySort::Rating) + " LIMIT $1 OFFSET $2", "nnb", kSetKinds);
+    set(S::Count, "SELECT CAST(COUNT(*) AS BIGINT) FROM community_sets s WHERE s.hidden = 0 AND s.withdrawn = 0", "",
+        "n");
+    set(S::CountFound,
+        "SELECT CAST(COUNT(*) AS BIGINT) FROM community_sets s JOIN players p ON p.key = s.key"
+        " WHERE s.hidden = 0 AND s.withdrawn = 0"
+            + Found(postgres, "$1"),
+        "b", "n");
+    set(S::Details,
+        std::string(kSetColumns) + ", v.description, CAST(v.licence AS BIGINT)" + kShownSets + " AND s.id = $1", "n",
+        "nnnnnnnbbbbn");
+    set(S::Levels, "SELECT level_hash FROM set_levels WHERE set_id = $1 AND version = $2 ORDER BY number", "nn", "b");
+    set(S::Bundle,
+        "SELECT v.bundle FROM community_sets s JOIN set_versions v ON v.set_id = s.id"
+        " WHERE s.id = $1 AND s.hidden = 0 AND s.withdrawn = 0"
+        " AND v.version = CASE WHEN $2 = 0 THEN s.latest ELSE $2 END",
+        "nn", "b");
+    set(S::Level,
+        "SELECT l.level_hash, l.bytes FROM community_sets s"
+        " JOIN set_levels l ON l.set_id = s.id AND l.version = s.latest"
+        " WHERE s.id = $1 AND l.number = $2 AND s.hidden = 0 AND s.withdrawn = 0",
+        "nn", "bb");
+    set(S::CountDownload,
+        "UPDATE community_sets SET downloads = downloads + 1 WHERE id = $1 AND hidden = 0 AND withdrawn = 0"
+        " RETURNING CAST(downloads AS BIGINT)",
+        "n", "n");
+    for (size_t i = 0; i < std::size(texts.statements); ++i)
+        texts.statements[i].sql = texts.sql[i].c_str();
+    return texts;
+}
+
+SqlValue Number(int64_t number)
+{
+    return { std::string(), number };
+}
+
+bool ToDigest(const std::string& bytes, Sha256Digest& digest)
+{
+    if (bytes.size() != digest.size())
+        return false;
+    std::memcpy(digest.data(), bytes.data(), digest.size());
+    return true;
+}
+
+bool ToSet(const SqlRow& row, CommunitySetRow& set)
+{
+    if (row.size() < kSetColumnCount)
+        return false;
+    set.id = static_cast<uint64_t>(row[0].number);
+    set.version = static_cast<uint32_t>(row[1].number);
+    set.levels = static_cast<uint32_t>(row[2].number);
+    set.rating100 = static_cast<uint32_t>(row[3].number);
+    set.ratings = static_cast<uint32_t>(row[4].number);
+    set.downloads = static_cast<uint64_t>(row[5].number);
+    set.updated = row[6].number;
+    set.author = row[8].bytes;
+    set.name = row[9].bytes;
+    return ToDigest(row[7].bytes, set.hash);
+}
+
+bool Damaged(std::string& error)
+{
+    error = "a stored set's hash is not 32 bytes";
+    return false;
+}
+
+} // namespace
+
+const SqlStatement& CommunityReader::Text(Statement statement, bool postgres)
+{
+    static const Texts sqlite = MakeTexts(false);
+    static const Texts postgresql = MakeTexts(true);
+    return (postgres ? postgresql : sqlite).statements[static_cast<size_t>(statement)];
+}
+
+bool CommunityReader::Query(
+    Statement statement, const std::vector<SqlValue>& parameters, std::vector<SqlRow>& rows, std::string& error)
+{
+    return m_pool->Query(
+        static_cast<size_t>(statement), Text(statement, m_pool->IsPostgres()), parameters, rows, error);
+}
+
+bool CommunityReader::List(
+    CommunitySort sort, const std::string& search, uint32_t page, CommunityListPage& list, std::string& error)
+{
+    list = CommunityListPage();
+    list.page = page < 1 ? 1 : page;
+    const std::string fold = FoldName1252(search);
+    const bool searching = !fold.empty();
+    std::vector<SqlRow> rows;
+    if (!Query(searching ? Statement::CountFound : Statement::Count,
+            searching ? std::vector<SqlValue> { { fold, 0 } } : std::vector<SqlValue> {}, rows, error))
+        return false;
+    list.total = rows.empty() || rows[0].empty() ? 0 : static_cast<uint64_t>(rows[0][0].number);
+    list.pages = static_cast<uint32_t>(list.total == 0 ? 1 : (list.total + kPageSets - 1) / kPageSets);
+    if (list.page > list.pages)
+        return true;
+    const int base = static_cast<int>(sort) + (searching ? static_cast<int>(Statement::NewestFound) : 0);
+    std::vector<SqlValue> parameters { Number(kPageSets), Number(int64_t { list.page - 1 } * kPageSets) };
+    if (searching)
+        parameters.push_back({ fold, 0 });
+    if (!Query(static_cast<Statement>(base), parameters, rows, error))
+        return false;
+    for (const SqlRow& row : rows) {
+        CommunitySetRow set;
+        if (!ToSet(row, set))
+            return Damaged(error);
+        list.sets.push_back(std::move(set));
+    }
+    return true;
+}
+
+bool CommunityReader::Details(uint64_t id, std::optional<CommunitySetDetails>& details, std::string& error)
+{
+    details.reset();
+    std::vector<SqlRow> rows;
+    if (!Query(Statement::Details, { Number(static_cast<int64_t>(id)) }, rows, error))
+        return false;
+    if (rows.empty())
+        return true;
+    CommunitySetDetails found;
+    if (!ToSet(rows[0], found.set) || rows[0].size() < kSetColumnCount + 2)
+        return Damaged(error);
+    found.description = rows[0][kSetColumnCount].bytes;
+    found.licence = static_cast<uint8_t>(rows[0][kSetColumnCount + 1].number);
+    if (!Query(Statement::Levels, { Number(static_cast<int64_t>(id)), Number(found.set.version) }, rows, error))
+        return false;
+    for (const SqlRow& row : rows) {
+        Sha256Digest hash {};
+        if (row.empty() || !ToDigest(row[0].bytes, hash))
+            return Damaged(error);
+        found.levels.push_back(hash);
+    }
+    details = std::move(found);
+    return true;
+}
+
+bool CommunityReader::Bundle(uint64_t id, uint32_t version, std::optional<std::string>& bundle, std::string& error)
+{
+    bundle.reset();
+    std::vector<SqlRow> rows;
+    if (!Query(Statement::Bundle, { Number(static_cast<int64_t>(id)), Number(version) }, rows, error))
+        return false;
+    if (!rows.empty() && !rows[0].empty())
+        bundle = std::move(rows[0][0].bytes);
+    return true;
+}
+
+bool CommunityReader::Level(uint64_t id, uint16_t number, std::optional<LevelFile>& level, std::string& error)
+{
+    level.reset();
+    std::vector<SqlRow> rows;
+    if (!Query(Statement::Level, { Number(static_cast<int64_t>(id)), Number(number) }, rows, error))
+        return false;
+    if (rows.empty())
+        return true;
+    LevelFile file;
+    if (rows[0].size() < 2 || !ToDigest(rows[0][0].bytes, file.hash))
+        return Damaged(error);
+    file.bytes = std::move(rows[0][1].bytes);
+    level = std::move(file);
+    return true;
+}
+
+bool CommunityReader::CountDownload(uint64_t id, bool& counted, std::string& error)
+{
+    std::vector<SqlRow> rows;
+    counted = false;
+    if (!Query(Statement::CountDownload, { Number(static_cast<int64_t>(id)) }, rows, error))
+        return false;
+    counted = !rows.empty();
+    return true;
+}
+
+std::unique_ptr<CommunityReader> OpenCommunityReader(const std::string& db, std::string& error)
+{
+    std::unique_ptr<ReadPool> pool = OpenReadPool(db, true, "zk_community_", error);
+    if (!pool)
+        return nullptr;
+    return std::make_unique<CommunityReader>(std::move(pool));
+}
