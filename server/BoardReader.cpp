@@ -2,7 +2,6 @@
 #include "server/BoardReader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -51,24 +50,6 @@ const std::string kRecentRecords
       " FROM runs r JOIN players p ON p.key = r.key WHERE r.hidden = 0 AND p.hidden = 0) AS b"
       " WHERE place = 1 ORDER BY created DESC, id LIMIT $1";
 
-BoardReader::Value Bytes(const Sha256Digest& digest)
-{
-    return { std::string(reinterpret_cast<const char*>(digest.data()), digest.size()), 0 };
-}
-
-BoardReader::Value Number(int64_t number)
-{
-    return { std::string(), number };
-}
-
-bool ToDigest(const std::string& bytes, Sha256Digest& digest)
-{
-    if (bytes.size() != digest.size())
-        return false;
-    std::memcpy(digest.data(), bytes.data(), digest.size());
-    return true;
-}
-
 // Columns id, key, name, score, updates, created from `first` on.
 bool ToEntry(const BoardReader::Row& row, size_t first, BoardEntry& entry)
 {
@@ -78,7 +59,7 @@ bool ToEntry(const BoardReader::Row& row, size_t first, BoardEntry& entry)
     entry.score = static_cast<int32_t>(row[first + 3].number);
     entry.updates = static_cast<uint32_t>(row[first + 4].number);
     entry.created = row[first + 5].number;
-    return ToDigest(row[first].bytes, entry.run) && ToDigest(row[first + 1].bytes, entry.key);
+    return SqlDigest(row[first].bytes, entry.run) && SqlDigest(row[first + 1].bytes, entry.key);
 }
 
 bool Damaged(std::string& error)
@@ -123,7 +104,7 @@ bool BoardReader::LevelBoard(
     entries.clear();
     std::vector<Row> rows;
     const Statement statement = board == Board::BestScore ? Statement::BestScores : Statement::FewestUpdates;
-    if (!Query(statement, { Bytes(level), Number(count) }, rows, error))
+    if (!Query(statement, { SqlBytes(level), SqlNumber(count) }, rows, error))
         return false;
     for (const Row& row : rows) {
         BoardEntry entry;
@@ -139,7 +120,7 @@ bool BoardReader::RankOf(
 {
     rank.reset();
     std::vector<Row> rows;
-    if (!Query(Statement::Rank, { Bytes(level), Bytes(key) }, rows, error))
+    if (!Query(Statement::Rank, { SqlBytes(level), SqlBytes(key) }, rows, error))
         return false;
     if (!rows.empty() && rows[0].size() == 3) {
         rank = BoardRank { static_cast<uint32_t>(rows[0][0].number), static_cast<uint32_t>(rows[0][1].number),
@@ -190,7 +171,7 @@ bool BoardReader::RunBytes(const Sha256Digest& id, std::optional<std::string>& b
 {
     bytes.reset();
     std::vector<Row> rows;
-    if (!Query(Statement::RunBytes, { Bytes(id) }, rows, error))
+    if (!Query(Statement::RunBytes, { SqlBytes(id) }, rows, error))
         return false;
     if (!rows.empty() && rows[0].size() == 1)
         bytes = std::move(rows[0][0].bytes);
@@ -201,11 +182,11 @@ bool BoardReader::RecentRecords(uint32_t count, std::vector<LevelBest>& records,
 {
     records.clear();
     std::vector<Row> rows;
-    if (!Query(Statement::RecentRecords, { Number(count) }, rows, error))
+    if (!Query(Statement::RecentRecords, { SqlNumber(count) }, rows, error))
         return false;
     for (const Row& row : rows) {
         LevelBest record;
-        if (row.empty() || !ToDigest(row[0].bytes, record.level) || !ToEntry(row, 1, record.entry))
+        if (row.empty() || !SqlDigest(row[0].bytes, record.level) || !ToEntry(row, 1, record.entry))
             return Damaged(error);
         records.push_back(std::move(record));
     }

@@ -3,7 +3,6 @@
 
 #include "server/RunUpload.h"
 
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -94,19 +93,6 @@ Texts MakeTexts(bool postgres)
     return texts;
 }
 
-SqlValue Number(int64_t number)
-{
-    return { std::string(), number };
-}
-
-bool ToDigest(const std::string& bytes, Sha256Digest& digest)
-{
-    if (bytes.size() != digest.size())
-        return false;
-    std::memcpy(digest.data(), bytes.data(), digest.size());
-    return true;
-}
-
 bool ToSet(const SqlRow& row, CommunitySetRow& set)
 {
     if (row.size() < kSetColumnCount)
@@ -120,7 +106,7 @@ bool ToSet(const SqlRow& row, CommunitySetRow& set)
     set.updated = row[6].number;
     set.author = row[8].bytes;
     set.name = row[9].bytes;
-    return ToDigest(row[7].bytes, set.hash);
+    return SqlDigest(row[7].bytes, set.hash);
 }
 
 bool Damaged(std::string& error)
@@ -161,7 +147,7 @@ bool CommunityReader::List(
     if (list.page > list.pages)
         return true;
     const int base = static_cast<int>(sort) + (searching ? static_cast<int>(Statement::NewestFound) : 0);
-    std::vector<SqlValue> parameters { Number(kPageSets), Number(int64_t { list.page - 1 } * kPageSets) };
+    std::vector<SqlValue> parameters { SqlNumber(kPageSets), SqlNumber(int64_t { list.page - 1 } * kPageSets) };
     if (searching)
         parameters.push_back({ fold, 0 });
     if (!Query(static_cast<Statement>(base), parameters, rows, error))
@@ -179,7 +165,7 @@ bool CommunityReader::Details(uint64_t id, std::optional<CommunitySetDetails>& d
 {
     details.reset();
     std::vector<SqlRow> rows;
-    if (!Query(Statement::Details, { Number(static_cast<int64_t>(id)) }, rows, error))
+    if (!Query(Statement::Details, { SqlNumber(static_cast<int64_t>(id)) }, rows, error))
         return false;
     if (rows.empty())
         return true;
@@ -188,11 +174,11 @@ bool CommunityReader::Details(uint64_t id, std::optional<CommunitySetDetails>& d
         return Damaged(error);
     found.description = rows[0][kSetColumnCount].bytes;
     found.licence = static_cast<uint8_t>(rows[0][kSetColumnCount + 1].number);
-    if (!Query(Statement::Levels, { Number(static_cast<int64_t>(id)), Number(found.set.version) }, rows, error))
+    if (!Query(Statement::Levels, { SqlNumber(static_cast<int64_t>(id)), SqlNumber(found.set.version) }, rows, error))
         return false;
     for (const SqlRow& row : rows) {
         Sha256Digest hash {};
-        if (row.empty() || !ToDigest(row[0].bytes, hash))
+        if (row.empty() || !SqlDigest(row[0].bytes, hash))
             return Damaged(error);
         found.levels.push_back(hash);
     }
@@ -204,7 +190,7 @@ bool CommunityReader::Bundle(uint64_t id, uint32_t version, std::optional<std::s
 {
     bundle.reset();
     std::vector<SqlRow> rows;
-    if (!Query(Statement::Bundle, { Number(static_cast<int64_t>(id)), Number(version) }, rows, error))
+    if (!Query(Statement::Bundle, { SqlNumber(static_cast<int64_t>(id)), SqlNumber(version) }, rows, error))
         return false;
     if (!rows.empty() && !rows[0].empty())
         bundle = std::move(rows[0][0].bytes);
@@ -215,12 +201,12 @@ bool CommunityReader::Level(uint64_t id, uint16_t number, std::optional<LevelFil
 {
     level.reset();
     std::vector<SqlRow> rows;
-    if (!Query(Statement::Level, { Number(static_cast<int64_t>(id)), Number(number) }, rows, error))
+    if (!Query(Statement::Level, { SqlNumber(static_cast<int64_t>(id)), SqlNumber(number) }, rows, error))
         return false;
     if (rows.empty())
         return true;
     LevelFile file;
-    if (rows[0].size() < 2 || !ToDigest(rows[0][0].bytes, file.hash))
+    if (rows[0].size() < 2 || !SqlDigest(rows[0][0].bytes, file.hash))
         return Damaged(error);
     file.bytes = std::move(rows[0][1].bytes);
     level = std::move(file);
@@ -231,7 +217,7 @@ bool CommunityReader::CountDownload(uint64_t id, bool& counted, std::string& err
 {
     std::vector<SqlRow> rows;
     counted = false;
-    if (!Query(Statement::CountDownload, { Number(static_cast<int64_t>(id)) }, rows, error))
+    if (!Query(Statement::CountDownload, { SqlNumber(static_cast<int64_t>(id)) }, rows, error))
         return false;
     counted = !rows.empty();
     return true;

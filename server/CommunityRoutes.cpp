@@ -12,25 +12,15 @@
 
 namespace {
 
-HttpReply Refused(int status, std::string_view code, std::string_view text)
-{
-    HttpReply reply;
-    reply.status = status;
-    reply.contentType = "text/plain; charset=utf-8";
-    reply.body = "refused " + std::string(code) + " " + std::string(text) + "\n";
-    reply.headers.emplace_back("Cache-Control", "no-store");
-    return reply;
-}
-
 HttpReply ReadFailed(const std::string& error)
 {
     WriteLogLine("zonderik-server: reading the community sets failed: " + error);
-    return Refused(503, "store-failed", "the community sets cannot be read now");
+    return RefusedReply(503, "store-failed", "the community sets cannot be read now");
 }
 
 HttpReply UnknownSet()
 {
-    return Refused(404, "unknown-set", "no community set with that id here");
+    return RefusedReply(404, "unknown-set", "no community set with that id here");
 }
 
 HttpReply Lines(std::string body)
@@ -80,9 +70,9 @@ void ScoreService::AttachCommunity(CommunityReader& community, LevelPictures* pi
 HttpReply ScoreService::HandleCommunityGet(const CommunityPath& path, bool head)
 {
     if (m_community == nullptr)
-        return Refused(404, "not-found", "no community sets here");
+        return RefusedReply(404, "not-found", "no community sets here");
     if (!path.error.empty())
-        return Refused(400, "bad-query", path.error);
+        return RefusedReply(400, "bad-query", path.error);
     switch (path.route) {
     case CommunityRoute::List:
     case CommunityRoute::ListPage:
@@ -97,7 +87,7 @@ HttpReply ScoreService::HandleCommunityGet(const CommunityPath& path, bool head)
     case CommunityRoute::NotFound:
         break;
     }
-    return Refused(404, "not-found", "not found");
+    return RefusedReply(404, "not-found", "not found");
 }
 
 HttpReply ScoreService::CommunityList(const CommunityPath& path)
@@ -144,7 +134,7 @@ HttpReply ScoreService::CommunityPackage(const CommunityPath& path, bool head)
     if (!m_community->Bundle(path.id, path.version, bundle, error))
         return ReadFailed(error);
     if (!bundle)
-        return path.version == 0 ? UnknownSet() : Refused(404, "unknown-version", "the set has no such version");
+        return path.version == 0 ? UnknownSet() : RefusedReply(404, "unknown-version", "the set has no such version");
     bool counted = false;
     if (!head && !m_community->CountDownload(path.id, counted, error))
         WriteLogLine("zonderik-server: counting a download failed: " + error);
@@ -166,10 +156,10 @@ HttpReply ScoreService::CommunityPicture(const CommunityPath& path)
     if (!m_community->Level(path.id, path.level, level, error))
         return ReadFailed(error);
     if (!level)
-        return Refused(404, "unknown-level", "no such level of a community set here");
+        return RefusedReply(404, "unknown-level", "no such level of a community set here");
     HttpReply reply;
     if (m_pictures == nullptr || !m_pictures->Png(level->hash, level->bytes, reply.body))
-        return Refused(503, "no-picture", "the level cannot be drawn now");
+        return RefusedReply(503, "no-picture", "the level cannot be drawn now");
     reply.contentType = "image/png";
     // A new version may change the level under this number.
     reply.headers.emplace_back("Cache-Control", "max-age=60");

@@ -1,7 +1,10 @@
 // ReadPool: numbered SQL statements run on connections of their own, one interface over SQLite and PostgreSQL.
 #pragma once
 
+#include "base/Sha256.h"
+
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,23 @@ struct SqlValue {
     int64_t number = 0;
 };
 using SqlRow = std::vector<SqlValue>;
+
+inline SqlValue SqlNumber(int64_t number)
+{
+    return { std::string(), number };
+}
+inline SqlValue SqlBytes(const Sha256Digest& digest)
+{
+    return { std::string(reinterpret_cast<const char*>(digest.data()), digest.size()), 0 };
+}
+// A column of 32 bytes as a digest; false for another length (a damaged row).
+inline bool SqlDigest(const std::string& bytes, Sha256Digest& digest)
+{
+    if (bytes.size() != digest.size())
+        return false;
+    std::memcpy(digest.data(), bytes.data(), digest.size());
+    return true;
+}
 
 // A statement's SQL ($1, $2 ... parameters, which SQLite reads as named ones) and its kinds of
 // parameters and result columns, one letter each: 'b' bytes, 'n' number.

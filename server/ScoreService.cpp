@@ -34,7 +34,8 @@ HttpReply ErrorReply(int status, std::string_view reason)
 // The verified-run routes.
 constexpr std::string_view kRunsPath = "/api/v1/runs";
 
-// A refusal of a whole run upload: nothing stored.
+} // namespace
+
 HttpReply RefusedReply(int status, std::string_view code, std::string_view text)
 {
     HttpReply reply;
@@ -44,6 +45,8 @@ HttpReply RefusedReply(int status, std::string_view code, std::string_view text)
     reply.headers.emplace_back("Cache-Control", "no-store");
     return reply;
 }
+
+namespace {
 
 std::string AnswerLine(const char* word, const RunVerdict& verdict)
 {

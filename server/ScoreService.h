@@ -35,6 +35,10 @@ struct HttpReply {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// A refusal of the whole request: one line "refused CODE TEXT" (TEXT a short English phrase),
+// text/plain, not to be cached.
+HttpReply RefusedReply(int status, std::string_view code, std::string_view text);
+
 // Routes (see GameQuery): upload → 200 and the best entries, 400 and an "Error" line for
 // a malformed upload (nothing stored), 503 and an "Error" line when the store fails;
 // version → 200 "Version V<BR>"; "/" → the leaderboard page of the best 100; the verified
