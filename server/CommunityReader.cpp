@@ -13,32 +13,52 @@ constexpr const char* kSetColumns
     = "SELECT CAST(s.id AS BIGINT), CAST(s.latest AS BIGINT), CAST(s.levels AS BIGINT), CAST(s.rating100 AS BIGINT),"
       " CAST(s.ratings AS BIGINT), CAST(s.downloads AS BIGINT), CAST(s.updated AS BIGINT), v.hash, p.name, s.name";
 constexpr const char* kSetKinds = "nnnnnnnbbb";
+constexpr const char* kFoundKinds = "nnnnnnnbbbn"; // and the count of the sets found
 constexpr size_t kSetColumnCount = 10;
 constexpr const char* kShownSets = " FROM community_sets s JOIN players p ON p.key = s.key"
                                    " JOIN set_versions v ON v.set_id = s.id AND v.version = s.latest"
                                    " WHERE s.hidden = 0 AND s.withdrawn = 0";
 
-// The search parameter is a part of the folded set name or the folded author name.
+// Sets whose folded name holds the search parameter, or whose author's folded name does (the
+// authors are found first, once per query, so no set row needs its author's).
 std::string Found(bool postgres, const char* parameter)
 {
     const std::string p = parameter;
-    if (postgres)
-        return " AND (position(" + p + " IN s.name_fold) > 0 OR position(" + p + " IN p.name_fold) > 0)";
-    return " AND (instr(s.name_fold, " + p + ") > 0 OR instr(p.name_fold, " + p + ") > 0)";
+    const auto holds = [&](const char* column) {
+        return postgres ? "position(" + p + " IN " + column + ") > 0"
+                        : "instr(" + std::string(column) + ", " + p + ") > 0";
+    };
+    return " AND (" + holds("name_fold") + " OR key IN (SELECT key FROM players WHERE " + holds("name_fold") + "))";
 }
 
-// The orders follow the schema's indexes (community_newest, community_downloads, community_rating).
-const char* Order(CommunitySort sort)
+// A sort's order over community_sets (prefix "s." for the joined query); the listing indexes
+// (community_listed_*) hold the listed sets in these orders.
+std::string Order(CommunitySort sort, const std::string& prefix)
 {
     switch (sort) {
     case CommunitySort::Downloads:
-        return " ORDER BY s.downloads DESC, s.id DESC";
+        return " ORDER BY " + prefix + "downloads DESC, " + prefix + "id DESC";
     case CommunitySort::Rating:
-        return " ORDER BY s.rating100 DESC, s.ratings DESC, s.id DESC";
+        return " ORDER BY " + prefix + "rating100 DESC, " + prefix + "ratings DESC, " + prefix + "id DESC";
     case CommunitySort::Newest:
         break;
     }
-    return " ORDER BY s.updated DESC, s.id DESC";
+    return " ORDER BY " + prefix + "updated DESC, " + prefix + "id DESC";
+}
+
+constexpr const char* kListed = " FROM community_sets WHERE hidden = 0 AND withdrawn = 0";
+
+// A page of the list: the page's ids first, read from the sort's listing index alone, then the
+// lines of those 20 (so a deep page does not join every set before it). A search's page adds
+// the count of the sets found, from the same pass over them.
+std::string ListPage(CommunitySort sort, const std::string& found)
+{
+    const bool searching = !found.empty();
+    return std::string(kSetColumns) + (searching ? ", CAST(page.total AS BIGINT)" : "") + " FROM (SELECT id"
+        + (searching ? ", COUNT(*) OVER () AS total" : "") + kListed + found + Order(sort, "")
+        + " LIMIT $1 OFFSET $2) AS page JOIN community_sets s ON s.id = page.id"
+          " JOIN players p ON p.key = s.key JOIN set_versions v ON v.set_id = s.id AND v.version = s.latest"
+        + Order(sort, "s.");
 }
 
 struct Texts {
@@ -55,21 +75,15 @@ Texts MakeTexts(bool postgres)
         texts.sql[i] = std::move(sql);
         texts.statements[i] = { nullptr, parameters, columns };
     };
-    const std::string listed = std::string(kSetColumns) + kShownSets;
     const std::string found = Found(postgres, "$3");
-    set(S::Newest, listed + Order(CommunitySort::Newest) + " LIMIT $1 OFFSET $2", "nn", kSetKinds);
-    set(S::Downloads, listed + Order(CommunitySort::Downloads) + " LIMIT $1 OFFSET $2", "nn", kSetKinds);
-    set(S::Rating, listed + Order(CommunitySort::Rating) + " LIMIT $1 OFFSET $2", "nn", kSetKinds);
-    set(S::NewestFound, listed + found + Order(CommunitySort::Newest) + " LIMIT $1 OFFSET $2", "nnb", kSetKinds);
-    set(S::DownloadsFound, listed + found + Order(CommunitySort::Downloads) + " LIMIT $1 OFFSET $2", "nnb", kSetKinds);
-    set(S::RatingFound, listed + found + Order(CommunitySort::Rating) + " LIMIT $1 OFFSET $2", "nnb", kSetKinds);
-    set(S::Count, "SELECT CAST(COUNT(*) AS BIGINT) FROM community_sets s WHERE s.hidden = 0 AND s.withdrawn = 0", "",
-        "n");
-    set(S::CountFound,
-        "SELECT CAST(COUNT(*) AS BIGINT) FROM community_sets s JOIN players p ON p.key = s.key"
-        " WHERE s.hidden = 0 AND s.withdrawn = 0"
-            + Found(postgres, "$1"),
-        "b", "n");
+    set(S::Newest, ListPage(CommunitySort::Newest, ""), "nn", kSetKinds);
+    set(S::Downloads, ListPage(CommunitySort::Downloads, ""), "nn", kSetKinds);
+    set(S::Rating, ListPage(CommunitySort::Rating, ""), "nn", kSetKinds);
+    set(S::NewestFound, ListPage(CommunitySort::Newest, found), "nnb", kFoundKinds);
+    set(S::DownloadsFound, ListPage(CommunitySort::Downloads, found), "nnb", kFoundKinds);
+    set(S::RatingFound, ListPage(CommunitySort::Rating, found), "nnb", kFoundKinds);
+    set(S::Count, std::string("SELECT CAST(COUNT(*) AS BIGINT)") + kListed, "", "n");
+    set(S::CountFound, std::string("SELECT CAST(COUNT(*) AS BIGINT)") + kListed + Found(postgres, "$1"), "b", "n");
     set(S::Details,
         std::string(kSetColumns) + ", v.description, CAST(v.licence AS BIGINT)" + kShownSets + " AND s.id = $1", "n",
         "nnnnnnnbbbbn");
@@ -109,6 +123,18 @@ bool ToSet(const SqlRow& row, CommunitySetRow& set)
     return SqlDigest(row[7].bytes, set.hash);
 }
 
+uint32_t PagesOf(uint64_t total)
+{
+    return static_cast<uint32_t>(
+        total == 0 ? 1 : (total + CommunityReader::kPageSets - 1) / CommunityReader::kPageSets);
+}
+
+bool Paged(CommunityListPage& list)
+{
+    list.pages = PagesOf(list.total);
+    return true;
+}
+
 bool Damaged(std::string& error)
 {
     error = "a stored set's hash is not 32 bytes";
@@ -139,13 +165,15 @@ bool CommunityReader::List(
     const std::string fold = FoldName1252(search);
     const bool searching = !fold.empty();
     std::vector<SqlRow> rows;
-    if (!Query(searching ? Statement::CountFound : Statement::Count,
-            searching ? std::vector<SqlValue> { { fold, 0 } } : std::vector<SqlValue> {}, rows, error))
-        return false;
-    list.total = rows.empty() || rows[0].empty() ? 0 : static_cast<uint64_t>(rows[0][0].number);
-    list.pages = static_cast<uint32_t>(list.total == 0 ? 1 : (list.total + kPageSets - 1) / kPageSets);
-    if (list.page > list.pages)
-        return true;
+    // A search's page carries the count of the sets found (one pass over the names); the whole
+    // list is counted apart, through its listing index.
+    if (!searching) {
+        if (!Query(Statement::Count, {}, rows, error))
+            return false;
+        list.total = rows.empty() || rows[0].empty() ? 0 : static_cast<uint64_t>(rows[0][0].number);
+        if (list.page > PagesOf(list.total))
+            return Paged(list);
+    }
     const int base = static_cast<int>(sort) + (searching ? static_cast<int>(Statement::NewestFound) : 0);
     std::vector<SqlValue> parameters { SqlNumber(kPageSets), SqlNumber(int64_t { list.page - 1 } * kPageSets) };
     if (searching)
@@ -158,7 +186,15 @@ bool CommunityReader::List(
             return Damaged(error);
         list.sets.push_back(std::move(set));
     }
-    return true;
+    if (searching && !rows.empty() && rows[0].size() > kSetColumnCount)
+        list.total = static_cast<uint64_t>(rows[0][kSetColumnCount].number);
+    else if (searching) {
+        // A page past the last found: count them alone.
+        if (!Query(Statement::CountFound, { { fold, 0 } }, rows, error))
+            return false;
+        list.total = rows.empty() || rows[0].empty() ? 0 : static_cast<uint64_t>(rows[0][0].number);
+    }
+    return Paged(list);
 }
 
 bool CommunityReader::Details(uint64_t id, std::optional<CommunitySetDetails>& details, std::string& error)

@@ -19,6 +19,10 @@ enum Store { kSqlite = 0, kPostgres = 1 };
 constexpr int kSets = 10000;
 constexpr int kAuthors = 500;
 constexpr int kClients = 8;
+// Paced: each client starts a request every 80 ms (100 requests a second in all), the load of a
+// busy community; flat out: each sends its next as soon as the last was answered.
+constexpr auto kPace = std::chrono::milliseconds(80);
+enum Mode { kPaced = 0, kFlatOut = 1 };
 
 // 500 authors and 10,000 sets of one version each, put in by one SQL statement per table.
 // Downloads, ratings and dates are spread so that every sort has ties; every 100th set is
@@ -73,12 +77,17 @@ struct Latencies {
 
 // One closed-loop client: in turn a list page of a random sort and page (1..500), a search by
 // a set's or an author's name part, and the HTML list page.
-void Client(int port, int id, std::chrono::steady_clock::time_point until, Latencies& out)
+void Client(int port, int id, Mode mode, std::chrono::steady_clock::time_point until, Latencies& out)
 {
+    auto next = std::chrono::steady_clock::now() + kPace * id / kClients;
     static const char* const kSorts[] = { "newest", "downloads", "rating" };
     std::mt19937 random(static_cast<uint32_t>(id));
     std::unique_ptr<HttpTestConnection> connection;
     for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+        if (mode == kPaced) {
+            std::this_thread::sleep_until(next);
+            next += kPace;
+        }
         if (!connection || !connection->Connected())
             connection = std::make_unique<HttpTestConnection>(port, 10);
         const int kind = n % 3;
@@ -108,6 +117,7 @@ void Client(int port, int id, std::chrono::steady_clock::time_point until, Laten
 void BM_CommunityList(benchmark::State& state)
 {
     const Store store = static_cast<Store>(state.range(0));
+    const Mode mode = static_cast<Mode>(state.range(1));
     ScratchDir scratch;
     std::string db = scratch / "scores.db";
     std::string error;
@@ -143,7 +153,7 @@ void BM_CommunityList(benchmark::State& state)
                 std::chrono::duration<double>(BenchSeconds()));
         std::vector<std::thread> threads;
         for (int c = 0; c < kClients; ++c)
-            threads.emplace_back(Client, server.Port(), c, until, std::ref(results[static_cast<size_t>(c)]));
+            threads.emplace_back(Client, server.Port(), c, mode, until, std::ref(results[static_cast<size_t>(c)]));
         for (std::thread& thread : threads)
             thread.join();
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -166,16 +176,16 @@ void BM_CommunityList(benchmark::State& state)
     state.counters["search_p99_ms"] = Percentile(all.search, 0.99);
     state.counters["page_p50_ms"] = Percentile(all.page, 0.50);
     state.counters["page_p99_ms"] = Percentile(all.page, 0.99);
-    state.SetLabel(store == kSqlite ? "sqlite" : "postgresql");
+    state.SetLabel(
+        std::string(store == kSqlite ? "sqlite" : "postgresql") + (mode == kPaced ? ", paced" : ", flat out"));
 }
 
 } // namespace
 
-// 8 keep-alive clients on loopback, each sending its next request when the last was answered.
+// 8 keep-alive clients on loopback, paced to 100 requests a second in all, or flat out.
 BENCHMARK(BM_CommunityList)
-    ->ArgNames({ "store" })
-    ->Arg(kSqlite)
-    ->Arg(kPostgres)
+    ->ArgNames({ "store", "mode" })
+    ->ArgsProduct({ { kSqlite, kPostgres }, { kPaced, kFlatOut } })
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

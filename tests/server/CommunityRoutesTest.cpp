@@ -206,6 +206,8 @@ TEST_P(CommunityRoutes, SearchFindsSetAndAuthorNamesCaseBlind)
     EXPECT_EQ(found("set%2046").first, std::vector<uint64_t> {}) << "hidden";
     EXPECT_EQ(found("nobody").second, "page 1 of 1 0");
     EXPECT_EQ(found("%25").second, "page 1 of 1 0") << "no wildcard";
+    EXPECT_EQ(found("SET%204&page=2"), std::make_pair(std::vector<uint64_t> {}, std::string("page 2 of 1 7")));
+    EXPECT_EQ(found("set&page=3&sort=rating").second, "page 3 of 3 44") << "all but set 7, named otherwise";
 }
 
 // Hidden, withdrawn and unknown sets answer 404 on every route; bad queries 400.
