@@ -151,16 +151,9 @@ void BM_CommunityList(benchmark::State& state)
     std::vector<Latencies> results(kClients);
     double elapsed = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto until = start
-            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(BenchSeconds()));
-        std::vector<std::thread> threads;
-        for (int c = 0; c < kClients; ++c)
-            threads.emplace_back(Client, server.Port(), c, mode, until, std::ref(results[static_cast<size_t>(c)]));
-        for (std::thread& thread : threads)
-            thread.join();
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        elapsed = RunClients(kClients, [&](int c, std::chrono::steady_clock::time_point until) {
+            Client(server.Port(), c, mode, until, results[static_cast<size_t>(c)]);
+        });
         state.SetIterationTime(elapsed);
     }
     server.Stop();

@@ -4,8 +4,10 @@
 #include "tests/server/PostgresTestServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Seconds of load per benchmark: ZK_SERVER_BENCH_SECONDS (at least 0.5), else 10.
@@ -32,4 +34,20 @@ inline double Percentile(std::vector<double>& values, double p)
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
+}
+
+// Runs client(c, until) on `clients` threads, c = 0, 1 ..., until BenchSeconds() have passed;
+// the seconds it took.
+template <typename Client> double RunClients(int clients, Client client)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(BenchSeconds()));
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back(client, c, until);
+    for (std::thread& thread : threads)
+        thread.join();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
