@@ -11,6 +11,7 @@
 #include "files/PlayerFiles.h"
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
+#include "game/CommunitySet.h"
 #include "game/GameFiles.h"
 #include "game/LevelCheck.h"
 #include "game/SafeName.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 DifficultySettings DifficultyFor(int32_t difficulty)
 {
@@ -212,23 +214,43 @@ bool RemoveProfileKeepingACurrent(VariableStore& variables, const std::string& n
     return true;
 }
 
+namespace {
+
+// The sets whose folders lie directly in the folder: a folder's name, or (folderToSet) the set
+// it stands for.
+std::vector<std::string> SetsIn(const std::string& folder, std::string (*folderToSet)(const std::string&))
+{
+    std::vector<std::string> sets;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(HostPath(folder), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code fileError;
+        if (it->is_directory(fileError))
+            sets.push_back(folderToSet(it->path().filename().string()));
+    }
+    return sets;
+}
+
+} // namespace
+
 int DeleteProfileProgress(const std::string& name)
 {
     if (!IsSafePathName(name))
         return 0;
     int deleted = 0;
-    std::error_code error;
-    const std::string folder = HostPath(UserFolder());
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code fileError;
-        if (!it->is_directory(fileError))
-            continue;
-        const std::string set = it->path().filename().string();
+    std::vector<std::string> sets = SetsIn(UserFolder(), [](const std::string& folder) { return folder; });
+    // The community's sets keep their progress in "community\<id>\" (game/CommunitySet.h).
+    for (std::string& set : SetsIn(UserFolder() + "community",
+             [](const std::string& folder) { return std::string(1, kCommunitySetMark) + folder; }))
+        if (IsCommunitySet(set))
+            sets.push_back(std::move(set));
+    for (const std::string& set : sets) {
         if (!IsSafePathName(set))
             continue;
         for (const std::string& file :
             { GameProgress::ProfilePath(set, name), GameProgress::OldProfilePath(set, name) }) {
             const std::string path = HostPath(file);
+            std::error_code fileError;
             if (std::filesystem::is_regular_file(path, fileError) && std::filesystem::remove(path, fileError))
                 ++deleted;
         }
@@ -252,12 +274,12 @@ void PushCounters(const Playfield& field, VariableStore& variables)
 
 std::string GameProgress::ProfilePath(const std::string& set, const std::string& profile)
 {
-    return UserFolder() + set + "\\" + Utf8From1252(profile) + kProfileFileEnding;
+    return UserFolder() + SetFolderName(set) + "\\" + Utf8From1252(profile) + kProfileFileEnding;
 }
 
 std::string GameProgress::OldProfilePath(const std::string& set, const std::string& profile)
 {
-    return UserFolder() + set + "\\" + profile + kProfileFileEnding;
+    return UserFolder() + SetFolderName(set) + "\\" + profile + kProfileFileEnding;
 }
 
 void GameProgress::LoadProgress(Stream& stream)
@@ -321,7 +343,7 @@ bool GameProgress::SaveProgress(const std::string& profile) const
 {
     if (!IsSafePathName(set) || !IsSafePathName(profile))
         return false;
-    const std::string name = set + "\\" + Utf8From1252(profile) + kProfileFileEnding;
+    const std::string name = SetFolderName(set) + "\\" + Utf8From1252(profile) + kProfileFileEnding;
     if (!WriteFileBytes(UserWritePath(name), std::string(reinterpret_cast<const char*>(progress), sizeof progress)))
         return false;
     // The progress now lives under the new name (it was read from the old one, if at all).

@@ -4,6 +4,7 @@
 #include "base/HostPath.h"
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
+#include "game/CommunitySet.h"
 #include "game/GameFiles.h"
 #include "game/Playfield.h"
 #include "game/SafeName.h"
@@ -49,13 +50,14 @@ int CountLevels(const std::string& set)
 
 bool IsUserSet(const std::string& set)
 {
-    return IsSafePathName(set) && UserFileExists(set + "\\setinfo.dat");
+    return IsSafePathName(set) && UserFileExists(SetFolderName(set) + "\\setinfo.dat");
 }
 
 bool SetFolderExists(const std::string& set)
 {
     std::error_code error;
-    return UserFileExists(set) || fs::exists(HostPath(ProgramFolder() + set), error);
+    const std::string folder = SetFolderName(set);
+    return UserFileExists(folder) || fs::exists(HostPath(ProgramFolder() + folder), error);
 }
 
 bool SwapLevelFiles(const std::string& set, int a, int b)
@@ -63,7 +65,7 @@ bool SwapLevelFiles(const std::string& set, int a, int b)
     if (!IsSafePathName(set) || a == b)
         return false;
     const std::string first = UserLevel(set, a), second = UserLevel(set, b);
-    const std::string scratch = HostPath(UserFolder() + set + "\\level.tmp");
+    const std::string scratch = HostPath(UserFolder() + SetFolderName(set) + "\\level.tmp");
     if (!IsFile(first) || !IsFile(second))
         return false;
     if (!Rename(first, scratch))

@@ -5,6 +5,7 @@
 #include "base/Stream.h"
 #include "files/ProgramPath.h"
 #include "files/UserFolder.h"
+#include "game/CommunitySet.h"
 #include "game/GameFiles.h"
 #include "game/SafeName.h"
 #include "game/SetInfo.h"
@@ -63,7 +64,7 @@ bool Playfield::LoadLevel(const std::string& set, int number)
 
 std::string Playfield::LevelName(const std::string& set, int number)
 {
-    return FormatText("%s\\level%02d.dat", set.c_str(), number);
+    return FormatText("%s\\level%02d.dat", SetFolderName(set).c_str(), number);
 }
 
 std::string Playfield::LevelPath(const std::string& set, int number)
@@ -80,7 +81,8 @@ bool Playfield::SaveLevel(const std::string& set, int number, const LevelRecord&
 
 bool Playfield::CreateSet(const std::string& set, const std::string& text)
 {
-    if (!IsSafePathName(set))
+    // "@..." names the community's sets, which live elsewhere (game/CommunitySet.h).
+    if (!IsSafePathName(set) || set.front() == kCommunitySetMark)
         return false;
     // A name already taken by an installed set is refused like an existing folder.
     if (UserFileExists(set) || std::filesystem::exists(HostPath(ProgramFolder() + set)))

@@ -6,6 +6,7 @@
 #include "base/HostPath.h"
 #include "base/TextCoding.h"
 #include "files/UserFolder.h"
+#include "game/AnswerFields.h"
 #include "game/GameFiles.h"
 #include "game/RunFile.h"
 #include "game/RunStore.h"
@@ -21,47 +22,16 @@ constexpr char kCacheMagic[] = "zonderik-board 1";
 constexpr char kCacheEnding[] = ".board";
 constexpr uint16_t kMaxLevel = 99;
 constexpr size_t kMaxNameBytes = 100;
-constexpr size_t kHashDigits = 64;
 // Longer than any cache the reader accepts: the two header lines and a board.
 constexpr uint32_t kMaxCacheBytes = SetBoard::kMaxBytes + 64;
 
+using answerfields::ReadHash;
+using answerfields::ReadNumber;
+using answerfields::ReadU32;
+
 std::vector<std::string_view> Fields(std::string_view line)
 {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t blank = line.find(' ', start);
-        fields.push_back(line.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
-        if (blank == std::string_view::npos)
-            return fields;
-        start = blank + 1;
-    }
-}
-
-// Digits without a leading zero (but "0"), within max.
-bool ReadNumber(std::string_view text, uint64_t max, uint64_t& value)
-{
-    if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0'))
-        return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (value > (max - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
-    return true;
-}
-
-bool ReadU32(std::string_view text, uint32_t& value)
-{
-    uint64_t wide = 0;
-    if (!ReadNumber(text, std::numeric_limits<uint32_t>::max(), wide))
-        return false;
-    value = static_cast<uint32_t>(wide);
-    return true;
+    return answerfields::Split(line);
 }
 
 bool ReadScore(std::string_view text, int32_t& value)
@@ -78,39 +48,9 @@ bool ReadScore(std::string_view text, int32_t& value)
     return true;
 }
 
-bool ReadHash(std::string_view text, Sha256Digest& digest)
-{
-    if (text.size() != kHashDigits)
-        return false;
-    for (size_t i = 0; i < digest.size(); ++i) {
-        const char high = text[2 * i], low = text[2 * i + 1];
-        // Upper-case digits are refused: the id is compared as text elsewhere.
-        if ((high >= 'A' && high <= 'F') || (low >= 'A' && low <= 'F'))
-            return false;
-        const int h = HexDigitValue(high), l = HexDigitValue(low);
-        if (h < 0 || l < 0)
-            return false;
-        digest[i] = static_cast<uint8_t>(h * 16 + l);
-    }
-    return true;
-}
-
-// Strict percent-decoding: only unreserved bytes and "%XX" escapes.
 bool ReadName(std::string_view text, std::string& name)
 {
-    name.clear();
-    for (size_t i = 0; i < text.size();) {
-        unsigned char byte = 0;
-        if (PercentEscapeAt(text, i, byte)) {
-            name += static_cast<char>(byte);
-            i += 3;
-        } else if (IsUnreservedByte(static_cast<unsigned char>(text[i]))) {
-            name += text[i++];
-        } else {
-            return false;
-        }
-    }
-    return !name.empty() && name.size() <= kMaxNameBytes;
+    return answerfields::ReadPercentText(text, 1, kMaxNameBytes, name);
 }
 
 bool ReadRun(const std::vector<std::string_view>& fields, BoardRun& run, std::string& error)

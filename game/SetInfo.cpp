@@ -3,6 +3,7 @@
 
 #include "base/Stream.h"
 #include "files/UserFolder.h"
+#include "game/CommunitySet.h"
 #include "game/SafeName.h"
 
 bool ReadSetInfo(Stream& stream, SetInfo& info)
@@ -41,5 +42,5 @@ void WriteSetInfo(Stream& stream, const SetInfo& info)
 
 std::string SetInfoPath(const std::string& set)
 {
-    return DataReadPath(set + "\\setinfo.dat");
+    return DataReadPath(SetFolderName(set) + "\\setinfo.dat");
 }

@@ -230,4 +230,21 @@ void DrawStatusBar(ScreenHost& app, CGfxPage* page, const std::string& levelLabe
     DrawTextIn(*small, page, 570, 449, 636, text, "status bar: lives");
 }
 
+void DrawLevelPreview(ScreenHost& app, CGfxPage* page, const LevelRecord& level, int32_t left, int32_t top)
+{
+    CContextDescriptor target(page, nullptr);
+    for (int x = 0; x < kColumns; ++x)
+        for (int y = 0; y < kRows; ++y) {
+            const uint16_t code = level.cells[y + kRows * x];
+            CImage* tile = app.BlockTile(code == 47 ? 3 : code);
+            if (!tile)
+                continue;
+            // A tile of another depth would be copied as raw values of the wrong format.
+            if (tile->Convert(page->Depth(), nullptr) == ConvertResult::Failed)
+                continue;
+            CContextDescriptor source(tile, nullptr);
+            source.CopyAreaScaled(40, 40, left + 16 * x, top + 16 * y, 16, 16, &target);
+        }
+}
+
 } // namespace BoardPainter

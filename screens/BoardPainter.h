@@ -7,6 +7,7 @@
 class ScreenHost;
 class CGfxPage;
 class Playfield;
+struct LevelRecord;
 
 // Everything is drawn at page coordinates; the board covers (0, 0) to (639, 439).
 namespace BoardPainter {
@@ -29,6 +30,9 @@ void DrawEffects(ScreenHost& app, CGfxPage* page, const Playfield& field);
 void DrawStatusBar(ScreenHost& app, CGfxPage* page, const std::string& levelLabel, const std::string& scoreLabel,
     const std::string& livesLabel, const std::string& bonusLabel, int32_t level, int32_t score, int32_t lives,
     int32_t bonus);
+// A level's whole board in small: 16-pixel cells from (left, top), the wall tile for code 47
+// (the level selection's preview and the community sets').
+void DrawLevelPreview(ScreenHost& app, CGfxPage* page, const LevelRecord& level, int32_t left, int32_t top);
 // Darkens the free board cells under the rectangle (inclusive corners) at alpha 64.
 void DarkenRect(CGfxPage* page, Playfield& field, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 

@@ -3,6 +3,7 @@
 
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
+#include "game/CommunitySet.h"
 #include "game/LevelSet.h"
 #include "game/Playfield.h"
 #include "game/SafeName.h"
@@ -10,6 +11,7 @@
 #include "gui/Edit.h"
 #include "gui/GuiManager.h"
 #include "gui/TreeCtrl.h"
+#include "screens/CommunityText.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
 
@@ -84,6 +86,8 @@ void ChooseLevelScreen::ConfirmNewSet()
     const NameCheck check = CheckPathName(name);
     if (check != NameCheck::Ok)
         refusal = Texts().Get(RefusalEntry(check));
+    else if (name.front() == kCommunitySetMark)
+        refusal = TextTableStore::Instance().Find("Community").Get(kCommunityMarkRefusal);
     else if (IsBuiltInSet(name) || SetFolderExists(name))
         refusal = Texts().Get(28);
     else if (!Playfield::CreateSet(name, text))

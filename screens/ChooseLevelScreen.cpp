@@ -6,6 +6,8 @@
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
+#include "game/CommunityInstall.h"
+#include "game/CommunitySet.h"
 #include "game/GameFiles.h"
 #include "game/GhostChoice.h"
 #include "game/LevelCheck.h"
@@ -22,6 +24,9 @@
 #include "gui/Screen.h"
 #include "gui/TreeCtrl.h"
 #include "input/InputSystem.h"
+#include "screens/BoardPainter.h"
+#include "screens/CommunityScreen.h"
+#include "screens/CommunityText.h"
 #include "screens/EditScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/ListLook.h"
@@ -134,6 +139,10 @@ bool ChooseLevelScreen::Enter()
         m_app.AttachHotTipById(kRuns, TextTableStore::Instance().Find("Replay").Get(12), panel);
         m_app.AttachHotTipById(kWatchRecord, texts.Get(46), panel);
         m_app.AttachHotTipById(kRaceRecord, texts.Get(47), panel);
+        // Last, so that the keys reach it after the list and the level's buttons.
+        const TextTable& community = TextTableStore::Instance().Find("Community");
+        ScreenWidgets::SmallButton(m_app, 60, 44, 140, 30, community.Get(kCommunityButton), kCommunity, panel);
+        m_app.AttachHotTipById(kCommunity, community.Get(kCommunityButtonTip), panel);
     }
     return true;
 }
@@ -225,6 +234,40 @@ void ChooseLevelScreen::FillTree()
             ListLevels(tree->AddNodeWithIcon(name, 0, 0), name);
     for (const std::string& name : PlayerSets(m_mode == Mode::Edit))
         ListLevels(tree->AddNodeWithIcon(name, 0, 0), name);
+    if (m_mode == Mode::Play)
+        ListCommunitySets();
+}
+
+void ChooseLevelScreen::ListCommunitySets()
+{
+    m_communityBranch = nullptr;
+    m_communitySets.clear();
+    GfxTreeCtrl* tree = Tree();
+    const std::vector<CommunityRecord> installed = InstalledCommunitySets();
+    if (!tree || installed.empty())
+        return;
+    m_communityBranch = tree->AddNodeWithIcon(TextTableStore::Instance().Find("Community").Get(kCommunityBranch), 0, 0);
+    for (const CommunityRecord& record : installed) {
+        TreeNode* node = tree->InsertNodeWithIcon(m_communityBranch, record.name, 0, 0);
+        m_communitySets[node] = CommunitySetName(record.id);
+        ListLevels(node, m_communitySets[node]);
+    }
+}
+
+std::string ChooseLevelScreen::SetOfNode(const TreeNode* node) const
+{
+    if (const auto community = m_communitySets.find(node); community != m_communitySets.end())
+        return community->second;
+    const GfxTreeCtrl* tree = Tree();
+    return tree && node ? tree->GetText(node) : std::string();
+}
+
+bool ChooseLevelScreen::IsSetNode(const TreeNode* node) const
+{
+    const GfxTreeCtrl* tree = Tree();
+    if (!tree || !node || node == m_communityBranch)
+        return false;
+    return !tree->GetParent(node) || m_communitySets.count(node) != 0;
 }
 
 void ChooseLevelScreen::ListLevels(TreeNode* set, const std::string& name)
@@ -267,6 +310,9 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
     GfxTreeCtrl* tree = Tree();
     TreeNode* item = tree ? tree->NodeAtRow(row) : nullptr;
     TreeNode* parent = item ? tree->GetParent(item) : nullptr;
+    // The community branch's rows are sets, not levels.
+    if (parent && parent == m_communityBranch)
+        parent = nullptr;
     GuiManager& gui = GuiManager::Instance();
     auto show = [&gui](int32_t id, bool on) {
         if (Component* c = gui.FindById(id))
@@ -298,7 +344,7 @@ bool ChooseLevelScreen::Select(int32_t row, int32_t data)
         for (int32_t id : { kMoveUp, kMoveDown, kDelete })
             show(id, true);
     GameProgress& progress = m_app.Progress();
-    progress.set = tree->GetText(parent);
+    progress.set = SetOfNode(parent);
     // False: no progress yet, or a damaged file its notice tells of; either way all zero.
     (void)progress.LoadProgress(m_app.ProfileName());
     progress.progress[0] = 1;
@@ -428,6 +474,10 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
             OpenRuns();
             return true;
         }
+        if (message->id == kCommunity) {
+            app.Screens().ChangeScreen(std::make_unique<CommunityScreen>(app, CommunityScreen::From::LevelSelection));
+            return true;
+        }
         if (message->id == kWatchRecord || message->id == kRaceRecord) {
             UseRecordRun(message->id == kRaceRecord);
             return true;
@@ -492,11 +542,12 @@ bool ChooseLevelScreen::HandleEvent(GuiMessage* message)
         // Only a set's folder opens and closes: a level row that is double-clicked keeps its
         // own icon (its mark of solved, locked or cannot be played).
         if (GfxTreeCtrl* tree = Tree())
-            if (TreeNode* node = tree->GetNodeByIndex(message->p1); node && !tree->GetParent(node)) {
+            if (TreeNode* node = tree->GetNodeByIndex(message->p1);
+                node && (IsSetNode(node) || node == m_communityBranch)) {
                 if (message->p2 != kCompleted)
                     tree->SetIcon(node, message->msg == MsgTreeExpanded ? 1 : 0);
-                if (m_mode == Mode::Play && message->msg == MsgTreeExpanded)
-                    m_worldRecord.OpenSet(tree->GetText(node));
+                if (m_mode == Mode::Play && message->msg == MsgTreeExpanded && IsSetNode(node))
+                    m_worldRecord.OpenSet(SetOfNode(node));
             }
         m_app.PlaySound(SND_FOLDEROPEN);
         return false;
@@ -548,20 +599,7 @@ void ChooseLevelScreen::Draw(CGfxPage* page)
         ScreenWidgets::DrawTextIn(*font, page, 250, 25, 630, texts.Get(4), "level selection title", PI_TRANSPARENT);
     if (!m_app.PreviewShown())
         return;
-    const Playfield& field = ThePlayfield();
-    CContextDescriptor target(page, nullptr);
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y) {
-            const uint16_t code = field.level.cells[y + kRows * x];
-            CImage* tile = m_app.BlockTile(code == 47 ? 3 : code);
-            if (!tile)
-                continue;
-            // A tile of another depth would be copied as raw values of the wrong format.
-            if (tile->Convert(page->Depth(), nullptr) == ConvertResult::Failed)
-                continue;
-            CContextDescriptor source(tile, nullptr);
-            source.CopyAreaScaled(40, 40, 356 + 16 * x, 80 + 16 * y, 16, 16, &target);
-        }
+    BoardPainter::DrawLevelPreview(m_app, page, ThePlayfield().level, 356, 80);
     m_recordsPanel.Draw(m_app, page);
     m_worldRecord.Draw(m_app, page);
 }

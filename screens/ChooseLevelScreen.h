@@ -75,6 +75,8 @@ public:
     // last fetched has one): watched in the replay viewer, or raced as the ghost.
     static constexpr int32_t kWatchRecord = 45;
     static constexpr int32_t kRaceRecord = 46;
+    // The community screen (play mode): the score server's published sets.
+    static constexpr int32_t kCommunity = 55;
 
     Mode GetMode() const { return m_mode; }
     const LevelRecordsPanel& RecordsPanel() const { return m_recordsPanel; }
@@ -118,6 +120,11 @@ private:
     void Refill(const std::string& set, int n);
     // The tree's hot tip tells the reason of the row under the pointer.
     void FollowPointer();
+    // Community sets (play mode): the branch of the installed ones, listed by their names; the
+    // set a set row stands for ("@12" for a community set, else its text).
+    void ListCommunitySets();
+    [[nodiscard]] std::string SetOfNode(const TreeNode* node) const;
+    [[nodiscard]] bool IsSetNode(const TreeNode* node) const;
 
     Mode m_mode;
     std::string m_setText;
@@ -130,4 +137,7 @@ private:
     LevelRecordsPanel m_recordsPanel;
     // Play mode: the world record and the player's rank above the preview.
     WorldRecordPanel m_worldRecord;
+    // Play mode: the "Community" branch (null without installed community sets) and its sets.
+    TreeNode* m_communityBranch = nullptr;
+    std::map<const TreeNode*, std::string> m_communitySets;
 };

@@ -19,6 +19,8 @@
 #include "net/HttpAddress.h"
 #include "net/ProxySettings.h"
 #include "platform/Platform.h"
+#include "screens/CommunityScreen.h"
+#include "screens/CommunityText.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MenuKeys.h"
 #include "screens/OnlineAnswer.h"
@@ -33,11 +35,11 @@
 namespace {
 
 // The text entry for each kind of failure of the HTTP client.
-struct FailureWords {
+struct FailureEntry {
     HttpFailure kind;
     OnlineText entry;
 };
-constexpr FailureWords kFailureWords[] = {
+constexpr FailureEntry kFailureWords[] = {
     { HttpFailure::NoNetwork, TXT_NO_NETWORK },
     { HttpFailure::BadAddress, TXT_BAD_ADDRESS },
     { HttpFailure::ServerNotFound, TXT_SERVER_NOT_FOUND },
@@ -139,6 +141,15 @@ bool OnlineScreen::Enter()
     button(470, 365, 150, TXT_SEND_RUNS, kSendRuns, TXT_SEND_RUNS_TIP);
     button(370, 430, 100, TXT_SEND, kSend, TXT_SEND_TIP);
     button(540, 430, 80, TXT_BACK, kBack, TXT_BACK_TIP);
+    {
+        const TextTable& community = TextTableStore::Instance().Find("Community");
+        GfxButton* made = m_app.CreateImageButton(470, 50, 150, 30, m_app.LoadImage("gfx\\mbutton1.igf"),
+            m_app.LoadImage("gfx\\mbutton2.igf"), m_app.LoadImage("gfx\\mbutton3.igf"), community.Get(kCommunityButton),
+            kCommunity, panel);
+        if (made)
+            made->SetFont(font);
+        m_app.AttachHotTipById(kCommunity, community.Get(kCommunityButtonTip), panel);
+    }
     m_sendingRuns = false;
     m_scoresExchanged = false;
     m_runLines.clear();
@@ -212,6 +223,12 @@ bool OnlineScreen::HandleEvent(GuiMessage* message)
         ConfirmUpload();
     } else if (message->id == kUploadCancel) {
         GuiManager::Instance().CloseById(kUploadDialog);
+    } else if (message->id == kCommunity) {
+        // What the server field holds is the server the community screen asks.
+        m_app.GameVariables().SetString("OnlineServer", Trim(FieldText(kServer)));
+        ScreenHost& app = m_app;
+        app.Screens().ChangeScreen(std::make_unique<CommunityScreen>(app, CommunityScreen::From::Online));
+        return true;
     }
     return false;
 }
@@ -339,17 +356,20 @@ void OnlineScreen::HandleAnswer(const HttpMessage& response)
 
 std::string OnlineScreen::FailureReason(HttpFailure kind) const
 {
+    return FailureWords(kind, m_client.Connection());
+}
+
+std::string OnlineScreen::FailureWords(HttpFailure kind, const HttpConnection& connection)
+{
     int entry = TXT_BROKEN_OFF;
-    for (const FailureWords& words : kFailureWords)
+    for (const FailureEntry& words : kFailureWords)
         if (words.kind == kind)
             entry = words.entry;
-    std::string text = Text(entry);
+    std::string text = TextTableStore::Instance().Find("Online").Get(entry);
     // The host the player typed, so a typing error shows.
     const size_t name = text.find("%s");
-    if (name != std::string::npos) {
-        const HttpConnection& connection = m_client.Connection();
+    if (name != std::string::npos)
         text.replace(name, 2, kind == HttpFailure::ProxyNotFound ? connection.ProxyHost() : connection.Address().host);
-    }
     return text;
 }
 

@@ -59,6 +59,8 @@ public:
         kUploadText = 61,
         kUploadContinue = 62,
         kUploadCancel = 63,
+        // The community screen: the score server's published level sets.
+        kCommunity = 64,
     };
 
     explicit OnlineScreen(ScreenHost& app);
@@ -82,6 +84,8 @@ public:
     // What the screen says under "Connection failed." for a failure of the client: a plain
     // sentence of the text table, naming the server's (or proxy's) host where that helps.
     std::string FailureReason(HttpFailure kind) const;
+    // The same for any connection to the score server (the community screen's too).
+    static std::string FailureWords(HttpFailure kind, const HttpConnection& connection);
 
 private:
     void Send();

@@ -10,18 +10,18 @@
 #include "files/ProgramPath.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
+#include "game/CommunitySet.h"
 #include "game/GameFiles.h"
 #include "game/Playfield.h"
 #include "game/ProfileKey.h"
 #include "game/RunFile.h"
 #include "graphics/BitmapFont.h"
 #include "net/HttpClient.h"
-#include "platform/Platform.h"
 #include "screens/LevelRecordsPanel.h"
 #include "screens/OnlineAnswer.h"
-#include "screens/OnlineSettings.h"
 #include "screens/ScreenHost.h"
 #include "screens/ScreenWidgets.h"
+#include "screens/ServerRequest.h"
 
 #include <algorithm>
 #include <ctime>
@@ -53,6 +53,9 @@ std::string PublicKeyHexOf(const std::string& profile)
 // tree may spell in another case.
 std::string FolderNameOf(const std::string& set)
 {
+    // A community set's name is the server's own ("@12"), not its folder's.
+    if (IsCommunitySet(set))
+        return set;
     const std::filesystem::path level(HostPath(Playfield::LevelPath(set, 1)));
     const std::string folder = level.parent_path().filename().string();
     return folder.empty() ? set : folder;
@@ -69,61 +72,10 @@ std::string DateText(int64_t seconds)
 
 } // namespace
 
-// One GET on a client of its own; the answer, or the failure, goes to a function inside Poll.
-class WorldRecordPanel::Request : public MessageListener {
-public:
-    using Done = std::function<void(const HttpMessage&)>;
-
-    Request() { m_client.AddListener(this); }
-    ~Request() override
-    {
-        m_client.Cancel();
-        m_client.RemoveListener(this);
-    }
-    Request(const Request&) = delete;
-    Request& operator=(const Request&) = delete;
-
-    bool Start(const VariableStore& variables, const std::string& address, size_t maxBytes, Done done)
-    {
-        m_waitLimitMs = ApplyOnlineSettings(variables, m_client, maxBytes);
-        m_client.ReadSystemProxy();
-        m_done = std::move(done);
-        m_busy = m_client.Get(address, 80);
-        if (!m_busy)
-            DebugPrint("records: the request %s cannot start\n", address.c_str());
-        return m_busy;
-    }
-    void Poll()
-    {
-        if (m_busy && PlatformVirtualClockOn() && m_client.Connection().GetState() == HttpConnection::Receiving)
-            m_client.Wait(m_waitLimitMs);
-        m_client.Poll();
-    }
-    bool Busy() const { return m_busy; }
-
-    bool HandleMessage(Message* message) override
-    {
-        auto* response = dynamic_cast<HttpMessage*>(message);
-        if (response == nullptr || !m_busy)
-            return false;
-        m_busy = false;
-        Done done = std::move(m_done);
-        if (done)
-            done(*response);
-        return true;
-    }
-
-private:
-    HttpClient m_client;
-    Done m_done;
-    bool m_busy = false;
-    int m_waitLimitMs = 0;
-};
-
 WorldRecordPanel::WorldRecordPanel(ScreenHost& app)
     : m_app(app)
-    , m_boardRequest(std::make_unique<Request>())
-    , m_runRequest(std::make_unique<Request>())
+    , m_boardRequest(std::make_unique<ServerRequest>())
+    , m_runRequest(std::make_unique<ServerRequest>())
 {
 }
 

@@ -14,6 +14,7 @@
 
 class CGfxPage;
 class ScreenHost;
+class ServerRequest;
 
 // Above the level selection's preview, two rows: "World record", the record holder's name, score
 // and time; the player's rank ("Rank 3 of 41") and the date the board was fetched. They show the
@@ -70,8 +71,6 @@ public:
     [[nodiscard]] bool Fetching() const;
 
 private:
-    class Request;
-
     void StartBoardFetch(const std::string& set);
     void TakeBoard(const std::string& set, const std::string& body);
     void TakeRun(const std::string& body, bool ok);
@@ -85,8 +84,8 @@ private:
     int m_level = 0;
     Sha256Digest m_levelHash {};
     bool m_levelShown = false;
-    std::unique_ptr<Request> m_boardRequest;
-    std::unique_ptr<Request> m_runRequest;
+    std::unique_ptr<ServerRequest> m_boardRequest;
+    std::unique_ptr<ServerRequest> m_runRequest;
     // The record run on its way: where it goes and whom to tell.
     BoardRun m_pendingRun;
     Sha256Digest m_pendingLevelHash {};

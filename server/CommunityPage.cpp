@@ -3,6 +3,7 @@
 
 #include "base/Codepage.h"
 #include "base/TextCoding.h"
+#include "game/CommunityList.h"
 #include "server/LeaderboardPage.h"
 
 #include <algorithm>
@@ -71,13 +72,13 @@ std::string SortLinks(CommunitySort current, const std::string& search)
     return html + "</p>\n";
 }
 
-std::string SetTable(const std::vector<CommunitySetRow>& sets)
+std::string SetTable(const std::vector<CommunityListedSet>& sets)
 {
     std::string html
         = "<div class=\"board\"><table class=\"sets\">\n<thead><tr><th class=\"name\">Set</th><th class=\"name\">Author"
           "</th><th class=\"score\">Levels</th><th class=\"score\">Rating</th><th class=\"score\">"
           "Downloads</th><th class=\"date\">Date</th></tr></thead>\n<tbody>\n";
-    for (const CommunitySetRow& set : sets) {
+    for (const CommunityListedSet& set : sets) {
         html += "<tr><td class=\"name\"><a href=\"" + SetHref(set.id) + "\">" + page::Text1252(set.name)
             + "</a></td><td class=\"name\">" + page::Text1252(set.author) + "</td><td class=\"score\">"
             + std::to_string(set.levels) + "</td><td class=\"score\">"
@@ -126,7 +127,7 @@ std::string RenderCommunityListPage(const CommunityListPage& list, CommunitySort
 
 std::string RenderCommunitySetPage(const CommunitySetDetails& details, const std::string& licence)
 {
-    const CommunitySetRow& set = details.set;
+    const CommunityListedSet& set = details.set;
     std::string html = page::Head("Zonderik: " + page::Text1252(set.name), kCommunityStyle);
     html += "<p class=\"note\"><a href=\"/community\">All community sets</a></p>\n";
     html += "<p class=\"author\">by " + page::Text1252(set.author) + "</p>\n";

@@ -2,7 +2,7 @@
 // levels' pictures.
 #pragma once
 
-#include "server/CommunityPath.h"
+#include "server/CommunityQuery.h"
 #include "server/CommunityReader.h"
 
 #include <string>

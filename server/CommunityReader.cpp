@@ -1,6 +1,7 @@
 // CommunityReader: the queries' SQL for both stores and the answers built from their rows.
 #include "server/CommunityReader.h"
 
+#include "game/CommunityList.h"
 #include "server/RunUpload.h"
 
 #include <iterator>
@@ -107,7 +108,7 @@ Texts MakeTexts(bool postgres)
     return texts;
 }
 
-bool ToSet(const SqlRow& row, CommunitySetRow& set)
+bool ToSet(const SqlRow& row, CommunityListedSet& set)
 {
     if (row.size() < kSetColumnCount)
         return false;
@@ -181,7 +182,7 @@ bool CommunityReader::List(
     if (!Query(static_cast<Statement>(base), parameters, rows, error))
         return false;
     for (const SqlRow& row : rows) {
-        CommunitySetRow set;
+        CommunityListedSet set;
         if (!ToSet(row, set))
             return Damaged(error);
         list.sets.push_back(std::move(set));

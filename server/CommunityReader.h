@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/Sha256.h"
-#include "server/CommunityPath.h"
+#include "server/CommunityQuery.h"
 #include "server/ReadPool.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <vector>
 
 // A set as the list shows it: its latest version.
-struct CommunitySetRow {
+struct CommunityListedSet {
     uint64_t id = 0;
     uint32_t version = 0; // the latest
     uint32_t levels = 0;
@@ -27,14 +27,14 @@ struct CommunitySetRow {
 };
 
 struct CommunityListPage {
-    std::vector<CommunitySetRow> sets;
+    std::vector<CommunityListedSet> sets;
     uint32_t page = 1;
     uint32_t pages = 1; // at least 1
     uint64_t total = 0; // sets matching
 };
 
 struct CommunitySetDetails {
-    CommunitySetRow set;
+    CommunityListedSet set;
     std::string description; // Windows-1252 bytes
     uint8_t licence = 0; // SetLicence's number
     std::vector<Sha256Digest> levels; // level 1 first

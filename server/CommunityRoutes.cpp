@@ -46,7 +46,7 @@ HttpReply Page(std::string html)
 }
 
 // set ID VERSION LEVELS RATING100 RATINGS DOWNLOADS UPDATED HASH AUTHOR NAME
-std::string SetLine(const CommunitySetRow& set)
+std::string SetLine(const CommunityListedSet& set)
 {
     return "set " + std::to_string(set.id) + " " + std::to_string(set.version) + " " + std::to_string(set.levels) + " "
         + std::to_string(set.rating100) + " " + std::to_string(set.ratings) + " " + std::to_string(set.downloads) + " "
@@ -67,7 +67,7 @@ void ScoreService::AttachCommunity(CommunityReader& community, LevelPictures* pi
     m_pictures = pictures;
 }
 
-HttpReply ScoreService::HandleCommunityGet(const CommunityPath& path, bool head)
+HttpReply ScoreService::HandleCommunityGet(const CommunityQuery& path, bool head)
 {
     if (m_community == nullptr)
         return RefusedReply(404, "not-found", "no community sets here");
@@ -90,7 +90,7 @@ HttpReply ScoreService::HandleCommunityGet(const CommunityPath& path, bool head)
     return RefusedReply(404, "not-found", "not found");
 }
 
-HttpReply ScoreService::CommunityList(const CommunityPath& path)
+HttpReply ScoreService::CommunityList(const CommunityQuery& path)
 {
     const bool page = path.route == CommunityRoute::ListPage;
     // A browser's form sends the search in the page's UTF-8; the game sends Windows-1252.
@@ -102,14 +102,14 @@ HttpReply ScoreService::CommunityList(const CommunityPath& path)
     if (page)
         return Page(RenderCommunityListPage(list, path.sort, search));
     std::string body;
-    for (const CommunitySetRow& set : list.sets)
+    for (const CommunityListedSet& set : list.sets)
         body += SetLine(set);
     body += "page " + std::to_string(list.page) + " of " + std::to_string(list.pages) + " " + std::to_string(list.total)
         + "\n";
     return Lines(std::move(body));
 }
 
-HttpReply ScoreService::CommunityDetails(const CommunityPath& path)
+HttpReply ScoreService::CommunityDetails(const CommunityQuery& path)
 {
     std::optional<CommunitySetDetails> details;
     std::string error;
@@ -127,7 +127,7 @@ HttpReply ScoreService::CommunityDetails(const CommunityPath& path)
     return Lines(std::move(body));
 }
 
-HttpReply ScoreService::CommunityPackage(const CommunityPath& path, bool head)
+HttpReply ScoreService::CommunityPackage(const CommunityQuery& path, bool head)
 {
     std::optional<std::string> bundle;
     std::string error;
@@ -149,7 +149,7 @@ HttpReply ScoreService::CommunityPackage(const CommunityPath& path, bool head)
     return reply;
 }
 
-HttpReply ScoreService::CommunityPicture(const CommunityPath& path)
+HttpReply ScoreService::CommunityPicture(const CommunityQuery& path)
 {
     std::optional<CommunityReader::LevelFile> level;
     std::string error;

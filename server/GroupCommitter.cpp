@@ -47,6 +47,14 @@ bool GroupCommitter::SubmitRuns(const RunSubmission& submission, RunSubmissionRe
     return Enqueue(ticket);
 }
 
+bool GroupCommitter::Call(const std::function<bool(ScoreStore& store, std::string& error)>& work, std::string& error)
+{
+    Ticket ticket;
+    ticket.work = &work;
+    ticket.error = &error;
+    return Enqueue(ticket);
+}
+
 void GroupCommitter::Stop()
 {
     {
@@ -83,12 +91,15 @@ void GroupCommitter::Commit(const std::vector<Ticket*>& batch)
     std::vector<ScorePair> pairs;
     std::vector<const RunSubmission*> submissions;
     bool anyPairs = false;
-    for (const Ticket* ticket : batch) {
+    for (Ticket* ticket : batch) {
         if (ticket->pairs) {
             anyPairs = true;
             pairs.insert(pairs.end(), ticket->pairs->begin(), ticket->pairs->end());
-        } else {
+        } else if (ticket->submission) {
             submissions.push_back(ticket->submission);
+        } else {
+            // The error string is the waiter's own, and it waits until done.
+            ticket->ok = (*ticket->work)(m_store, *ticket->error);
         }
     }
     const auto now = static_cast<int64_t>(std::time(nullptr));
@@ -102,6 +113,11 @@ void GroupCommitter::Commit(const std::vector<Ticket*>& batch)
     std::lock_guard<std::mutex> lock(m_lock);
     size_t next = 0;
     for (Ticket* ticket : batch) {
+        if (ticket->work) {
+            ticket->done = true;
+            ticket->finished.notify_one();
+            continue;
+        }
         ticket->ok = ticket->pairs ? pairsOk : runsOk;
         if (!ticket->ok)
             *ticket->error = ticket->pairs ? pairsError : runsError;

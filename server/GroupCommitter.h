@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +34,11 @@ public:
     // false with a reason as Submit.
     bool SubmitRuns(const RunSubmission& submission, RunSubmissionResult& result, std::string& error);
 
+    // Blocks until work ran on the writer thread, in turn with the batches: a store call of its
+    // own transaction (the community sets' writes), durable when it returns true. Its result
+    // is work's; false with a reason as Submit when the committer is stopped.
+    bool Call(const std::function<bool(ScoreStore& store, std::string& error)>& work, std::string& error);
+
     // Commits what is queued, then ends the writer thread; later Submits fail. Idempotent.
     void Stop();
 
@@ -40,6 +46,7 @@ private:
     struct Ticket {
         const std::vector<ScorePair>* pairs = nullptr; // null for a run submission
         const RunSubmission* submission = nullptr;
+        const std::function<bool(ScoreStore&, std::string&)>* work = nullptr; // a Call
         RunSubmissionResult* result = nullptr;
         bool done = false;
         bool ok = false;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -81,15 +82,48 @@ bool LevelCatalogue::Add(CatalogueLevel level, std::string& error)
         return false;
     }
     auto key = std::make_pair(level.set, level.number);
+    std::unique_lock<std::shared_mutex> lock(m_lock);
     if (m_bySetLevel.count(key) != 0) {
         error = "level " + std::to_string(level.number) + " of " + level.set + " twice";
         return false;
     }
-    m_levels.push_back(std::make_unique<CatalogueLevel>(std::move(level)));
-    const CatalogueLevel* added = m_levels.back().get();
-    m_byHash.emplace(added->hash, added);
-    m_bySetLevel.emplace(std::move(key), added);
+    m_bySetLevel.emplace(std::move(key), Keep(std::move(level)));
     return true;
+}
+
+const CatalogueLevel* LevelCatalogue::Keep(CatalogueLevel level)
+{
+    m_levels.push_back(std::make_unique<CatalogueLevel>(std::move(level)));
+    const CatalogueLevel* kept = m_levels.back().get();
+    m_byHash.emplace(kept->hash, kept);
+    return kept;
+}
+
+void LevelCatalogue::AddSetVersion(const std::string& set, uint32_t version, std::vector<CatalogueLevel> levels)
+{
+    std::unique_lock<std::shared_mutex> lock(m_lock);
+    const auto known = m_versions.find(set);
+    if (known != m_versions.end() && known->second == version)
+        return; // learnt already (an unchanged publication)
+    const bool latest = known == m_versions.end() || known->second < version;
+    if (latest) {
+        m_versions[set] = version;
+        for (auto it = m_bySetLevel.lower_bound(std::make_pair(set, uint16_t { 0 }));
+             it != m_bySetLevel.end() && it->first.first == set;)
+            it = m_bySetLevel.erase(it);
+    }
+    for (CatalogueLevel& level : levels) {
+        auto key = std::make_pair(level.set, level.number);
+        const CatalogueLevel* kept = Keep(std::move(level));
+        if (latest)
+            m_bySetLevel.insert_or_assign(std::move(key), kept);
+    }
+}
+
+size_t LevelCatalogue::LevelCount() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    return m_levels.size();
 }
 
 bool LevelCatalogue::Load(
@@ -110,7 +144,7 @@ bool LevelCatalogue::Load(
     std::sort(sets.begin(), sets.end());
     for (const std::string& set : sets)
         LoadSet(fs::path(folder) / set, set, catalogue, notes);
-    if (catalogue.m_levels.empty()) {
+    if (catalogue.LevelCount() == 0) {
         error = "no level set in " + folder;
         return false;
     }
@@ -119,18 +153,21 @@ bool LevelCatalogue::Load(
 
 const CatalogueLevel* LevelCatalogue::ByHash(const Sha256Digest& hash) const
 {
+    std::shared_lock<std::shared_mutex> lock(m_lock);
     const auto it = m_byHash.find(hash);
     return it == m_byHash.end() ? nullptr : it->second;
 }
 
 const CatalogueLevel* LevelCatalogue::BySetLevel(std::string_view set, uint16_t number) const
 {
+    std::shared_lock<std::shared_mutex> lock(m_lock);
     const auto it = m_bySetLevel.find(std::make_pair(std::string(set), number));
     return it == m_bySetLevel.end() ? nullptr : it->second;
 }
 
 std::vector<const CatalogueLevel*> LevelCatalogue::LevelsOf(std::string_view set) const
 {
+    std::shared_lock<std::shared_mutex> lock(m_lock);
     std::vector<const CatalogueLevel*> levels;
     for (auto it = m_bySetLevel.lower_bound(std::make_pair(std::string(set), uint16_t { 0 }));
          it != m_bySetLevel.end() && it->first.first == set; ++it)
@@ -140,6 +177,7 @@ std::vector<const CatalogueLevel*> LevelCatalogue::LevelsOf(std::string_view set
 
 std::vector<std::string> LevelCatalogue::Sets() const
 {
+    std::shared_lock<std::shared_mutex> lock(m_lock);
     std::vector<std::string> sets;
     for (const auto& [key, level] : m_bySetLevel)
         if (sets.empty() || sets.back() != key.first)

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,9 @@ struct CatalogueLevel {
 // A set is a folder directly under the catalogue's folder that holds level files named
 // level01.dat .. level99.dat (the game's program folder and a folder of community sets look
 // alike); its level NN.solution beside a level gives the par. A level that does not read is
-// left out with a note, so one damaged file does not stop the server. Read once at start:
-// afterwards the catalogue is read-only and safe from any thread.
+// left out with a note, so one damaged file does not stop the server. Read at start; while the
+// server runs, published community sets add levels (AddSetVersion) from one thread while any
+// thread reads. Levels are never removed, so a pointer handed out stays valid for good.
 class LevelCatalogue {
 public:
     static constexpr uint32_t kMaxLevelBytes = 64 * 1024;
@@ -38,14 +40,24 @@ public:
     std::vector<const CatalogueLevel*> LevelsOf(std::string_view set) const;
     // Sorted.
     std::vector<std::string> Sets() const;
-    size_t LevelCount() const { return m_levels.size(); }
+    size_t LevelCount() const;
 
     // Adds one level (Load uses it; tests build catalogues from memory). A second level with the
     // same set and number replaces nothing and is refused. The first level with a given hash
     // answers ByHash: two sets sharing one file share one board.
     [[nodiscard]] bool Add(CatalogueLevel level, std::string& error);
+    // A version of a community set: each level (set and number filled in) becomes known by
+    // its hash, and when the version is newer than the set's latest known one, the set's
+    // numbers name these levels from now on (numbers past the new count name none). Older
+    // versions' levels stay known by hash, so their runs still verify.
+    void AddSetVersion(const std::string& set, uint32_t version, std::vector<CatalogueLevel> levels);
 
 private:
+    // Under the writer's lock.
+    const CatalogueLevel* Keep(CatalogueLevel level);
+
+    mutable std::shared_mutex m_lock;
+    std::map<std::string, uint32_t, std::less<>> m_versions; // community sets' latest version known
     std::vector<std::unique_ptr<CatalogueLevel>> m_levels;
     std::map<Sha256Digest, const CatalogueLevel*> m_byHash;
     std::map<std::pair<std::string, uint16_t>, const CatalogueLevel*, std::less<>> m_bySetLevel;

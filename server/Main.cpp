@@ -2,6 +2,7 @@
 // admin commands.
 #include "server/AdminCommand.h"
 #include "server/BoardReader.h"
+#include "server/CommunityPublish.h"
 #include "server/CommunityReader.h"
 #include "server/GroupCommitter.h"
 #include "server/HttpFrontEnd.h"
@@ -79,6 +80,11 @@ int main(int argc, char** argv)
             WriteLogLine(
                 "zonderik-server: at most " + std::to_string(room) + " connections, as the limit of open files allows");
         }
+    }
+    // Runs on the levels of published community sets verify from the start too.
+    if (!LearnStoredSets(*store, levels, error)) {
+        std::fprintf(stderr, "zonderik-server: reading the community sets failed: %s\n", error.c_str());
+        return 1;
     }
     // The verified boards query through connections of their own.
     std::unique_ptr<BoardReader> boards = OpenBoardReader(options.db, error);

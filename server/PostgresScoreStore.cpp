@@ -3,6 +3,7 @@
 
 #include "base/TextCoding.h"
 #include "server/PostgresError.h"
+#include "server/PostgresQuery.h"
 
 #include "base/Codepage.h"
 #include "server/RunUpload.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-struct ResultClear {
-    void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultClear>;
+using namespace pgquery;
 
 // Any two servers take this transaction lock while creating the schema.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(1515931459)";
@@ -164,39 +162,9 @@ constexpr const char* kAllBest = "SELECT name, score, created FROM scores ORDER 
 
 void IgnoreNotice(void*, const char*) { }
 
-void Discard(PGresult* result)
-{
-    PQclear(result);
-}
-
-bool Ok(const Result& result)
-{
-    const ExecStatusType status = PQresultStatus(result.get());
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
 std::string ErrorText(pg_conn* conn, const Result& result)
 {
     return PostgresErrorText(conn, result.get());
-}
-
-bool IsRetryable(const Result& result)
-{
-    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    return state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
-}
-
-// After a failed statement of a write transaction: the reason in error, the transaction
-// rolled back unless the connection broke. True when trying again may succeed (a broken
-// connection, a deadlock or a serialisation failure).
-bool FailedRetryable(pg_conn* conn, const Result& result, std::string& error)
-{
-    error = ErrorText(conn, result);
-    if (PQstatus(conn) != CONNECTION_OK)
-        return true;
-    const bool retry = IsRetryable(result);
-    Discard(PQexec(conn, "ROLLBACK"));
-    return retry;
 }
 
 uint32_t ReadBig32(const char* p)
@@ -441,68 +409,32 @@ bool PostgresScoreStore::Best(uint32_t count, std::vector<RankedScore>& best, st
     return false;
 }
 
-namespace {
-
-// Parameters of one statement: bytes travel in binary, numbers as text.
-class Params {
-public:
-    Params& Bytes(const void* data, size_t size)
-    {
-        m_values.emplace_back(static_cast<const char*>(data), size);
-        m_binary.push_back(1);
-        return *this;
-    }
-    Params& Bytes(const std::string& bytes) { return Bytes(bytes.data(), bytes.size()); }
-    template <size_t N> Params& Bytes(const std::array<uint8_t, N>& digest) { return Bytes(digest.data(), N); }
-    Params& Number(int64_t value)
-    {
-        m_values.push_back(std::to_string(value));
-        m_binary.push_back(0);
-        return *this;
-    }
-    // A prepared statement by name.
-    Result Run(pg_conn* conn, const char* name) const { return Send(conn, name, true); }
-    // A statement of its own.
-    Result RunSql(pg_conn* conn, const char* sql) const { return Send(conn, sql, false); }
-
-private:
-    Result Send(pg_conn* conn, const char* statement, bool prepared) const
-    {
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        for (const std::string& value : m_values) {
-            values.push_back(value.c_str());
-            lengths.push_back(static_cast<int>(value.size()));
-        }
-        const int count = static_cast<int>(values.size());
-        return Result(prepared
-                ? PQexecPrepared(conn, statement, count, values.data(), lengths.data(), m_binary.data(), 1)
-                : PQexecParams(conn, statement, count, nullptr, values.data(), lengths.data(), m_binary.data(), 1));
-    }
-
-    std::vector<std::string> m_values;
-    std::vector<int> m_binary;
-};
-
-int64_t ReadBig(const Result& result, int row, int column)
+PostgresScoreStore::Outcome PostgresScoreStore::ClaimName(const Ed25519PublicKey& key, const std::string& name,
+    bool claims, int64_t now, NameClaim& claim, std::string& error)
 {
-    const char* p = PQgetvalue(result.get(), row, column);
-    const int length = PQgetlength(result.get(), row, column);
-    uint64_t value = 0;
-    for (int i = 0; i < length; ++i)
-        value = (value << 8) | static_cast<uint8_t>(p[i]);
-    if (length == 4)
-        return static_cast<int32_t>(static_cast<uint32_t>(value));
-    return static_cast<int64_t>(value);
+    pg_conn* conn = m_writer.get();
+    const auto fail
+        = [&](const Result& result) { return FailedRetryable(conn, result, error) ? Outcome::Retry : Outcome::Failed; };
+    const std::string fold = FoldName1252(name);
+    Result result;
+    if (claims) {
+        result = Params().Bytes(key).Bytes(name).Bytes(fold).Number(now).Run(conn, "zk_claim");
+        if (!Ok(result))
+            return fail(result);
+    }
+    result = Params().Bytes(fold).Run(conn, "zk_owner");
+    if (!Ok(result))
+        return fail(result);
+    if (PQntuples(result.get()) == 0) {
+        // The insert did nothing and the name is free: the key owns another name.
+        claim = claims ? NameClaim::KeyBound : NameClaim::Owned;
+        return Outcome::Done;
+    }
+    const std::string owner = ReadBytes(result, 0, 0);
+    const bool ours = owner.size() == key.size() && std::memcmp(owner.data(), key.data(), owner.size()) == 0;
+    claim = !ours ? NameClaim::Taken : ReadBig(result, 0, 1) != 0 ? NameClaim::Hidden : NameClaim::Owned;
+    return Outcome::Done;
 }
-
-std::string ReadBytes(const Result& result, int row, int column)
-{
-    return std::string(
-        PQgetvalue(result.get(), row, column), static_cast<size_t>(PQgetlength(result.get(), row, column)));
-}
-
-} // namespace
 
 PostgresScoreStore::Outcome PostgresScoreStore::TryAddRuns(const std::vector<const RunSubmission*>& submissions,
     int64_t now, std::vector<RunSubmissionResult>& results, std::string& error)
@@ -518,26 +450,11 @@ PostgresScoreStore::Outcome PostgresScoreStore::TryAddRuns(const std::vector<con
         return fail(result);
     for (size_t i = 0; i < submissions.size(); ++i) {
         const RunSubmission& submission = *submissions[i];
-        const std::string fold = FoldName1252(submission.name);
         // Only an upload with a run to store claims a name: refused uploads hold none.
-        if (!submission.runs.empty()) {
-            result
-                = Params().Bytes(submission.key).Bytes(submission.name).Bytes(fold).Number(now).Run(conn, "zk_claim");
-            if (!Ok(result))
-                return fail(result);
-        }
-        result = Params().Bytes(fold).Run(conn, "zk_owner");
-        if (!Ok(result))
-            return fail(result);
-        if (PQntuples(result.get()) == 0) {
-            // The insert did nothing and the name is free: the key owns another name.
-            results[i].claim = submission.runs.empty() ? NameClaim::Owned : NameClaim::KeyBound;
-            continue;
-        }
-        const std::string owner = ReadBytes(result, 0, 0);
-        const bool ours = owner.size() == submission.key.size()
-            && std::memcmp(owner.data(), submission.key.data(), owner.size()) == 0;
-        results[i].claim = !ours ? NameClaim::Taken : ReadBig(result, 0, 1) != 0 ? NameClaim::Hidden : NameClaim::Owned;
+        const Outcome claimed
+            = ClaimName(submission.key, submission.name, !submission.runs.empty(), now, results[i].claim, error);
+        if (claimed != Outcome::Done)
+            return claimed;
         if (results[i].claim != NameClaim::Owned)
             continue;
         for (const VerifiedRun& run : submission.runs) {

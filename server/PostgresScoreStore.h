@@ -3,10 +3,12 @@
 
 #include "server/ScoreStore.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
 struct pg_conn;
+struct pg_result;
 
 // Two connections like the SQLite store: the writer (AddAndRank) and a reader under a lock
 // (Best). Every session sets synchronous_commit on, so a COMMIT that returned is on disk.
@@ -34,6 +36,14 @@ public:
     bool SetNameHidden(const std::string& name, bool hidden, int64_t now, const std::string& reason, bool& found,
         std::string& error) override;
     bool Recent(uint32_t count, std::vector<SubmissionRow>& rows, std::string& error) override;
+    bool PublishSet(const SetPublication& publication, int64_t now, bool checkOnly, PublishResult& result,
+        std::string& error) override;
+    bool ActOnSet(const SetActionRequest& action, int64_t now, SetActionResult& result, std::string& error) override;
+    bool ChangeSet(uint64_t id, SetChange change, int64_t now, const std::string& reason, bool& found,
+        std::string& error) override;
+    bool SetReports(uint32_t count, std::vector<SetReportRow>& rows, std::string& error) override;
+    bool CommunitySets(uint32_t count, std::vector<CommunitySetRow>& rows, std::string& error) override;
+    bool StoredSetLevels(std::vector<StoredSetLevel>& levels, std::string& error) override;
     std::string Describe() const override { return m_description; }
 
 private:
@@ -67,6 +77,24 @@ private:
     bool CreateSchema(std::string& error);
     Outcome TryAddAndRank(const std::vector<ScorePair>& pairs, int64_t now, uint32_t count,
         std::vector<RankedScore>& best, std::string& error);
+
+    // Inside the writer's transaction. claims: insert the name for the key when free (else
+    // only tell whose it is).
+    Outcome ClaimName(const Ed25519PublicKey& key, const std::string& name, bool claims, int64_t now, NameClaim& claim,
+        std::string& error);
+    // The community sets' write transactions (PostgresCommunitySets.cpp).
+    Outcome TryPublishSet(
+        const SetPublication& publication, int64_t now, bool checkOnly, PublishResult& result, std::string& error);
+    // The version's row and its levels' (a phase of TryPublishSet).
+    Outcome InsertVersion(const SetPublication& publication, int64_t now, PublishResult& result, std::string& error);
+    Outcome TryActOnSet(const SetActionRequest& action, int64_t now, SetActionResult& result, std::string& error);
+    Outcome TryChangeSet(
+        uint64_t id, SetChange change, int64_t now, const std::string& reason, bool& found, std::string& error);
+    // Commits the writer's transaction: Retry when the connection broke during it.
+    Outcome Commit(pg_conn* conn, std::string& error);
+    // A read on the reader connection under its lock; rows() reads each row of the result.
+    bool ReadSetRows(
+        const char* sql, int64_t limit, const std::function<void(const pg_result*, int row)>& rows, std::string& error);
 
     Outcome TryAddRuns(const std::vector<const RunSubmission*>& submissions, int64_t now,
         std::vector<RunSubmissionResult>& results, std::string& error);

@@ -17,18 +17,6 @@ RunVerdict Refused(const char* code, std::string text)
     return verdict;
 }
 
-// A run file longer than the cap could not be written, so the file reader would call it
-// malformed; the cap is named on its own to tell the player why.
-bool OverCap(std::string_view bytes)
-{
-    if (bytes.size() < kUpdatesOffset + 4 || bytes.substr(0, 4) != "ZKRN")
-        return false;
-    uint32_t updates = 0;
-    for (size_t i = 4; i-- > 0;)
-        updates = (updates << 8) | static_cast<uint8_t>(bytes[kUpdatesOffset + i]);
-    return updates > kMaxVerifiedUpdates;
-}
-
 const char* CodeOf(RunCheckFailure failure)
 {
     switch (failure) {
@@ -57,9 +45,21 @@ const char* CodeOf(RunCheckFailure failure)
 
 } // namespace
 
+// A run file longer than the cap could not be written, so the file reader would call it
+// malformed; the cap is named on its own to tell the player why.
+bool RunOverCap(std::string_view bytes)
+{
+    if (bytes.size() < kUpdatesOffset + 4 || bytes.substr(0, 4) != "ZKRN")
+        return false;
+    uint32_t updates = 0;
+    for (size_t i = 4; i-- > 0;)
+        updates = (updates << 8) | static_cast<uint8_t>(bytes[kUpdatesOffset + i]);
+    return updates > kMaxVerifiedUpdates;
+}
+
 RunVerdict VerifyUploadedRun(std::string_view bytes, const std::string& name, const LevelCatalogue& levels)
 {
-    if (OverCap(bytes))
+    if (RunOverCap(bytes))
         return Refused("over-cap", "the run is longer than two hours");
     RunFile run;
     std::string error;

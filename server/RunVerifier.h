@@ -11,6 +11,9 @@
 // The replay cap: longer runs are refused before any replay (two hours at 20 ms).
 constexpr uint32_t kMaxVerifiedUpdates = 360000;
 
+// Whether a run file's header claims more updates than the cap (read before the rest).
+bool RunOverCap(std::string_view bytes);
+
 struct RunVerdict {
     std::string code; // empty: verified; else the refusal code of the answer line ("score-differs" ...)
     std::string text; // a short English phrase for a refusal

@@ -2,12 +2,15 @@
 #include "server/ScoreService.h"
 
 #include "base/TextCoding.h"
+#include "server/CommunityPublish.h"
 #include "server/GameAnswer.h"
 #include "server/LeaderboardPage.h"
 #include "server/LevelCatalogue.h"
 #include "server/RunUpload.h"
 #include "server/RunVerifier.h"
 #include "server/ServerLog.h"
+
+#include <ctime>
 
 namespace {
 
@@ -57,7 +60,7 @@ std::string AnswerLine(const char* word, const RunVerdict& verdict)
 } // namespace
 
 ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version,
-    const LevelCatalogue* levels, RateLimiter* keyLimiter)
+    LevelCatalogue* levels, RateLimiter* keyLimiter)
     : m_store(store)
     , m_committer(committer)
     , m_limiter(limiter)
@@ -69,7 +72,7 @@ ScoreService::ScoreService(ScoreStore& store, GroupCommitter& committer, RateLim
 
 size_t ScoreService::BodyLimit(std::string_view target)
 {
-    return TargetPath(target) == kRunsPath ? RunUpload::kMaxBodyBytes : 0;
+    return TargetPath(target) == kRunsPath ? RunUpload::kMaxBodyBytes : CommunityBodyLimit(TargetPath(target));
 }
 
 HttpReply ScoreService::Handle(const HttpRequest& request)
@@ -83,6 +86,8 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
     }
     if (method == "POST" && TargetPath(target) == kRunsPath)
         return HandleRunUpload(request);
+    if (method == "POST" && CommunityBodyLimit(TargetPath(target)) > 0)
+        return HandleCommunityPost(request);
     const bool head = method == "HEAD";
     if (method != "GET" && !head) {
         HttpReply reply = ErrorReply(405, "method not allowed");
@@ -90,7 +95,7 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
         return reply;
     }
 
-    if (const CommunityPath community = ParseCommunityPath(target); community.route != CommunityRoute::NotFound)
+    if (const CommunityQuery community = ParseCommunityQuery(target); community.route != CommunityRoute::NotFound)
         return HandleCommunityGet(community, head);
     GameQuery query = ParseGameQuery(target);
     HttpReply reply;
@@ -309,14 +314,9 @@ HttpReply ScoreService::HandleRunUpload(const HttpRequest& request)
         return RefusedReply(400, "malformed", error);
     if (!VerifyRunUpload(upload))
         return RefusedReply(403, "bad-signature", "the signature is not the key's");
-    if (m_keyLimiter
-        && !m_keyLimiter->Allow(
-            HexEncode(std::string_view(reinterpret_cast<const char*>(upload.key.data()), upload.key.size())),
-            RateLimiter::Clock::now())) {
-        HttpReply reply = RefusedReply(429, "too-many", "too many uploads for this key");
-        reply.headers.emplace_back("Retry-After", "1");
-        return reply;
-    }
+    HttpReply refused;
+    if (!KeyAllowed(upload.key, "too-many", "too many uploads for this key", refused))
+        return refused;
 
     static const LevelCatalogue noLevels;
     std::vector<RunVerdict> verdicts;
@@ -352,4 +352,142 @@ HttpReply ScoreService::HandleRunUpload(const HttpRequest& request)
             reply.body += AnswerLine(result.added[stored++] ? "verified" : "known", verdict);
     }
     return reply;
+}
+
+bool ScoreService::KeyAllowed(const Ed25519PublicKey& key, const char* code, const char* text, HttpReply& refused)
+{
+    if (m_keyLimiter == nullptr
+        || m_keyLimiter->Allow(HexEncode(std::string_view(reinterpret_cast<const char*>(key.data()), key.size())),
+            RateLimiter::Clock::now()))
+        return true;
+    refused = RefusedReply(429, code, text);
+    refused.headers.emplace_back("Retry-After", "1");
+    return false;
+}
+
+// Community sets: publishing, rating, reporting and withdrawing.
+
+namespace {
+
+HttpReply CommunityReply(const CommunityRefusal& refusal)
+{
+    HttpReply reply;
+    reply.status = refusal.status;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.body = refusal.Line();
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return reply;
+}
+
+HttpReply CommunityAnswer(std::string line)
+{
+    HttpReply reply;
+    reply.contentType = "text/plain; charset=utf-8";
+    reply.body = std::move(line) + "\n";
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return reply;
+}
+
+HttpReply StoreFailed(const std::string& error)
+{
+    WriteLogLine("zonderik-server: storing a community set failed: " + error);
+    return RefusedReply(503, "store-failed", "the set cannot be stored now");
+}
+
+int64_t Now()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+} // namespace
+
+HttpReply ScoreService::HandleCommunityPost(const HttpRequest& request)
+{
+    const std::string_view path = TargetPath(request.target);
+    if (request.body.size() > CommunityBodyLimit(path))
+        return RefusedReply(413, "too-large", "the body is over the limit");
+    uint64_t id = 0;
+    SetActionKind kind {};
+    if (ParseCommunityActionPath(path, id, kind))
+        return SetActionReply(request, id, kind);
+    return PublishSetReply(request);
+}
+
+HttpReply ScoreService::PublishSetReply(const HttpRequest& request)
+{
+    SetBundle bundle;
+    CommunityRefusal refusal = ReadPublication(request.body, bundle);
+    if (refusal.Refused())
+        return CommunityReply(refusal);
+    HttpReply refused;
+    if (!KeyAllowed(bundle.key, "rate-limited", "too many uploads for this key", refused))
+        return refused;
+
+    // The names first, as the store would claim them, so that a refused name costs no replay.
+    SetPublication publication;
+    publication.key = bundle.key;
+    publication.author = bundle.author;
+    publication.name = bundle.name;
+    PublishResult result;
+    std::string error;
+    const auto check
+        = [&](ScoreStore& store, std::string& why) { return store.PublishSet(publication, Now(), true, result, why); };
+    if (!m_committer.Call(check, error))
+        return StoreFailed(error);
+    refusal = NameRefusal(bundle, result);
+    if (!refusal.Refused())
+        refusal = CheckLevels(bundle, request.body, publication);
+    if (refusal.Refused())
+        return CommunityReply(refusal);
+
+    // The names are checked again inside the storing transaction: another upload may have
+    // taken one meanwhile.
+    const auto publish
+        = [&](ScoreStore& store, std::string& why) { return store.PublishSet(publication, Now(), false, result, why); };
+    if (!m_committer.Call(publish, error))
+        return StoreFailed(error);
+    refusal = NameRefusal(bundle, result);
+    if (refusal.Refused())
+        return CommunityReply(refusal);
+    if (m_catalogue)
+        LearnSetVersion(*m_catalogue, result.id, result.version, publication);
+    return CommunityAnswer(
+        "published " + std::to_string(result.id) + " " + std::to_string(result.version) + " " + Sha256Hex(result.hash));
+}
+
+HttpReply ScoreService::SetActionReply(const HttpRequest& request, uint64_t id, SetActionKind kind)
+{
+    SetActionRequest action;
+    const CommunityRefusal refusal = ReadSetAction(request.body, id, kind, action);
+    if (refusal.Refused())
+        return CommunityReply(refusal);
+    HttpReply refused;
+    if (!KeyAllowed(action.key, "rate-limited", "too many requests for this key", refused))
+        return refused;
+    SetActionResult result;
+    std::string error;
+    const auto act = [&](ScoreStore& store, std::string& why) { return store.ActOnSet(action, Now(), result, why); };
+    if (!m_committer.Call(act, error))
+        return StoreFailed(error);
+    const std::string setId = std::to_string(id);
+    switch (result.outcome) {
+    case SetActionOutcome::UnknownSet:
+        return RefusedReply(404, "unknown-set", "no community set with that id here");
+    case SetActionOutcome::NameHidden:
+        return RefusedReply(403, "name-hidden", "the player's name is hidden");
+    case SetActionOutcome::NotAuthor:
+        return RefusedReply(403, "not-author", "only the set's author may withdraw it");
+    case SetActionOutcome::Done:
+        break;
+    }
+    switch (kind) {
+    case SetActionKind::Rating:
+        return CommunityAnswer("rated " + setId + " " + std::to_string(action.stars) + " "
+            + std::to_string(result.rating100) + " " + std::to_string(result.ratings));
+    case SetActionKind::Report:
+        return CommunityAnswer("reported " + setId);
+    case SetActionKind::Withdraw:
+        break;
+    }
+    return CommunityAnswer("withdrawn " + setId);
 }

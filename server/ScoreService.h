@@ -3,7 +3,7 @@
 
 #include "server/BoardPath.h"
 #include "server/BoardReader.h"
-#include "server/CommunityPath.h"
+#include "server/CommunityQuery.h"
 #include "server/GroupCommitter.h"
 #include "server/LevelCatalogue.h"
 #include "server/RateLimiter.h"
@@ -45,14 +45,16 @@ HttpReply RefusedReply(int status, std::string_view code, std::string_view text)
 // boards below; anything else 404. A client over its rate limit gets 429 before anything else happens. Only GET
 // and HEAD are served (405 otherwise); HEAD of an upload is refused too, as it would
 // store. POST /api/v1/runs takes signed verified-run uploads (docs/server.md): each run is
-// replayed on the catalogue's level and stored only when it completes as it claims.
+// replayed on the catalogue's level and stored only when it completes as it claims. POST
+// /api/v1/community publishes a community set (every proof replayed; its levels join the
+// catalogue at once) and POST /api/v1/community/ID/rating|report|withdraw act on one.
 // Thread-safe: one instance serves every connection thread.
 class ScoreService {
 public:
     // levels: the levels runs are replayed on (null: every run is refused unknown-level);
     // keyLimiter: the rate limit per player key of run uploads (null: none).
     ScoreService(ScoreStore& store, GroupCommitter& committer, RateLimiter& limiter, std::string version,
-        const LevelCatalogue* levels = nullptr, RateLimiter* keyLimiter = nullptr);
+        LevelCatalogue* levels = nullptr, RateLimiter* keyLimiter = nullptr);
 
     HttpReply Handle(const HttpRequest& request);
     // The largest body a POST to this target may carry; 0: the target takes no body (the
@@ -86,18 +88,26 @@ private:
     bool ReadHome(HomePage& home, std::string& error);
     HttpReply HandleRunUpload(const HttpRequest& request);
     // The community's GET routes (CommunityRoutes.cpp).
-    HttpReply HandleCommunityGet(const CommunityPath& path, bool head);
-    HttpReply CommunityList(const CommunityPath& path);
-    HttpReply CommunityDetails(const CommunityPath& path);
-    HttpReply CommunityPackage(const CommunityPath& path, bool head);
-    HttpReply CommunityPicture(const CommunityPath& path);
+    HttpReply HandleCommunityGet(const CommunityQuery& path, bool head);
+    HttpReply CommunityList(const CommunityQuery& path);
+    HttpReply CommunityDetails(const CommunityQuery& path);
+    HttpReply CommunityPackage(const CommunityQuery& path, bool head);
+    HttpReply CommunityPicture(const CommunityQuery& path);
+    // POST /api/v1/community and /api/v1/community/ID/rating|report|withdraw (docs/server.md
+    // "Community sets"). Answered once the store's transaction is durable.
+    HttpReply HandleCommunityPost(const HttpRequest& request);
+    HttpReply PublishSetReply(const HttpRequest& request);
+    HttpReply SetActionReply(const HttpRequest& request, uint64_t id, SetActionKind kind);
+    // False with a 429 reply when the key is over its rate.
+    bool KeyAllowed(const Ed25519PublicKey& key, const char* code, const char* text, HttpReply& refused);
 
     ScoreStore& m_store;
     GroupCommitter& m_committer;
     RateLimiter& m_limiter;
     const std::string m_version;
     BoardReader* m_boards = nullptr;
-    const LevelCatalogue* m_catalogue = nullptr; // the levels runs are replayed on and the boards list
+    // The levels runs are replayed on and the boards list; published community sets add to it.
+    LevelCatalogue* m_catalogue = nullptr;
     RateLimiter* m_keyLimiter;
     CommunityReader* m_community = nullptr;
     LevelPictures* m_pictures = nullptr;

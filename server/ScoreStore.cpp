@@ -22,3 +22,16 @@ std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& db, std::string& e
         return PostgresScoreStore::Open(db, error);
     return SqliteScoreStore::Open(db, error);
 }
+
+const char* SetChangeAction(SetChange change)
+{
+    switch (change) {
+    case SetChange::Hide:
+        return "hide-set";
+    case SetChange::Unhide:
+        return "unhide-set";
+    case SetChange::Delete:
+        break;
+    }
+    return "delete-set";
+}

@@ -3,6 +3,7 @@
 
 #include "base/Ed25519.h"
 #include "base/Sha256.h"
+#include "game/SetAction.h"
 #include "server/GameQuery.h"
 
 #include <cstdint>
@@ -71,6 +72,94 @@ struct SubmissionRow {
     bool hidden = false; // the run or its player's name is hidden
 };
 
+// Community level sets (docs/server.md "Community sets").
+
+// One version of a set as its author published it, checked: every level reads and its proof
+// completes it.
+struct SetPublication {
+    Ed25519PublicKey key {};
+    std::string author; // Windows-1252 bytes, as published (the name claimed for the key)
+    std::string name; // Windows-1252 bytes, the set's name
+    std::string description;
+    uint8_t licence = 0;
+    Sha256Digest hash {}; // of the bundle
+    std::string bundle; // the bytes as sent (what a download serves)
+    struct Level {
+        Sha256Digest hash {};
+        std::string bytes;
+        std::string proof;
+    };
+    std::vector<Level> levels;
+};
+
+struct PublishResult {
+    NameClaim claim = NameClaim::Owned; // of the author's name; nothing stored unless Owned
+    bool setNameTaken = false; // another key's set has a name that folds alike; nothing stored
+    uint64_t id = 0;
+    uint32_t version = 0;
+    Sha256Digest hash {}; // of that version's bundle
+    bool added = false; // false: the bundle is the latest version's already (or checkOnly)
+};
+
+// A player's signed rating, report or withdrawal of a set (game/SetAction.h), checked.
+struct SetActionRequest {
+    SetActionKind kind = SetActionKind::Rating;
+    uint64_t setId = 0;
+    Ed25519PublicKey key {};
+    uint8_t stars = 0; // 1..5 for a rating
+    std::string reason; // 1..500 bytes for a report
+};
+
+enum class SetActionOutcome {
+    Done,
+    UnknownSet, // no such set, or hidden or withdrawn
+    NameHidden, // the key's name is hidden (rating, report)
+    NotAuthor, // a withdrawal by another key than the author's
+};
+
+struct SetActionResult {
+    SetActionOutcome outcome = SetActionOutcome::Done;
+    int32_t rating100 = 0; // a rating's: the set's rating and count after it
+    int32_t ratings = 0;
+};
+
+// Operators' changes of a set.
+enum class SetChange { Hide, Unhide, Delete };
+// Its admin_log action: "hide-set", "unhide-set" or "delete-set".
+const char* SetChangeAction(SetChange change);
+
+// One line of the operators' list of reports.
+struct SetReportRow {
+    uint64_t setId = 0;
+    std::string setName; // Windows-1252 bytes
+    std::string reporter; // the reporting key's name; empty when the key has none
+    std::string reason;
+    int64_t created = 0;
+};
+
+// One line of the operators' list of sets.
+struct CommunitySetRow {
+    uint64_t id = 0;
+    std::string name; // Windows-1252 bytes
+    std::string author;
+    uint32_t latest = 0;
+    uint32_t levels = 0;
+    int64_t updated = 0;
+    int64_t downloads = 0;
+    int32_t rating100 = 0;
+    int32_t ratings = 0;
+    bool hidden = false;
+    bool withdrawn = false;
+};
+
+// A stored level of a listed set (neither hidden nor withdrawn), for the level catalogue.
+struct StoredSetLevel {
+    uint64_t setId = 0;
+    uint32_t version = 0;
+    uint16_t number = 0;
+    std::string bytes;
+};
+
 class ScoreStore {
 public:
     virtual ~ScoreStore() = default;
@@ -112,6 +201,33 @@ public:
     virtual bool Recent(uint32_t count, std::vector<SubmissionRow>& rows, std::string& error) = 0;
     // "sqlite FILE" or "postgresql DATABASE" for the start line; never a password.
     virtual std::string Describe() const = 0;
+
+    // Community sets. Each writing call is one transaction, true only once durable (as
+    // AddRuns), called from one thread at a time (the GroupCommitter's).
+    //
+    // Publishes a version: claims the author's name for the key as AddRuns does, then finds
+    // the set by the key and the folded name (a new set when there is none; another key's set
+    // of that folded name refuses); a bundle of the latest version's hash adds no version and
+    // answers that one. Publishing shows a withdrawn set again (an operator's hide stays).
+    // checkOnly: the same checks, then nothing is stored (the levels may be empty then).
+    virtual bool PublishSet(
+        const SetPublication& publication, int64_t now, bool checkOnly, PublishResult& result, std::string& error)
+        = 0;
+    // A rating (replacing the key's earlier one; rating100 and ratings updated in the same
+    // transaction), a report or a withdrawal.
+    virtual bool ActOnSet(const SetActionRequest& action, int64_t now, SetActionResult& result, std::string& error) = 0;
+    // Operators' hide, unhide and delete (the set, its versions, levels, ratings and reports),
+    // with a line in admin_log in the same transaction; found as SetRunHidden.
+    virtual bool ChangeSet(
+        uint64_t id, SetChange change, int64_t now, const std::string& reason, bool& found, std::string& error)
+        = 0;
+    // The latest `count` reports, newest first.
+    virtual bool SetReports(uint32_t count, std::vector<SetReportRow>& rows, std::string& error) = 0;
+    // The newest `count` sets (by id), whatever their state.
+    virtual bool CommunitySets(uint32_t count, std::vector<CommunitySetRow>& rows, std::string& error) = 0;
+    // Every level of every version of the listed sets (neither hidden nor withdrawn), ordered
+    // by set, version and number.
+    virtual bool StoredSetLevels(std::vector<StoredSetLevel>& levels, std::string& error) = 0;
 };
 
 // True for a PostgreSQL connection: a "postgresql://" or "postgres://" URI, or a libpq

@@ -433,22 +433,22 @@ std::string ColumnBytes(sqlite3_stmt* statement, int column)
 
 } // namespace
 
-bool SqliteScoreStore::ClaimName(const RunSubmission& submission, int64_t now, NameClaim& claim, std::string& error)
+bool SqliteScoreStore::ClaimName(const Ed25519PublicKey& key, const std::string& name, bool claims, int64_t now,
+    NameClaim& claim, std::string& error)
 {
-    const std::string fold = FoldName1252(submission.name);
-    // Only an upload with a run to store claims a name: refused uploads hold none.
+    const std::string fold = FoldName1252(name);
     sqlite3_stmt* insert = m_claimName.get();
-    BindDigest(insert, 1, submission.key);
-    BindText(insert, 2, submission.name);
+    BindDigest(insert, 1, key);
+    BindText(insert, 2, name);
     BindText(insert, 3, fold);
     sqlite3_bind_int64(insert, 4, now);
-    if (!submission.runs.empty() && !Step(insert, "sqlite name", error))
+    if (claims && !Step(insert, "sqlite name", error))
         return false;
     sqlite3_stmt* owner = m_nameOwner.get();
     BindText(owner, 1, fold);
     const int rc = sqlite3_step(owner);
     const bool exists = rc == SQLITE_ROW;
-    const std::string key = exists ? ColumnBytes(owner, 0) : std::string();
+    const std::string owned = exists ? ColumnBytes(owner, 0) : std::string();
     const bool hidden = exists && sqlite3_column_int(owner, 1) != 0;
     sqlite3_reset(owner);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -457,12 +457,12 @@ bool SqliteScoreStore::ClaimName(const RunSubmission& submission, int64_t now, N
     }
     if (!exists) {
         // The insert did nothing and the name is free: the key owns another name.
-        claim = submission.runs.empty() ? NameClaim::Owned : NameClaim::KeyBound;
+        claim = claims ? NameClaim::KeyBound : NameClaim::Owned;
         return true;
     }
-    const bool ours = key.size() == submission.key.size()
-        && std::equal(key.begin(), key.end(), submission.key.begin(),
-            [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+    const bool ours = owned.size() == key.size()
+        && std::equal(
+            owned.begin(), owned.end(), key.begin(), [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
     claim = !ours ? NameClaim::Taken : hidden ? NameClaim::Hidden : NameClaim::Owned;
     return true;
 }
@@ -496,7 +496,9 @@ bool SqliteScoreStore::AddRuns(const std::vector<const RunSubmission*>& submissi
         return false;
     bool ok = true;
     for (size_t i = 0; ok && i < submissions.size(); ++i) {
-        ok = ClaimName(*submissions[i], now, results[i].claim, error);
+        // Only an upload with a run to store claims a name: refused uploads hold none.
+        const RunSubmission& submission = *submissions[i];
+        ok = ClaimName(submission.key, submission.name, !submission.runs.empty(), now, results[i].claim, error);
         if (ok && results[i].claim == NameClaim::Owned)
             ok = InsertRuns(*submissions[i], now, results[i].added, error);
     }

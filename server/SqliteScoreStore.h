@@ -36,6 +36,14 @@ public:
     bool SetNameHidden(const std::string& name, bool hidden, int64_t now, const std::string& reason, bool& found,
         std::string& error) override;
     bool Recent(uint32_t count, std::vector<SubmissionRow>& rows, std::string& error) override;
+    bool PublishSet(const SetPublication& publication, int64_t now, bool checkOnly, PublishResult& result,
+        std::string& error) override;
+    bool ActOnSet(const SetActionRequest& action, int64_t now, SetActionResult& result, std::string& error) override;
+    bool ChangeSet(uint64_t id, SetChange change, int64_t now, const std::string& reason, bool& found,
+        std::string& error) override;
+    bool SetReports(uint32_t count, std::vector<SetReportRow>& rows, std::string& error) override;
+    bool CommunitySets(uint32_t count, std::vector<CommunitySetRow>& rows, std::string& error) override;
+    bool StoredSetLevels(std::vector<StoredSetLevel>& levels, std::string& error) override;
     std::string Describe() const override { return "sqlite " + m_path; }
 
     static constexpr int kCheckpointPages = 1000;
@@ -56,11 +64,20 @@ private:
     // Steps a statement that returns no rows (or ignores them) and resets it.
     bool Step(sqlite3_stmt* statement, const char* what, std::string& error);
     bool AddToBoard(const std::vector<RankedScore>& added, const std::vector<int64_t>& ids, std::string& error);
-    bool ClaimName(const RunSubmission& submission, int64_t now, NameClaim& claim, std::string& error);
+    // claims: insert the name for the key when free (else only tell whose it is).
+    bool ClaimName(const Ed25519PublicKey& key, const std::string& name, bool claims, int64_t now, NameClaim& claim,
+        std::string& error);
     bool InsertRuns(const RunSubmission& submission, int64_t now, std::vector<bool>& added, std::string& error);
     // One UPDATE and, when it changed a row, its admin_log line, in one transaction.
     bool AdminChange(const char* sql, const std::function<void(sqlite3_stmt*)>& bind, const char* action,
         const std::string& target, int64_t now, const std::string& reason, bool& found, std::string& error);
+    // The phases of PublishSet inside its transaction.
+    bool FindSet(const SetPublication& publication, PublishResult& result, bool& exists, std::string& error);
+    bool AddVersion(
+        const SetPublication& publication, int64_t now, bool exists, PublishResult& result, std::string& error);
+    // A transaction on the writer: work, then COMMIT when it returned true and commit is
+    // set, else ROLLBACK.
+    bool InWriteTransaction(const std::function<bool(sqlite3*, bool& commit)>& work, std::string& error);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
     void RunCheckpoints();
 

@@ -6,8 +6,11 @@
 #include "base/ProgramVersion.h"
 #include "base/VariableStore.h"
 #include "game/InputScript.h"
+#include "game/LevelText.h"
+#include "game/ProfileKey.h"
 #include "game/RunFile.h"
 #include "game/ScoreTable.h"
+#include "game/SetBundle.h"
 #include "net/HttpClient.h"
 #include "screens/OnlineAnswer.h"
 #include "tests/net/NetFixtures.h"
@@ -144,7 +147,8 @@ void WriteConfig(const GameFolder& folder, const std::vector<std::pair<std::stri
 Entries ServerEntries(int port)
 {
     Entries entries;
-    const std::string body = FetchBody("http://127.0.0.1:" + std::to_string(port) + "/myscore.php?enter&ZonderikScores");
+    const std::string body
+        = FetchBody("http://127.0.0.1:" + std::to_string(port) + "/myscore.php?enter&ZonderikScores");
     for (const OnlineEntry& e : OnlineAnswer::Read(body).entries)
         entries.push_back({ e.name, e.score });
     return entries;
@@ -260,8 +264,8 @@ TEST_F(OnlineEndToEnd, ExchangesWithTheRealServerDirectlyAndOverTlsWithATrustedC
     ScoreServer server(scratch);
     ASSERT_TRUE(server.Running()) << server.Error();
     // Another player's entries: one ranks first, one ranks below every local place.
-    ASSERT_NE(
-        FetchBody("http://" + server.Address() + "/myscore.php?enter&ZonderikScores&Remote%20One&6000&Remote%20Two&450"),
+    ASSERT_NE(FetchBody("http://" + server.Address()
+                  + "/myscore.php?enter&ZonderikScores&Remote%20One&6000&Remote%20Two&450"),
         "");
     TestCertificates certificates;
     ASSERT_TRUE(MakeTestCertificates(scratch, certificates)) << scratch.Read("openssl.log");
@@ -518,6 +522,54 @@ TEST_F(OnlineEndToEnd, SendRunsAsksBeforeTheFirstKeyAndListsTheServersAnswerPerR
     // The key was made in the user folder, and the final answers are remembered.
     EXPECT_EQ(folder.dir.Read("keys/tester.key").size(), 65u);
     EXPECT_EQ(folder.dir.Read("uploads/tester.sent").size(), 3u * 65u);
+}
+
+// The community screen from the online screen against a scripted server: the list with the
+// selected set's first level from its package, then Download installs that package.
+TEST_F(OnlineEndToEnd, TheCommunityScreenListsPreviewsAndDownloadsASet)
+{
+    LevelRecord level;
+    std::string error;
+    std::string text = "colour red\ngrid\n## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##\n";
+    text += "## @@ .. .. .. .. .. .. .. .. .. .. .. .. .. ##\n## .. .. Br .. .. .. .. .. .. .. .. Br .. .. ##\n";
+    for (int row = 3; row < 10; ++row)
+        text += "## .. .. .. .. .. .. .. .. .. .. .. .. .. .. ##\n";
+    text += "## ## ## ## ## ## ## ## ## ## ## ## ## ## ## ##\n";
+    ASSERT_TRUE(ParseLevelText(text, level, error)) << error;
+    Ed25519PrivateKey seed {};
+    seed.fill(9);
+    ProfileKey key;
+    ASSERT_TRUE(key.FromSeed(seed));
+    SetBundle bundle;
+    bundle.author = "Ann Lee";
+    bundle.name = "Two Blocks";
+    bundle.description = "Two red blocks";
+    bundle.levels = { { LevelRecordBytes(level), "proof" } };
+    std::string package;
+    ASSERT_TRUE(WriteSetBundle(key, bundle, package));
+    const std::string list = "set 12 1 1 450 2 17 1765972800 " + Sha256Hex(SetBundleHash(package))
+        + " Ann%20Lee Two%20Blocks\nset 9 3 12 0 0 4 1765886400 " + std::string(64, 'e') + " Bo Caves\npage 1 of 1 2\n";
+    TestServer scripted([&](Peer& p) {
+        if (p.Request().find("/api/v1/community?sort=newest&page=1 ") != std::string::npos)
+            p.Send("HTTP/1.0 200 OK\r\n\r\n" + list);
+        else if (p.Request().find("/api/v1/community/12/package ") != std::string::npos)
+            p.Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + package);
+        else
+            p.Send("HTTP/1.0 404 Not Found\r\n\r\nrefused unknown-set no such set\n");
+    });
+    WriteConfig(folder, { { "OnlineServer", "127.0.0.1:" + std::to_string(scripted.Port()) } });
+    Script script;
+    script.Click(5, kClickOnline)
+        .Click(10, "mouse move 545 65") // Community
+        .At(12, kMouseAway)
+        .Click(20, "mouse move 95 415") // Download
+        .At(22, kMouseAway);
+    const std::vector<Shot> shots = { { 18, "community-list.png" }, { 30, "community-downloaded.png" } };
+    ASSERT_EQ(folder.Run(script.Text(), shots, 40, GameEnvironment()), 0) << folder.Log();
+    ExpectReference(folder, "community-list.png");
+    ExpectReference(folder, "community-downloaded.png");
+    EXPECT_EQ(folder.dir.Read("community/12/level01.dat"), LevelRecordBytes(level));
+    EXPECT_NE(folder.dir.Read("community/12/community.txt").find("name Two%20Blocks\n"), std::string::npos);
 }
 
 } // namespace

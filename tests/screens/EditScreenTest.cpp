@@ -1,5 +1,6 @@
 // The level editor and the level selection's edit mode in one process: the game object on the headless backend.
 #include "EditorFixture.h"
+#include "files/TextTable.h"
 #include "game/LevelSet.h"
 #include "game/SetInfo.h"
 #include "game/Simulation.h"
@@ -9,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformEvent.h"
 #include "screens/ChooseLevelScreen.h"
+#include "screens/CommunityText.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/TestPlayScreen.h"
 
@@ -533,6 +535,9 @@ TEST_P(NewSetTest, CreatesOrExplainsWhyNot)
     if (c.staysOpen) {
         EXPECT_NE(gui.FindById(ChooseLevelScreen::kNameMessage)->GetCaption(), "");
     }
+    if (c.name[0] == '@') // said as such, not as a name that cannot be made
+        EXPECT_EQ(gui.FindById(ChooseLevelScreen::kNameMessage)->GetCaption(),
+            TextTableStore::Instance().Find("Community").Get(kCommunityMarkRefusal));
     EXPECT_EQ(s_user->Exists(std::string(c.name) + "/setinfo.dat") && c.created, c.created);
     if (c.created) {
         // In the user folder, not in the (installed) program folder.
@@ -556,7 +561,9 @@ INSTANTIATE_TEST_SUITE_P(Names, NewSetTest,
         NewSetCase { "empty_name", "", false, false }, NewSetCase { "existing_folder", "mine", false, true },
         NewSetCase { "existing_folder_other_case", "MINE", false, true },
         NewSetCase { "built_in_name", "Easy", false, true }, NewSetCase { "separator", "a/b", false, true },
-        NewSetCase { "parent", "..", false, true }, NewSetCase { "hidden", ".x", false, true }),
+        NewSetCase { "parent", "..", false, true }, NewSetCase { "hidden", ".x", false, true },
+        // "@..." names the community's downloaded sets.
+        NewSetCase { "community_mark", "@12", false, true }),
     [](const ::testing::TestParamInfo<NewSetCase>& info) { return std::string(info.param.what); });
 
 TEST_F(SetCommandsTest, NewSetStartsWithAnEmptyDescriptionAndEnterConfirms)

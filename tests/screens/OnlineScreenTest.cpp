@@ -1,5 +1,6 @@
 // The online screen on a fake host against loopback servers: the exchange, the proxy fields and failures; runs sent
 // for verification to a server that answers as the score server's contract says.
+#include "ButtonHost.h"
 #include "FakeScreenHost.h"
 #include "GameFolders.h"
 
@@ -26,30 +27,6 @@
 namespace {
 
 using Peer = TestServer::Peer;
-
-// The fake host with real buttons, so the screen's Send button can be disabled and enabled.
-class ButtonHost : public FakeScreenHost {
-public:
-    GfxButton* CreateImageButton(int32_t x, int32_t y, int32_t w, int32_t h, CImage*, CImage*, CImage*,
-        const std::string& caption, int32_t id, Component* parent) override
-    {
-        buttons.push_back({ id, caption, { x, y, x + w, y + h } });
-        auto button = std::make_unique<GfxButton>(x, y, w, h, caption, id);
-        GfxButton* raw = button.get();
-        if (parent)
-            parent->AddChild(std::move(button));
-        else
-            GuiManager::Instance().AddChild(std::move(button));
-        return raw;
-    }
-    // Real labels too, so the dialog's text can be read.
-    GfxLabel* CreateLabel(int32_t x, int32_t y, int32_t w, int32_t h, const std::string& text, int32_t id,
-        Component* parent, int32_t alignment) override
-    {
-        auto label = std::make_unique<GfxLabel>(x, y, w, h, text, alignment, id);
-        return parent ? parent->AddChild(std::move(label)) : GuiManager::Instance().AddChild(std::move(label));
-    }
-};
 
 std::string OnlineText(int entry)
 {

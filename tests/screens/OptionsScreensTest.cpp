@@ -9,6 +9,7 @@
 #include "gui/ListCtrl.h"
 #include "gui/TreeCtrl.h"
 #include "screens/ChooseLevelScreen.h"
+#include "screens/CommunityScreen.h"
 #include "screens/GameOverScreen.h"
 #include "screens/GameScreen.h"
 #include "screens/InfoScreen.h"
@@ -802,7 +803,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, EscapeGoesBack,
                 return GameAppTest::Top<OnlineScreen>()
                     && !GuiManager::Instance().FindById(OnlineScreen::kUploadDialog);
             } },
-        BackCase { "Mastered", OpenMastered, [] { return GameAppTest::Top<GameOverScreen>() != nullptr; } }),
+        BackCase { "Mastered", OpenMastered, [] { return GameAppTest::Top<GameOverScreen>() != nullptr; } },
+        BackCase { "CommunityFromOnline",
+            [] {
+                GameAppTest::Click(MainMenuScreen::kOnline);
+                GameAppTest::Click(OnlineScreen::kCommunity);
+                EXPECT_NE(GameAppTest::Top<CommunityScreen>(), nullptr);
+            },
+            [] { return GameAppTest::Top<OnlineScreen>() != nullptr; } },
+        BackCase { "CommunityFromLevelSelection",
+            [] {
+                GameAppTest::Click(MainMenuScreen::kPlay);
+                GameAppTest::Click(ChooseLevelScreen::kCommunity);
+                EXPECT_NE(GameAppTest::Top<CommunityScreen>(), nullptr);
+            },
+            [] { return GameAppTest::Top<ChooseLevelScreen>() != nullptr; } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the player types reads the same in every field: dark, in one font, one size.
@@ -841,7 +856,13 @@ INSTANTIATE_TEST_SUITE_P(Fields, TypedText,
             },
             GameOverScreen::kNameField },
         FieldCase { "ProxyHost", [] { GameAppTest::Click(MainMenuScreen::kOnline); }, OnlineScreen::kProxyHost },
-        FieldCase { "ScoreServer", [] { GameAppTest::Click(MainMenuScreen::kOnline); }, OnlineScreen::kServer }),
+        FieldCase { "ScoreServer", [] { GameAppTest::Click(MainMenuScreen::kOnline); }, OnlineScreen::kServer },
+        FieldCase { "CommunitySearch",
+            [] {
+                GameAppTest::Click(MainMenuScreen::kOnline);
+                GameAppTest::Click(OnlineScreen::kCommunity);
+            },
+            CommunityScreen::kSearchField }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsTest, AControllerAloneChoosesALevelPlaysPausesAndGoesBackToTheMenu)

@@ -28,6 +28,7 @@
 #include "gui/ListCtrl.h"
 #include "gui/TreeCtrl.h"
 #include "screens/ChooseLevelScreen.h"
+#include "screens/CommunityScreen.h"
 #include "screens/EditScreen.h"
 #include "screens/GameOverScreen.h"
 #include "screens/GameScreen.h"
@@ -41,6 +42,7 @@
 #include "screens/RunsScreen.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/TestPlayScreen.h"
+#include "tests/net/TestServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -290,6 +292,30 @@ void OpenReplay(const RunFile& run, int steps)
         GameAppTest::Step(steps);
     }
     GameAppTest::Paint();
+}
+
+// The community screen against a server listing a set with the longest names the list allows,
+// its question for a report open.
+void ShowCommunityList()
+{
+    static TestServer server([](TestServer::Peer& p) {
+        if (p.Request().find("/api/v1/community?") == std::string::npos) {
+            p.Send("HTTP/1.0 404 Not Found\r\n\r\nrefused unknown-set no such set\n");
+            return;
+        }
+        p.Send("HTTP/1.0 200 OK\r\n\r\nset 9223372036854775807 4294967295 99 500 4294967295 18446744073709551615 1 "
+            + std::string(64, 'a') + " " + std::string(100, 'W') + " " + std::string(64, 'W')
+            + "\npage 4294967295 of 4294967295 18446744073709551615\n");
+    });
+    CGameApp& app = GameAppTest::app();
+    app.GameVariables().SetString("OnlineServer", "127.0.0.1:" + std::to_string(server.Port()));
+    app.Screens().ChangeScreen(std::make_unique<CommunityScreen>(app, CommunityScreen::From::Online));
+    GameAppTest::Step(2);
+    GameAppTest::Paint();
+    ClickId(CommunityScreen::kReport);
+    // The question opens only for a set selected from the list.
+    ASSERT_NE(GuiManager::Instance().FindById(CommunityScreen::kReportDialog), nullptr);
+    Type(CommunityScreen::kReasonField, std::string(80, 'W'));
 }
 
 struct Scene {
@@ -631,6 +657,14 @@ const std::vector<Scene>& Scenes()
                 Open<OnlineScreen>();
                 GameAppTest::Paint();
             } },
+        { "community_without_server",
+            [] {
+                GameAppTest::app().GameVariables().SetString("OnlineServer", "");
+                GameAppTest::app().Screens().ChangeScreen(
+                    std::make_unique<CommunityScreen>(GameAppTest::app(), CommunityScreen::From::Online));
+                GameAppTest::Paint();
+            } },
+        { "community_list", [] { ShowCommunityList(); } },
         { "online_first_upload_question", [] { ShowRunsAnswer(1); } },
         { "online_damaged_key", [] { ShowRunsAnswer(1, 0, "", true); } },
         { "online_runs_answered", [] { ShowRunsAnswer(kEveryRunAnswer, 200, EveryRunAnswer()); } },

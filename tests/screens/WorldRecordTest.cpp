@@ -6,6 +6,7 @@
 #include "base/TextCoding.h"
 #include "files/TextTable.h"
 #include "files/UserFolder.h"
+#include "game/CommunityInstall.h"
 #include "game/GameFiles.h"
 #include "game/GhostChoice.h"
 #include "game/InputScript.h"
@@ -98,6 +99,7 @@ public:
         std::filesystem::remove_all(*s_user / "boards", ignored);
         std::filesystem::remove_all(*s_user / "runs/wr", ignored);
         std::filesystem::remove_all(*s_user / "keys", ignored);
+        std::filesystem::remove_all(*s_user / "community", ignored);
     }
 
     // Opens the level selection and selects the set's first level; the board's request, if
@@ -262,6 +264,48 @@ TEST_F(WorldRecordTest, ARunThatIsNotTheRecordsIsRefusedWithANotice)
     Step(2);
     ASSERT_NE(Top<ChooseLevelScreen>(), nullptr);
     EXPECT_EQ(Notice(), Text(48));
+}
+
+// An installed community set: listed under "Community" by its name, played as "@12" from its own
+// folder, and its board asked for by that name.
+TEST_F(WorldRecordTest, ACommunitySetIsListedByItsNameAndPlayedAsItsId)
+{
+    CommunityRecord record;
+    record.id = 12;
+    record.version = 1;
+    record.name = "Caves of Ann";
+    record.author = "Ann Lee";
+    record.licence = "CC0-1.0";
+    s_user->Write("community/12/setinfo.dat", LE32(1) + LE32(1) + LE32(4) + "dark" + LE32(1) + LE32(2) + LE32(2003));
+    s_user->Write("community/12/level01.dat", Record().levelBytes);
+    s_user->Write("community/12/community.txt", WriteCommunityRecord(record));
+    TestServer server([](Peer& p) { p.Send("HTTP/1.0 200 OK\r\n\r\n" + Board()); });
+    UseServer(server);
+
+    app().Screens().ChangeScreen(std::make_unique<ChooseLevelScreen>(app(), ChooseLevelScreen::Mode::Play));
+    auto* tree = dynamic_cast<GfxTreeCtrl*>(GuiManager::Instance().FindById(ChooseLevelScreen::kTree));
+    ASSERT_NE(tree, nullptr);
+    TreeNode* branch = tree->FindByText(TextTableStore::Instance().Find("Community").Get(3));
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(tree->GetParent(branch), nullptr);
+    TreeNode* set = tree->FindByText("Caves of Ann");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(tree->GetParent(set), branch);
+    EXPECT_EQ(tree->FindByText("@12"), nullptr);
+    tree->Expand(branch);
+    tree->Expand(set);
+    ASSERT_EQ(set->children.size(), 1u);
+    tree->SelectNode(set->children[0].get());
+    Step(2);
+    EXPECT_EQ(app().Progress().set, "@12");
+    EXPECT_EQ(LevelRecordBytes(ThePlayfield().level), Record().levelBytes);
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("/api/v1/sets/%4012 "), std::string::npos) << requests[0];
+    ASSERT_NE(Top<ChooseLevelScreen>(), nullptr);
+    EXPECT_EQ(Top<ChooseLevelScreen>()->WorldRecord().Rows().size(), 5u);
+    EXPECT_TRUE(Shown(ChooseLevelScreen::kPlay));
+    EXPECT_TRUE(Shown(ChooseLevelScreen::kCommunity));
 }
 
 } // namespace

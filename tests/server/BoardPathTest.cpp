@@ -21,6 +21,10 @@ TEST(BoardPath, ReadsRoutesSetsAndDigests)
     } cases[] = {
         { "/api/v1/sets/classic", BoardRoute::SetRecords, "classic" },
         { "http://host:8080/api/v1/sets/My%20Set%e4", BoardRoute::SetRecords, "My Set\xE4" },
+        // A community set, as the game writes its name and as a link encodes it.
+        { "/api/v1/sets/@12", BoardRoute::SetRecords, "@12" },
+        { "/api/v1/sets/%4012", BoardRoute::SetRecords, "@12" },
+        { "/sets/%4012", BoardRoute::SetPage, "@12" },
         { "/api/v1/sets/" + std::string(kMaxSetNameBytes, 's'), BoardRoute::SetRecords, std::string(100, 's') },
         { "/api/v1/sets/" + std::string(kMaxSetNameBytes + 1, 's'), BoardRoute::NotFound, "" },
         { "/api/v1/sets/", BoardRoute::NotFound, "" },

@@ -1,6 +1,7 @@
 // Tests of the community sets' GET routes through ScoreService::Handle on both real stores, with sets put in by SQL:
 // the list's pages, sorts and search, one set, packages and downloads, pictures, pages and refusals.
 #include "base/TextCoding.h"
+#include "game/CommunityList.h"
 #include "server/CommunityReader.h"
 #include "server/GroupCommitter.h"
 #include "server/LevelCatalogue.h"

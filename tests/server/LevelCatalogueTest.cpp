@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -104,3 +106,69 @@ TEST_F(CatalogueFolder, RefusesAFolderWithoutSetsOrThatCannotBeRead)
 }
 
 } // namespace
+
+namespace {
+
+// A community set's levels: bytes made up per version and number (the catalogue does not read them).
+std::vector<CatalogueLevel> Version(uint32_t version, uint16_t count)
+{
+    std::vector<CatalogueLevel> levels;
+    for (uint16_t n = 1; n <= count; ++n) {
+        const std::string bytes = "level " + std::to_string(n) + " of version " + std::to_string(version);
+        levels.push_back({ "@7", n, Sha256Of(bytes), bytes, std::nullopt });
+    }
+    return levels;
+}
+
+} // namespace
+
+TEST(LevelCatalogue, ACommunitySetNamesItsLatestVersionAndKeepsOlderLevelsByHash)
+{
+    LevelCatalogue catalogue;
+    catalogue.AddSetVersion("@7", 1, Version(1, 3));
+    const CatalogueLevel* first = catalogue.BySetLevel("@7", 3);
+    ASSERT_NE(first, nullptr);
+    catalogue.AddSetVersion("@7", 2, Version(2, 2));
+    // A version learnt late (publications racing) changes no number.
+    catalogue.AddSetVersion("@7", 1, Version(1, 3));
+
+    const auto levels = catalogue.LevelsOf("@7");
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[1]->hash, Version(2, 2)[1].hash);
+    EXPECT_EQ(catalogue.BySetLevel("@7", 3), nullptr);
+    // The first version's third level is still known, at the same address.
+    EXPECT_EQ(catalogue.ByHash(first->hash), first);
+    EXPECT_EQ(first->bytes, "level 3 of version 1");
+}
+
+TEST(LevelCatalogue, ReadersFindEveryLevelWhileVersionsAreAdded)
+{
+    LevelCatalogue catalogue;
+    catalogue.AddSetVersion("@7", 1, Version(1, 5));
+    std::atomic<bool> done { false };
+    std::atomic<int> missing { 0 };
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r) {
+        readers.emplace_back([&] {
+            while (!done) {
+                for (const CatalogueLevel* level : catalogue.LevelsOf("@7"))
+                    if (catalogue.ByHash(level->hash) == nullptr || level->set != "@7")
+                        ++missing;
+            }
+        });
+    }
+    for (uint32_t version = 2; version <= 200; ++version)
+        catalogue.AddSetVersion("@7", version, Version(version, static_cast<uint16_t>(1 + version % 9)));
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(catalogue.LevelsOf("@7").size(), 1u + 200 % 9);
+    EXPECT_EQ(
+        catalogue.LevelCount(), 5u + [] {
+            size_t sum = 0;
+            for (uint32_t version = 2; version <= 200; ++version)
+                sum += 1 + version % 9;
+            return sum;
+        }());
+}

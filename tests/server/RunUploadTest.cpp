@@ -51,15 +51,6 @@ protected:
         EXPECT_TRUE(m_store->Recent(1000, rows, error)) << error;
         return rows;
     }
-    int Admin(std::vector<std::string> args, std::string* printed = nullptr)
-    {
-        args.insert(args.begin(), { "--db", m_db });
-        std::string out, err;
-        const int status = RunAdminCommand(args, out, err);
-        if (printed)
-            *printed = out + err;
-        return status;
-    }
 
     LevelCatalogue m_levels;
     RateLimiter m_limiter { 0, 1 };

@@ -1,6 +1,7 @@
 // ServerTestSupport: the fixture of the system tests: a store of either kind, a server process, requests.
 #pragma once
 
+#include "server/AdminCommand.h"
 #include "server/ScoreStore.h"
 #include "tests/server/HttpTestClient.h"
 #include "tests/server/PostgresTestServer.h"
@@ -57,6 +58,17 @@ protected:
         return HttpExchange(port ? port : m_server.Port(), GameRequest(port ? port : m_server.Port(), target));
     }
     HttpAnswer UploadPairs(const Pairs& pairs, int port = 0) { return GameGet(UploadTarget(pairs), port); }
+
+    // zonderik-server admin on the database: the exit status, and what it printed.
+    int Admin(std::vector<std::string> args, std::string* printed = nullptr)
+    {
+        args.insert(args.begin(), { "--db", m_db });
+        std::string out, err;
+        const int status = RunAdminCommand(args, out, err);
+        if (printed)
+            *printed = out + err;
+        return status;
+    }
 
     // Every stored entry, best first, read through a store of its own.
     std::vector<RankedScore> AllStored()

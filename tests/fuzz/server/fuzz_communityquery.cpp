@@ -1,6 +1,7 @@
-// Fuzzes the community path reader: accepted values keep their limits and the list's parameters read back from their
+// Fuzzes the community query reader: accepted values keep their limits and the list's parameters read back from their
 // own link.
-#include "server/CommunityPath.h"
+#include "game/CommunityList.h"
+#include "server/CommunityQuery.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view target(reinterpret_cast<const char*>(data), size);
-    const CommunityPath path = ParseCommunityPath(target);
+    const CommunityQuery path = ParseCommunityQuery(target);
     if (path.route == CommunityRoute::NotFound) {
         if (!path.error.empty() || path.id != 0)
             std::abort();
@@ -28,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (c < 0x20 || c == 0x7F)
             std::abort();
     }
-    const CommunityPath again
-        = ParseCommunityPath("/api/v1/community?" + CommunityListQuery(path.sort, path.search, path.page));
+    const CommunityQuery again
+        = ParseCommunityQuery("/api/v1/community?" + CommunityListQuery(path.sort, path.search, path.page));
     if (again.route != CommunityRoute::List || !again.error.empty() || again.sort != path.sort
         || again.search != path.search || again.page != path.page)
         std::abort();

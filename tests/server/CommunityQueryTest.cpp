@@ -1,5 +1,6 @@
-// Tests of the community path reader: each route's shape, the list's parameters and their refusals.
-#include "server/CommunityPath.h"
+// Tests of the community query reader: each browsing route's shape, the list's parameters and their refusals.
+#include "game/CommunityList.h"
+#include "server/CommunityQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-TEST(CommunityPath, RoutesAndTheirFields)
+TEST(CommunityQuery, RoutesAndTheirFields)
 {
     const struct {
         const char* target;
@@ -40,7 +41,7 @@ TEST(CommunityPath, RoutesAndTheirFields)
         { "/community/1/", CommunityRoute::NotFound, 0, 0, 0 },
     };
     for (const auto& c : cases) {
-        const CommunityPath path = ParseCommunityPath(c.target);
+        const CommunityQuery path = ParseCommunityQuery(c.target);
         EXPECT_EQ(path.route, c.route) << c.target;
         EXPECT_EQ(path.id, c.id) << c.target;
         EXPECT_EQ(path.version, c.version) << c.target;
@@ -49,7 +50,7 @@ TEST(CommunityPath, RoutesAndTheirFields)
     }
 }
 
-TEST(CommunityPath, ListParameters)
+TEST(CommunityQuery, ListParameters)
 {
     const struct {
         const char* query;
@@ -63,14 +64,14 @@ TEST(CommunityPath, ListParameters)
         { "q=", CommunitySort::Newest, "", 1 },
     };
     for (const auto& c : cases) {
-        const CommunityPath path = ParseCommunityPath(std::string("/api/v1/community?") + c.query);
+        const CommunityQuery path = ParseCommunityQuery(std::string("/api/v1/community?") + c.query);
         EXPECT_EQ(path.error, "") << c.query;
         EXPECT_EQ(path.sort, c.sort) << c.query;
         EXPECT_EQ(path.search, c.search) << c.query;
         EXPECT_EQ(path.page, c.page) << c.query;
         // The pages' links read back as the same parameters.
         const std::string link = CommunityListQuery(path.sort, path.search, path.page);
-        const CommunityPath again = ParseCommunityPath("/community?" + link);
+        const CommunityQuery again = ParseCommunityQuery("/community?" + link);
         EXPECT_EQ(again.route, CommunityRoute::ListPage);
         EXPECT_EQ(again.error, "") << link;
         EXPECT_EQ(std::make_tuple(again.sort, again.search, again.page), std::make_tuple(c.sort, path.search, c.page))
@@ -78,20 +79,20 @@ TEST(CommunityPath, ListParameters)
     }
 }
 
-TEST(CommunityPath, MalformedQueriesKeepTheRouteAndSayWhy)
+TEST(CommunityQuery, MalformedQueriesKeepTheRouteAndSayWhy)
 {
     const std::vector<std::string> queries { "sort=Newest", "sort", "page=0", "page=01", "page=1000001", "page=-1",
         "page=1x", "q=%4", "q=%0d", "q=%7F", "q=" + std::string(101, 'a'), "q=a&q=b", "x=1", "=1" };
     for (const std::string& query : queries) {
-        const CommunityPath path = ParseCommunityPath("/community?" + query);
+        const CommunityQuery path = ParseCommunityQuery("/community?" + query);
         EXPECT_EQ(path.route, CommunityRoute::ListPage) << query;
         EXPECT_NE(path.error, "") << query;
     }
-    EXPECT_EQ(ParseCommunityPath("/api/v1/community?q=" + std::string(100, 'a')).error, "");
+    EXPECT_EQ(ParseCommunityQuery("/api/v1/community?q=" + std::string(100, 'a')).error, "");
     for (const char* target : { "/api/v1/community/1?version=2", "/api/v1/community/1/package?version=0",
              "/api/v1/community/1/package?version=2147483648", "/api/v1/community/1/package?v=1",
              "/community/1/level01.png?x" }) {
-        const CommunityPath path = ParseCommunityPath(target);
+        const CommunityQuery path = ParseCommunityQuery(target);
         EXPECT_NE(path.route, CommunityRoute::NotFound) << target;
         EXPECT_NE(path.error, "") << target;
     }
