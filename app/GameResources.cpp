@@ -7,9 +7,9 @@
 #include "game/Playfield.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
-#include "graphics/ContextDescriptor.h"
 #include "graphics/GfxPage.h"
 #include "graphics/Image.h"
+#include "graphics/ShadowTile.h"
 #include "sound/SoundManager.h"
 
 #include <cstdio>
@@ -313,23 +313,9 @@ void GameResources::ApplyBackground(CImage* tile)
     if (source.Convert(m_shadows[0]->Format(), nullptr) == ConvertResult::Failed
         || source.Format() != m_shadows[0]->Format())
         return;
-    struct Part {
-        int32_t x, y, w, h;
-    };
-    static const std::vector<Part> kParts[kShadowVariantCount] = {
-        { { 20, 0, 20, 20 } },
-        { { 0, 0, 40, 20 } },
-        { { 0, 0, 20, 20 } },
-        { { 0, 0, 20, 40 } },
-        { { 0, 20, 20, 20 } },
-        { { 20, 0, 20, 20 }, { 0, 20, 20, 20 } },
-        { { 0, 0, 20, 20 }, { 20, 0, 20, 20 }, { 0, 20, 20, 20 } },
-    };
     for (int v = 0; v < kShadowVariantCount; ++v) {
         *m_shadows[v] = source;
-        CContextDescriptor context(m_shadows[v].get(), nullptr);
-        for (const Part& part : kParts[v])
-            context.FillAreaAlpha(part.x, part.y, part.w, part.h, 0, 64);
+        ShadeTile(*m_shadows[v], v + 1);
     }
     if (m_blocks[0])
         *m_blocks[0] = source;

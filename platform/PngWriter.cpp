@@ -17,7 +17,8 @@
 
 namespace {
 
-bool WriteFile(FILE* file, const uint32_t* pixels, int32_t width, int32_t height)
+// Encodes the pixels through libpng, handing the bytes to the writer's callback.
+bool Encode(png_rw_ptr write, void* sink, const uint32_t* pixels, int32_t width, int32_t height)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -28,7 +29,7 @@ bool WriteFile(FILE* file, const uint32_t* pixels, int32_t width, int32_t height
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, sink, write, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -44,6 +45,34 @@ bool WriteFile(FILE* file, const uint32_t* pixels, int32_t width, int32_t height
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+void WriteToFile(png_structp png, png_bytep data, size_t length)
+{
+    if (std::fwrite(data, 1, length, static_cast<FILE*>(png_get_io_ptr(png))) != length)
+        png_error(png, "write failed");
+}
+
+void WriteToString(png_structp png, png_bytep data, size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+bool WriteFile(FILE* file, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    return Encode(WriteToFile, file, pixels, width, height);
+}
+
+// The page's pixels as 0x00RRGGBB; empty when the page cannot be converted.
+std::vector<uint32_t> PageRgb(const PagePixels& page)
+{
+    std::vector<uint32_t> rgb(static_cast<size_t>(page.width) * page.height);
+    TargetFormat target;
+    target.alpha = 0;
+    PageConverter converter;
+    if (!converter.Convert(page, target, reinterpret_cast<uint8_t*>(rgb.data()), page.width * 4))
+        rgb.clear();
+    return rgb;
 }
 
 } // namespace
@@ -113,14 +142,24 @@ bool WritePagePng(const std::string& path, const PagePixels& page, PngWrite mode
             *error = "no picture";
         return false;
     }
-    std::vector<uint32_t> rgb(static_cast<size_t>(page.width) * page.height);
-    TargetFormat target;
-    target.alpha = 0;
-    PageConverter converter;
-    if (!converter.Convert(page, target, reinterpret_cast<uint8_t*>(rgb.data()), page.width * 4)) {
+    const std::vector<uint32_t> rgb = PageRgb(page);
+    if (rgb.empty()) {
         if (error)
             *error = "the page could not be converted";
         return false;
     }
     return WritePng(path, rgb.data(), page.width, page.height, mode, taken, error);
+}
+
+bool EncodePagePng(const PagePixels& page, std::string& png)
+{
+    png.clear();
+    if (!page.bits || page.width <= 0 || page.height <= 0)
+        return false;
+    const std::vector<uint32_t> rgb = PageRgb(page);
+    if (rgb.empty() || !Encode(WriteToString, &png, rgb.data(), page.width, page.height)) {
+        png.clear();
+        return false;
+    }
+    return true;
 }

@@ -1,4 +1,4 @@
-// PngWriter: saves pictures as PNG files (screenshots, the test driver's shots).
+// PngWriter: saves pictures as PNG files (screenshots, the test driver's shots) or PNG bytes in memory.
 #pragma once
 
 #include "platform/PagePresenter.h"
@@ -23,3 +23,6 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, in
 // The same for a page in any depth.
 bool WritePagePng(const std::string& path, const PagePixels& page, PngWrite mode = PngWrite::Replace,
     bool* taken = nullptr, std::string* error = nullptr);
+// The page's pixels as the bytes of the same 8-bit RGB PNG, in memory. False (png empty) when the
+// page has no pixels or cannot be converted.
+bool EncodePagePng(const PagePixels& page, std::string& png);

@@ -1,6 +1,7 @@
 // BoardPainter: the board, ball, slides, effects and status bar drawn from the playfield's state.
 #include "screens/BoardPainter.h"
 
+#include "game/CellPicture.h"
 #include "game/Playfield.h"
 #include "graphics/Animation.h"
 #include "graphics/BitmapFont.h"
@@ -31,19 +32,12 @@ void DrawCells(ScreenHost& app, CGfxPage* page, const Playfield& field, bool gre
     for (int x = 0; x < kColumns; ++x)
         for (int y = 0; y < kRows; ++y) {
             const int index = y + kRows * x;
-            const uint16_t code = field.level.cells[index];
             const bool sliding = field.slideX[index] != 0 || field.slideY[index] != 0;
-            CImage* tile = nullptr;
-            uint32_t flags = 0;
-            if (code == 0 || sliding) {
-                const uint16_t shadow = field.shadow[index];
-                tile = shadow == 0 ? app.BlockTile(0) : app.ShadowVariant(shadow);
-            } else if (code == 47 && greyAsWall) {
-                tile = app.BlockTile(3);
-                flags = PI_AUTO;
-            } else {
-                tile = app.BlockTile(code);
-            }
+            const CellPicture picture
+                = CellPictureOf(field.level.cells[index], field.shadow[index], sliding, greyAsWall);
+            CImage* tile = picture.kind == CellPicture::Kind::Shadow ? app.ShadowVariant(picture.number)
+                                                                     : app.BlockTile(picture.number);
+            const uint32_t flags = picture.greyAsWall ? PI_AUTO : 0;
             if (tile)
                 tile->PutImage(page, kCell * x, kCell * y, flags);
         }

@@ -1,12 +1,7 @@
 // BoardReader: the queries' SQL, shared by both stores, and the answers built from their rows.
 #include "server/BoardReader.h"
 
-#include "server/PostgresBoardReader.h"
-#include "server/ScoreStore.h"
-#include "server/SqliteBoardReader.h"
-
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -55,24 +50,6 @@ const std::string kRecentRecords
       " FROM runs r JOIN players p ON p.key = r.key WHERE r.hidden = 0 AND p.hidden = 0) AS b"
       " WHERE place = 1 ORDER BY created DESC, id LIMIT $1";
 
-BoardReader::Value Bytes(const Sha256Digest& digest)
-{
-    return { std::string(reinterpret_cast<const char*>(digest.data()), digest.size()), 0 };
-}
-
-BoardReader::Value Number(int64_t number)
-{
-    return { std::string(), number };
-}
-
-bool ToDigest(const std::string& bytes, Sha256Digest& digest)
-{
-    if (bytes.size() != digest.size())
-        return false;
-    std::memcpy(digest.data(), bytes.data(), digest.size());
-    return true;
-}
-
 // Columns id, key, name, score, updates, created from `first` on.
 bool ToEntry(const BoardReader::Row& row, size_t first, BoardEntry& entry)
 {
@@ -82,7 +59,7 @@ bool ToEntry(const BoardReader::Row& row, size_t first, BoardEntry& entry)
     entry.score = static_cast<int32_t>(row[first + 3].number);
     entry.updates = static_cast<uint32_t>(row[first + 4].number);
     entry.created = row[first + 5].number;
-    return ToDigest(row[first].bytes, entry.run) && ToDigest(row[first + 1].bytes, entry.key);
+    return SqlDigest(row[first].bytes, entry.run) && SqlDigest(row[first + 1].bytes, entry.key);
 }
 
 bool Damaged(std::string& error)
@@ -107,10 +84,10 @@ constexpr uint32_t kEveryEntry = std::numeric_limits<uint32_t>::max();
 
 } // namespace
 
-const BoardReader::StatementText& BoardReader::Text(Statement statement)
+const SqlStatement& BoardReader::Text(Statement statement)
 {
     // In the order of Statement; parameters and columns: 'b' bytes, 'n' number.
-    static const StatementText texts[] = {
+    static const SqlStatement texts[] = {
         { kBestScores.c_str(), "bn", "bbbnnn" },
         { kFewestUpdates.c_str(), "bn", "bbbnnn" },
         { kRank.c_str(), "bb", "nnn" },
@@ -127,7 +104,7 @@ bool BoardReader::LevelBoard(
     entries.clear();
     std::vector<Row> rows;
     const Statement statement = board == Board::BestScore ? Statement::BestScores : Statement::FewestUpdates;
-    if (!Query(statement, { Bytes(level), Number(count) }, rows, error))
+    if (!Query(statement, { SqlBytes(level), SqlNumber(count) }, rows, error))
         return false;
     for (const Row& row : rows) {
         BoardEntry entry;
@@ -143,7 +120,7 @@ bool BoardReader::RankOf(
 {
     rank.reset();
     std::vector<Row> rows;
-    if (!Query(Statement::Rank, { Bytes(level), Bytes(key) }, rows, error))
+    if (!Query(Statement::Rank, { SqlBytes(level), SqlBytes(key) }, rows, error))
         return false;
     if (!rows.empty() && rows[0].size() == 3) {
         rank = BoardRank { static_cast<uint32_t>(rows[0][0].number), static_cast<uint32_t>(rows[0][1].number),
@@ -194,7 +171,7 @@ bool BoardReader::RunBytes(const Sha256Digest& id, std::optional<std::string>& b
 {
     bytes.reset();
     std::vector<Row> rows;
-    if (!Query(Statement::RunBytes, { Bytes(id) }, rows, error))
+    if (!Query(Statement::RunBytes, { SqlBytes(id) }, rows, error))
         return false;
     if (!rows.empty() && rows[0].size() == 1)
         bytes = std::move(rows[0][0].bytes);
@@ -205,11 +182,11 @@ bool BoardReader::RecentRecords(uint32_t count, std::vector<LevelBest>& records,
 {
     records.clear();
     std::vector<Row> rows;
-    if (!Query(Statement::RecentRecords, { Number(count) }, rows, error))
+    if (!Query(Statement::RecentRecords, { SqlNumber(count) }, rows, error))
         return false;
     for (const Row& row : rows) {
         LevelBest record;
-        if (row.empty() || !ToDigest(row[0].bytes, record.level) || !ToEntry(row, 1, record.entry))
+        if (row.empty() || !SqlDigest(row[0].bytes, record.level) || !ToEntry(row, 1, record.entry))
             return Damaged(error);
         records.push_back(std::move(record));
     }
@@ -218,7 +195,8 @@ bool BoardReader::RecentRecords(uint32_t count, std::vector<LevelBest>& records,
 
 std::unique_ptr<BoardReader> OpenBoardReader(const std::string& db, std::string& error)
 {
-    if (IsPostgresDb(db))
-        return PostgresBoardReader::Open(db, error);
-    return SqliteBoardReader::Open(db, error);
+    std::unique_ptr<ReadPool> pool = OpenReadPool(db, false, "zk_board_", error);
+    if (!pool)
+        return nullptr;
+    return std::make_unique<BoardReader>(std::move(pool));
 }

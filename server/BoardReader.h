@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Sha256.h"
+#include "server/ReadPool.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,10 +43,13 @@ struct SetStanding {
 // a reason when the database cannot be read (no table yet, a broken connection).
 //
 // Safe from any thread, also while the writer commits: each call takes a connection of its
-// own from a small pool (SQLite readers in WAL mode; one PostgreSQL session each).
+// own from a small pool (ReadPool: SQLite readers in WAL mode; one PostgreSQL session each).
 class BoardReader {
 public:
-    virtual ~BoardReader() = default;
+    explicit BoardReader(std::unique_ptr<ReadPool> pool)
+        : m_pool(std::move(pool))
+    {
+    }
 
     enum class Board { BestScore, FewestUpdates };
     // The first `count` entries of a level's board.
@@ -73,39 +77,30 @@ public:
     [[nodiscard]] bool RecentRecords(uint32_t count, std::vector<LevelBest>& records, std::string& error);
 
     // "sqlite FILE" or "postgresql DATABASE"; never a password.
-    virtual std::string Describe() const = 0;
+    std::string Describe() const { return m_pool->Describe(); }
 
-    // The statements every store prepares, with one SQL text for both ($1, $2 ...
-    // parameters, which SQLite reads as named ones).
+    // The statements every store prepares, with one SQL text for both.
     enum class Statement { BestScores, FewestUpdates, Rank, RunBytes, RecentRecords, Count };
-    // A parameter or result column: bytes (blobs, text) or a 64-bit integer.
-    struct Value {
-        std::string bytes;
-        int64_t number = 0;
-    };
-    using Row = std::vector<Value>;
+    using Value = SqlValue;
+    using Row = SqlRow;
 
-protected:
+private:
     // Runs a statement with its parameters (kinds as Text says) and returns its rows (columns
     // as Text says).
-    virtual bool Query(
-        Statement statement, const std::vector<Value>& parameters, std::vector<Row>& rows, std::string& error)
-        = 0;
+    bool Query(Statement statement, const std::vector<Value>& parameters, std::vector<Row>& rows, std::string& error)
+    {
+        return m_pool->Query(static_cast<size_t>(statement), Text(statement), parameters, rows, error);
+    }
 
     // Over the levels: each player's best scores summed (BestScore), or the fewest updates
     // summed for the players on every level's board (FewestUpdates).
     bool SumOverLevels(Board board, const std::vector<Sha256Digest>& levels, uint32_t count,
         std::vector<SetStanding>& standings, std::string& error);
 
+    std::unique_ptr<ReadPool> m_pool;
+
 public:
-    // A statement's SQL and its kinds of parameters and result columns, one letter each:
-    // 'b' bytes, 'n' number.
-    struct StatementText {
-        const char* sql;
-        const char* parameters;
-        const char* columns;
-    };
-    static const StatementText& Text(Statement statement);
+    static const SqlStatement& Text(Statement statement);
 };
 
 // Opens a reader of the database named by db (the --db value, as OpenScoreStore takes it).

@@ -29,11 +29,11 @@ tbody tr:nth-child(-n+3) td.name { color: #ffd35c; }
 )";
 
 // The document up to the page's heading; the title is escaped UTF-8.
-std::string Head(const std::string& title)
+std::string Head(const std::string& title, const char* extraStyle = "")
 {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
-        + title + "</title>\n" + kStyle + "</head>\n<body>\n<main>\n<h1>" + title + "</h1>\n";
+        + title + "</title>\n" + kStyle + extraStyle + "</head>\n<body>\n<main>\n<h1>" + title + "</h1>\n";
 }
 
 constexpr const char* kTail = "</main>\n</body>\n</html>\n";
@@ -225,4 +225,26 @@ std::string RenderLevelPage(const LevelPage& level)
     page += "<h2>Best scores</h2>\n" + EntryTable(level.best, false);
     page += "<h2>Fewest updates</h2>\n" + EntryTable(level.fastest, true);
     return page + kTail;
+}
+
+// The shared pieces for the other pages of the server.
+
+std::string page::Head(const std::string& title, const char* extraStyle)
+{
+    return ::Head(title, extraStyle);
+}
+
+const char* page::Tail()
+{
+    return kTail;
+}
+
+std::string page::Date(int64_t seconds)
+{
+    return FormatDate(seconds);
+}
+
+std::string page::Text1252(const std::string& text1252)
+{
+    return ::Text1252(text1252);
 }

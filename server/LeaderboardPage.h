@@ -66,3 +66,13 @@ struct LevelPage {
     std::vector<BoardEntry> fastest;
 };
 std::string RenderLevelPage(const LevelPage& level);
+
+// What the other pages of the server share with these: the document up to the heading (the
+// title escaped UTF-8; extraStyle a <style> element of their own or empty), the document's end,
+// a date (UTC, YYYY-MM-DD) and a Windows-1252 text converted and escaped.
+namespace page {
+std::string Head(const std::string& title, const char* extraStyle = "");
+const char* Tail();
+std::string Date(int64_t seconds);
+std::string Text1252(const std::string& text1252);
+} // namespace page

@@ -3,9 +3,11 @@
 #include "server/AdminCommand.h"
 #include "server/BoardReader.h"
 #include "server/CommunityPublish.h"
+#include "server/CommunityReader.h"
 #include "server/GroupCommitter.h"
 #include "server/HttpFrontEnd.h"
 #include "server/LevelCatalogue.h"
+#include "server/LevelPicture.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreService.h"
 #include "server/ScoreStore.h"
@@ -95,6 +97,18 @@ int main(int argc, char** argv)
     GroupCommitter committer(*store, options.answerCount);
     ScoreService service(*store, committer, limiter, options.version, &levels, &keyLimiter);
     service.AttachBoards(*boards);
+    // Community sets: read beside the writer; their level pictures are drawn with the tiles of
+    // the game's program folder (the --levels folder when it holds them).
+    std::unique_ptr<CommunityReader> community = OpenCommunityReader(options.db, error);
+    if (!community) {
+        std::fprintf(stderr, "zonderik-server: %s\n", error.c_str());
+        return 1;
+    }
+    LevelPictures pictures;
+    std::string picturesError;
+    if (!pictures.Load(levelsFolder, picturesError) && !pictures.Load(DefaultLevelsFolder(), picturesError))
+        WriteLogLine("zonderik-server: no level pictures: " + picturesError);
+    service.AttachCommunity(*community, &pictures);
     HttpFrontEnd front(service,
         { options.host, options.port, options.threads, options.trustedProxy, options.maxPerAddress,
             options.maxConnections });

@@ -37,7 +37,8 @@ HttpReply ErrorReply(int status, std::string_view reason)
 // The verified-run routes.
 constexpr std::string_view kRunsPath = "/api/v1/runs";
 
-// A refusal of a whole run upload: nothing stored.
+} // namespace
+
 HttpReply RefusedReply(int status, std::string_view code, std::string_view text)
 {
     HttpReply reply;
@@ -47,6 +48,8 @@ HttpReply RefusedReply(int status, std::string_view code, std::string_view text)
     reply.headers.emplace_back("Cache-Control", "no-store");
     return reply;
 }
+
+namespace {
 
 std::string AnswerLine(const char* word, const RunVerdict& verdict)
 {
@@ -92,6 +95,8 @@ HttpReply ScoreService::Handle(const HttpRequest& request)
         return reply;
     }
 
+    if (const CommunityQuery community = ParseCommunityQuery(target); community.route != CommunityRoute::NotFound)
+        return HandleCommunityGet(community, head);
     GameQuery query = ParseGameQuery(target);
     HttpReply reply;
     switch (query.route) {

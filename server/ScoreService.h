@@ -3,6 +3,7 @@
 
 #include "server/BoardPath.h"
 #include "server/BoardReader.h"
+#include "server/CommunityQuery.h"
 #include "server/GroupCommitter.h"
 #include "server/LevelCatalogue.h"
 #include "server/RateLimiter.h"
@@ -13,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+class CommunityReader;
 class LevelCatalogue;
+class LevelPictures;
 struct HomePage;
 
 // One request as the transport read it. The views live as long as the call.
@@ -31,6 +34,10 @@ struct HttpReply {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
 };
+
+// A refusal of the whole request: one line "refused CODE TEXT" (TEXT a short English phrase),
+// text/plain, not to be cached.
+HttpReply RefusedReply(int status, std::string_view code, std::string_view text);
 
 // Routes (see GameQuery): upload → 200 and the best entries, 400 and an "Error" line for
 // a malformed upload (nothing stored), 503 and an "Error" line when the store fails;
@@ -65,6 +72,13 @@ public:
     void AttachBoards(BoardReader& boards);
     static constexpr uint32_t kRecentRecords = 20;
 
+    // Community sets: once attached (before serving), GET /api/v1/community[?sort=&q=&page=]
+    // answers the list's lines, /api/v1/community/ID one set's, /api/v1/community/ID/package[?version=V]
+    // its bundle (counting a download but for HEAD), and /community, /community/ID and
+    // /community/ID/levelNN.png are pages and pictures (docs/server.md). pictures: the level
+    // pictures' tiles (null: the pictures answer 503). Without a reader those paths answer 404.
+    void AttachCommunity(CommunityReader& community, LevelPictures* pictures = nullptr);
+
 private:
     HttpReply HandleBoards(const BoardPath& path);
     HttpReply SetRecords(const BoardPath& path);
@@ -73,6 +87,12 @@ private:
     HttpReply LevelPageReply(const Sha256Digest& hash);
     bool ReadHome(HomePage& home, std::string& error);
     HttpReply HandleRunUpload(const HttpRequest& request);
+    // The community's GET routes (CommunityRoutes.cpp).
+    HttpReply HandleCommunityGet(const CommunityQuery& path, bool head);
+    HttpReply CommunityList(const CommunityQuery& path);
+    HttpReply CommunityDetails(const CommunityQuery& path);
+    HttpReply CommunityPackage(const CommunityQuery& path, bool head);
+    HttpReply CommunityPicture(const CommunityQuery& path);
     // POST /api/v1/community and /api/v1/community/ID/rating|report|withdraw (docs/server.md
     // "Community sets"). Answered once the store's transaction is durable.
     HttpReply HandleCommunityPost(const HttpRequest& request);
@@ -89,4 +109,6 @@ private:
     // The levels runs are replayed on and the boards list; published community sets add to it.
     LevelCatalogue* m_catalogue = nullptr;
     RateLimiter* m_keyLimiter;
+    CommunityReader* m_community = nullptr;
+    LevelPictures* m_pictures = nullptr;
 };

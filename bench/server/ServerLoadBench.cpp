@@ -1,4 +1,5 @@
 // Benchmarks: zonderik-server under 50 concurrent keep-alive clients on loopback, per store.
+#include "bench/server/ServerBench.h"
 #include "tests/server/HttpTestClient.h"
 #include "tests/server/PostgresTestServer.h"
 #include "tests/server/RunTestSupport.h"
@@ -19,35 +20,11 @@ namespace {
 
 enum Store { kSqlite = 0, kPostgres = 1 };
 
-double BenchSeconds()
-{
-    const char* env = std::getenv("ZK_SERVER_BENCH_SECONDS");
-    return env ? std::max(0.5, std::atof(env)) : 10.0;
-}
-
-// The PostgreSQL cluster of the benchmark run: durable (fsync on), as a deployment runs.
-PostgresTestServer* Postgres(std::string& error)
-{
-    static PostgresTestServer server;
-    static std::string startError;
-    static const bool started = server.Start(true, startError);
-    error = startError;
-    return started ? &server : nullptr;
-}
-
 struct Latencies {
     std::vector<double> upload; // milliseconds
     std::vector<double> version;
     int failures = 0;
 };
-
-double Percentile(std::vector<double>& values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
 
 constexpr int kClients = 50;
 constexpr int kClientsForRuns = kClients;
@@ -133,7 +110,7 @@ void BM_ServerLoad(benchmark::State& state)
     std::string db = scratch / "scores.db";
     std::string error;
     if (store == kPostgres) {
-        PostgresTestServer* pg = Postgres(error);
+        PostgresTestServer* pg = BenchPostgres(error);
         if (pg == nullptr) {
             state.SkipWithError(error.c_str());
             return;
@@ -155,19 +132,12 @@ void BM_ServerLoad(benchmark::State& state)
     // The server is our child: its processor time shows in RUSAGE_CHILDREN once it is reaped.
     rusage before {};
     getrusage(RUSAGE_CHILDREN, &before);
-    const double seconds = BenchSeconds();
     std::vector<Latencies> results(kClients);
     double elapsed = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto until = start
-            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-        std::vector<std::thread> threads;
-        for (int c = 0; c < kClients; ++c)
-            threads.emplace_back(Client, server.Port(), c, mode, until, std::ref(results[static_cast<size_t>(c)]));
-        for (std::thread& thread : threads)
-            thread.join();
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        elapsed = RunClients(kClients, [&](int c, std::chrono::steady_clock::time_point until) {
+            Client(server.Port(), c, mode, until, results[static_cast<size_t>(c)]);
+        });
         state.SetIterationTime(elapsed);
     }
     server.Stop();

@@ -76,12 +76,13 @@ public:
         return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
     }
 
-private:
+    // The bytes as an SQL literal of the store.
     std::string Blob(const std::string& bytes) const
     {
         return m_pg ? "'\\x" + HexEncode(bytes) + "'::bytea" : "X'" + HexEncode(bytes) + "'";
     }
 
+private:
     std::string m_db;
     PostgresTestServer* m_pg;
 };

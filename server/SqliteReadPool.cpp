@@ -1,5 +1,5 @@
-// SqliteBoardReader: the connection pool, binding parameters and reading rows.
-#include "server/SqliteBoardReader.h"
+// SqliteReadPool: the connection pool, preparing by slot, binding parameters and reading rows.
+#include "server/SqliteReadPool.h"
 
 #include <sqlite3.h>
 
@@ -12,9 +12,9 @@ std::string Message(sqlite3* db, const char* what)
 
 } // namespace
 
-struct SqliteBoardReader::Connection {
+struct SqliteReadPool::Connection {
     sqlite3* db = nullptr;
-    std::array<sqlite3_stmt*, static_cast<size_t>(Statement::Count)> statements {};
+    std::vector<sqlite3_stmt*> statements; // by slot
 
     ~Connection()
     {
@@ -24,17 +24,18 @@ struct SqliteBoardReader::Connection {
     }
 };
 
-SqliteBoardReader::SqliteBoardReader(std::string path)
+SqliteReadPool::SqliteReadPool(std::string path, bool writable)
     : m_path(std::move(path))
+    , m_writable(writable)
     , m_pool(kIdleConnections)
 {
 }
 
-SqliteBoardReader::~SqliteBoardReader() = default;
+SqliteReadPool::~SqliteReadPool() = default;
 
-std::unique_ptr<SqliteBoardReader> SqliteBoardReader::Open(const std::string& path, std::string& error)
+std::unique_ptr<SqliteReadPool> SqliteReadPool::Open(const std::string& path, bool writable, std::string& error)
 {
-    std::unique_ptr<SqliteBoardReader> reader(new SqliteBoardReader(path));
+    std::unique_ptr<SqliteReadPool> reader(new SqliteReadPool(path, writable));
     // One connection now, so that a wrong path shows at the start.
     std::unique_ptr<Connection> first = reader->Take(error);
     if (!first)
@@ -43,13 +44,13 @@ std::unique_ptr<SqliteBoardReader> SqliteBoardReader::Open(const std::string& pa
     return reader;
 }
 
-std::unique_ptr<SqliteBoardReader::Connection> SqliteBoardReader::Take(std::string& error)
+std::unique_ptr<SqliteReadPool::Connection> SqliteReadPool::Take(std::string& error)
 {
     if (std::unique_ptr<Connection> idle = m_pool.TakeIdle([](const Connection&) { return true; }))
         return idle;
     auto connection = std::make_unique<Connection>();
-    const int rc
-        = sqlite3_open_v2(m_path.c_str(), &connection->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int mode = m_writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(m_path.c_str(), &connection->db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = connection->db ? Message(connection->db, "open") : "sqlite open: out of memory";
         return nullptr;
@@ -58,22 +59,24 @@ std::unique_ptr<SqliteBoardReader::Connection> SqliteBoardReader::Take(std::stri
     return connection;
 }
 
-bool SqliteBoardReader::Query(
-    Statement which, const std::vector<Value>& parameters, std::vector<Row>& rows, std::string& error)
+bool SqliteReadPool::Query(size_t slot, const SqlStatement& text, const std::vector<SqlValue>& parameters,
+    std::vector<SqlRow>& rows, std::string& error)
 {
     rows.clear();
     std::unique_ptr<Connection> connection = Take(error);
     if (!connection)
         return false;
-    sqlite3_stmt*& statement = connection->statements[static_cast<size_t>(which)];
+    if (connection->statements.size() <= slot)
+        connection->statements.resize(slot + 1, nullptr);
+    sqlite3_stmt*& statement = connection->statements[slot];
     if (statement == nullptr
-        && sqlite3_prepare_v3(connection->db, Text(which).sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+        && sqlite3_prepare_v3(connection->db, text.sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
             != SQLITE_OK) {
         error = Message(connection->db, "prepare");
         m_pool.Give(std::move(connection));
         return false;
     }
-    const std::string parameterKinds = Text(which).parameters;
+    const std::string parameterKinds = text.parameters;
     for (size_t i = 0; i < parameters.size() && i < parameterKinds.size(); ++i) {
         const int index = sqlite3_bind_parameter_index(statement, ("$" + std::to_string(i + 1)).c_str());
         if (parameterKinds[i] == 'n')
@@ -82,10 +85,10 @@ bool SqliteBoardReader::Query(
             sqlite3_bind_blob(statement, index, parameters[i].bytes.data(),
                 static_cast<int>(parameters[i].bytes.size()), SQLITE_STATIC);
     }
-    const std::string columnKinds = Text(which).columns;
+    const std::string columnKinds = text.columns;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        Row row(columnKinds.size());
+        SqlRow row(columnKinds.size());
         for (size_t c = 0; c < columnKinds.size(); ++c) {
             const int column = static_cast<int>(c);
             if (columnKinds[c] == 'n') {

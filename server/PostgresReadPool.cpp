@@ -1,11 +1,11 @@
-// PostgresBoardReader: the session pool, binary parameters and reading rows.
-#include "server/PostgresBoardReader.h"
+// PostgresReadPool: the session pool, preparing by slot, binary parameters and reading rows.
+#include "server/PostgresReadPool.h"
 
 #include "server/PostgresError.h"
 
 #include <libpq-fe.h>
 
-#include <array>
+#include <vector>
 
 namespace {
 
@@ -36,32 +36,29 @@ int64_t ReadBig64(const char* p)
     return static_cast<int64_t>(value);
 }
 
-std::string StatementName(BoardReader::Statement statement)
-{
-    return "zk_board_" + std::to_string(static_cast<int>(statement));
-}
-
 } // namespace
 
-struct PostgresBoardReader::Connection {
+struct PostgresReadPool::Connection {
     struct Closer {
         void operator()(pg_conn* conn) const { PQfinish(conn); }
     };
     std::unique_ptr<pg_conn, Closer> conn;
-    std::array<bool, static_cast<size_t>(Statement::Count)> prepared {};
+    std::vector<bool> prepared; // by slot
 };
 
-PostgresBoardReader::PostgresBoardReader(std::string conninfo)
+PostgresReadPool::PostgresReadPool(std::string conninfo, std::string namePrefix)
     : m_conninfo(std::move(conninfo))
+    , m_namePrefix(std::move(namePrefix))
     , m_pool(kIdleConnections)
 {
 }
 
-PostgresBoardReader::~PostgresBoardReader() = default;
+PostgresReadPool::~PostgresReadPool() = default;
 
-std::unique_ptr<PostgresBoardReader> PostgresBoardReader::Open(const std::string& conninfo, std::string& error)
+std::unique_ptr<PostgresReadPool> PostgresReadPool::Open(
+    const std::string& conninfo, const std::string& namePrefix, std::string& error)
 {
-    std::unique_ptr<PostgresBoardReader> reader(new PostgresBoardReader(conninfo));
+    std::unique_ptr<PostgresReadPool> reader(new PostgresReadPool(conninfo, namePrefix));
     std::unique_ptr<Connection> first = reader->Take(error);
     if (!first)
         return nullptr;
@@ -70,7 +67,7 @@ std::unique_ptr<PostgresBoardReader> PostgresBoardReader::Open(const std::string
     return reader;
 }
 
-std::unique_ptr<PostgresBoardReader::Connection> PostgresBoardReader::Take(std::string& error)
+std::unique_ptr<PostgresReadPool::Connection> PostgresReadPool::Take(std::string& error)
 {
     const auto usable = [](const Connection& idle) { return PQstatus(idle.conn.get()) == CONNECTION_OK; };
     if (std::unique_ptr<Connection> idle = m_pool.TakeIdle(usable))
@@ -85,31 +82,32 @@ std::unique_ptr<PostgresBoardReader::Connection> PostgresBoardReader::Take(std::
     return connection;
 }
 
-void PostgresBoardReader::Give(std::unique_ptr<Connection> connection)
+void PostgresReadPool::Give(std::unique_ptr<Connection> connection)
 {
     if (PQstatus(connection->conn.get()) == CONNECTION_OK)
         m_pool.Give(std::move(connection));
 }
 
-PostgresBoardReader::Outcome PostgresBoardReader::TryQuery(Connection& connection, Statement which,
-    const std::vector<Value>& parameters, std::vector<Row>& rows, std::string& error)
+PostgresReadPool::Outcome PostgresReadPool::TryQuery(Connection& connection, size_t slot, const SqlStatement& text,
+    const std::vector<SqlValue>& parameters, std::vector<SqlRow>& rows, std::string& error)
 {
     pg_conn* conn = connection.conn.get();
     const auto fail = [&](const PGresult* result) {
         error = PostgresErrorText(conn, result);
         return PQstatus(conn) == CONNECTION_OK ? Outcome::Failed : Outcome::Retry;
     };
-    const std::string name = StatementName(which);
-    const std::string parameterKinds = Text(which).parameters;
-    bool& prepared = connection.prepared[static_cast<size_t>(which)];
-    if (!prepared) {
+    const std::string name = m_namePrefix + std::to_string(slot);
+    const std::string parameterKinds = text.parameters;
+    if (connection.prepared.size() <= slot)
+        connection.prepared.resize(slot + 1, false);
+    if (!connection.prepared[slot]) {
         std::vector<Oid> types;
         for (char kind : parameterKinds)
             types.push_back(kind == 'n' ? kInt8Oid : kByteaOid);
-        Result result(PQprepare(conn, name.c_str(), Text(which).sql, static_cast<int>(types.size()), types.data()));
+        Result result(PQprepare(conn, name.c_str(), text.sql, static_cast<int>(types.size()), types.data()));
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
             return fail(result.get());
-        prepared = true;
+        connection.prepared[slot] = true;
     }
 
     std::vector<std::string> encoded;
@@ -127,20 +125,20 @@ PostgresBoardReader::Outcome PostgresBoardReader::TryQuery(Connection& connectio
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         return fail(result.get());
 
-    const std::string columnKinds = Text(which).columns;
+    const std::string columnKinds = text.columns;
     if (PQnfields(result.get()) != static_cast<int>(columnKinds.size())) {
-        error = "postgresql: a board query returned " + std::to_string(PQnfields(result.get())) + " columns";
+        error = "postgresql: a query returned " + std::to_string(PQnfields(result.get())) + " columns";
         return Outcome::Failed;
     }
     for (int r = 0; r < PQntuples(result.get()); ++r) {
-        Row row(columnKinds.size());
+        SqlRow row(columnKinds.size());
         for (size_t c = 0; c < columnKinds.size(); ++c) {
             const int column = static_cast<int>(c);
             const char* value = PQgetvalue(result.get(), r, column);
             const int length = PQgetlength(result.get(), r, column);
             if (columnKinds[c] == 'n') {
                 if (length != 8) {
-                    error = "postgresql: a board query's number is not 8 bytes";
+                    error = "postgresql: a query's number is not 8 bytes";
                     return Outcome::Failed;
                 }
                 row[c].number = ReadBig64(value);
@@ -153,15 +151,15 @@ PostgresBoardReader::Outcome PostgresBoardReader::TryQuery(Connection& connectio
     return Outcome::Done;
 }
 
-bool PostgresBoardReader::Query(
-    Statement which, const std::vector<Value>& parameters, std::vector<Row>& rows, std::string& error)
+bool PostgresReadPool::Query(size_t slot, const SqlStatement& text, const std::vector<SqlValue>& parameters,
+    std::vector<SqlRow>& rows, std::string& error)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         rows.clear();
         std::unique_ptr<Connection> connection = Take(error);
         if (!connection)
             return false;
-        const Outcome outcome = TryQuery(*connection, which, parameters, rows, error);
+        const Outcome outcome = TryQuery(*connection, slot, text, parameters, rows, error);
         Give(std::move(connection));
         if (outcome == Outcome::Done)
             return true;
