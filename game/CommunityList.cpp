@@ -4,6 +4,7 @@
 #include "base/TextCoding.h"
 #include "game/AnswerFields.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -248,6 +249,13 @@ std::string CommunitySetAddress(const std::string& base, uint64_t id)
 std::string CommunityPackageAddress(const std::string& base, uint64_t id)
 {
     return CommunitySetAddress(base, id) + "/package";
+}
+
+std::string CommunityLevelAddress(const std::string& base, uint64_t id, int number)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "/level%02d.dat", number);
+    return CommunitySetAddress(base, id) + name;
 }
 
 std::string CommunityActionAddress(const std::string& base, uint64_t id, std::string_view word)

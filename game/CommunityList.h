@@ -99,9 +99,11 @@ inline constexpr size_t kMaxCommunityQueryBytes = 100;
 
 // The server's addresses below its base ("http://host:port"): a page of the list (the query
 // percent-encoded, cut to kMaxCommunityQueryBytes; left out when empty), one set, its package
-// (the latest version), and a signed action (word "rating", "report" or "withdraw").
+// (the latest version), a level's file, and a signed action (word "rating", "report" or "withdraw").
 [[nodiscard]] std::string CommunityListAddress(
     const std::string& base, CommunitySort sort, std::string_view query, uint32_t page);
 [[nodiscard]] std::string CommunitySetAddress(const std::string& base, uint64_t id);
 [[nodiscard]] std::string CommunityPackageAddress(const std::string& base, uint64_t id);
+// The latest version's level file number (1..99): the preview's, not counted as a download.
+[[nodiscard]] std::string CommunityLevelAddress(const std::string& base, uint64_t id, int number);
 [[nodiscard]] std::string CommunityActionAddress(const std::string& base, uint64_t id, std::string_view word);

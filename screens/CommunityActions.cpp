@@ -90,12 +90,38 @@ void CommunityScreen::FetchPackage(bool install)
         ShowStatus(Text(kCommunityNoServer));
         return;
     }
-    if (install)
-        ShowStatus(Text(kCommunityDownloading));
     const uint64_t id = set->id;
+    if (!install) {
+        // Looking is not downloading: the preview asks for the first level's file alone, which the
+        // server does not count as a download.
+        const Sha256Digest hash = set->hash;
+        if (!m_setRequest->Start(m_app.GameVariables(), CommunityLevelAddress(base, id, 1), kLevelFileSize + 1,
+                [this, id, hash](const HttpMessage& answer) { TakeFirstLevel(answer, id, hash); }))
+            ShowStatus(FormatText(Text(kCommunityCannotConnect).c_str(), base.c_str()));
+        return;
+    }
+    ShowStatus(Text(kCommunityDownloading));
     if (!m_setRequest->Start(m_app.GameVariables(), CommunityPackageAddress(base, id), setbundle::kMaxBundleBytes,
             [this, id](const HttpMessage& answer) { TakePackage(answer, id); }))
         ShowStatus(FormatText(Text(kCommunityCannotConnect).c_str(), base.c_str()));
+}
+
+void CommunityScreen::TakeFirstLevel(const HttpMessage& answer, uint64_t id, const Sha256Digest& hash)
+{
+    if (answer.Failed() || answer.status != kStatusOk) {
+        ShowStatus(FailureText(answer, *m_setRequest));
+        return;
+    }
+    if (answer.body.size() != kLevelFileSize) {
+        DebugPrint("community: the first level of set %llu is not a level file\n", static_cast<unsigned long long>(id));
+        return;
+    }
+    if (m_firstLevels.size() >= kMaxKeptPackages)
+        m_firstLevels.clear();
+    m_firstLevels[hash] = answer.body;
+    const CommunityEntry* set = Selected();
+    if (set && set->id == id)
+        ShowPreview();
 }
 
 void CommunityScreen::TakePackage(const HttpMessage& answer, uint64_t id)
@@ -133,6 +159,8 @@ void CommunityScreen::ShowPreview()
             return;
         }
         level = bundle.levels.front().level;
+    } else if (const auto first = m_firstLevels.find(set->hash); first != m_firstLevels.end()) {
+        level = first->second;
     } else if (installed && installed->hash == set->hash) {
         // The version installed is the one listed: its own first level, without a request.
         if (!ReadFileBytes(Playfield::LevelPath(CommunitySetName(set->id), 1), kLevelFileSize + 1, level))
@@ -246,7 +274,7 @@ void CommunityScreen::SendAction(int stars, const std::string& reason)
         ShowStatus(Text(kCommunityNoKey));
         return;
     }
-    // A package on its way for the preview is asked for again afterwards.
+    // A first level on its way for the preview is asked for again afterwards.
     if (m_setRequest->Busy()) {
         m_setRequest->Cancel();
         m_pendingPackage = true;

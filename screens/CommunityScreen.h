@@ -18,14 +18,13 @@ class ServerRequest;
 struct HttpMessage;
 
 // The list comes a page at a time from GET /api/v1/community (game/CommunityList.h), in the
-// order chosen and filtered by the search field. Selecting a set fetches its package (GET
-// .../package): the preview draws its first level, and Download installs those same bytes
-// (game/CommunityInstall.h checks them whole first), so a set looked at and then downloaded is
-// fetched once. A set installed in the version listed previews from its own files without a
-// request. Update shows instead of Download when the server lists a newer version than the one
-// installed; Remove asks first; Rate (one to five stars) shows once the profile has completed a
-// level of the installed set; Report asks for a reason. Rate and Report send a signed body
-// (game/SetAction.h) with the profile's key, made when it has none.
+// order chosen and filtered by the search field. Selecting a set fetches its first level's file
+// (GET .../level01.dat, which the server does not count as a download) for the preview; Download
+// fetches the package (GET .../package) and installs it (game/CommunityInstall.h checks it whole
+// first). A set installed in the version listed previews from its own files without a request. Update shows instead of
+// Download when the server lists a newer version than the one installed; Remove asks first; Rate (one to five stars)
+// shows once the profile has completed a level of the installed set; Report asks for a reason. Rate and Report send a
+// signed body (game/SetAction.h) with the profile's key, made when it has none.
 //
 // Every request runs on a worker thread (ServerRequest), one list request and one set request
 // at a time, so the screen stays responsive; failures are said in the status line in plain
@@ -98,6 +97,7 @@ private:
     // The selected set's package, for the preview and the install (CommunityActions.cpp).
     void FetchPackage(bool install);
     void TakePackage(const HttpMessage& answer, uint64_t id);
+    void TakeFirstLevel(const HttpMessage& answer, uint64_t id, const Sha256Digest& hash);
     void ShowPreview();
     void Install();
     void OpenRemoveQuestion();
@@ -126,6 +126,8 @@ private:
     std::vector<CommunityRecord> m_installed;
     // Packages fetched on this visit, by bundle hash: the preview's and the install's bytes.
     std::map<Sha256Digest, std::string> m_packages;
+    // First levels fetched on this visit for the preview, by the listed version's bundle hash.
+    std::map<Sha256Digest, std::string> m_firstLevels;
     std::optional<LevelRecord> m_preview;
     std::string m_status;
     bool m_pendingPackage = false; // the selection changed while a package was on its way

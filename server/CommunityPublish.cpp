@@ -11,18 +11,18 @@
 
 namespace {
 
-CommunityRefusal Refusal(int status, const char* code, std::string text, int level = 0)
+SetRefusal Refusal(int status, const char* code, std::string text, int level = 0)
 {
     return { status, code, level, std::move(text) };
 }
 
-CommunityRefusal LevelRefusal(int level, const char* code, std::string text)
+SetRefusal LevelRefusal(int level, const char* code, std::string text)
 {
     return Refusal(422, code, std::move(text), level);
 }
 
 // One level and its proof (number 1-based).
-CommunityRefusal CheckLevel(int number, const SetBundleLevel& level)
+SetRefusal CheckLevel(int number, const SetBundleLevel& level)
 {
     if (level.level.size() > LevelCatalogue::kMaxLevelBytes || CheckLevelBytes(level.level) != LevelFault::None)
         return LevelRefusal(number, "level-does-not-read", "the level file is not a whole playable level");
@@ -47,12 +47,12 @@ CommunityRefusal CheckLevel(int number, const SetBundleLevel& level)
 
 } // namespace
 
-std::string CommunityRefusal::Line() const
+std::string SetRefusal::Line() const
 {
     return "refused " + code + (level > 0 ? " " + std::to_string(level) : std::string()) + " " + text + "\n";
 }
 
-CommunityRefusal ReadPublication(std::string_view body, SetBundle& bundle)
+SetRefusal ReadPublication(std::string_view body, SetBundle& bundle)
 {
     std::string error;
     if (!ParseSetBundle(body, bundle, error))
@@ -62,7 +62,7 @@ CommunityRefusal ReadPublication(std::string_view body, SetBundle& bundle)
     return {};
 }
 
-CommunityRefusal NameRefusal(const SetBundle& bundle, const PublishResult& names)
+SetRefusal NameRefusal(const SetBundle& bundle, const PublishResult& names)
 {
     switch (names.claim) {
     case NameClaim::Owned:
@@ -81,10 +81,10 @@ CommunityRefusal NameRefusal(const SetBundle& bundle, const PublishResult& names
     return {};
 }
 
-CommunityRefusal CheckLevels(const SetBundle& bundle, std::string_view body, SetPublication& publication)
+SetRefusal CheckLevels(const SetBundle& bundle, std::string_view body, SetPublication& publication)
 {
     for (size_t n = 0; n < bundle.levels.size(); ++n) {
-        CommunityRefusal refusal = CheckLevel(static_cast<int>(n + 1), bundle.levels[n]);
+        SetRefusal refusal = CheckLevel(static_cast<int>(n + 1), bundle.levels[n]);
         if (refusal.Refused())
             return refusal;
     }
@@ -101,7 +101,7 @@ CommunityRefusal CheckLevels(const SetBundle& bundle, std::string_view body, Set
     return {};
 }
 
-CommunityRefusal ReadSetAction(std::string_view body, uint64_t id, SetActionKind kind, SetActionRequest& request)
+SetRefusal ReadSetAction(std::string_view body, uint64_t id, SetActionKind kind, SetActionRequest& request)
 {
     SetAction action;
     std::string error;

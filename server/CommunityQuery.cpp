@@ -96,7 +96,8 @@ void ReadListQuery(std::string_view query, CommunityQuery& path)
     }
 }
 
-// "/ID", "/ID/package" or "/ID/levelNN.png" after the prefix; false for another shape.
+// "/ID", "/ID/package", "/ID/levelNN.dat" (API) or "/ID/levelNN.png" (pages) after the prefix; false for
+// another shape.
 bool ReadSetPath(std::string_view rest, CommunityQuery& path, bool api)
 {
     const size_t slash = rest.find('/');
@@ -111,13 +112,14 @@ bool ReadSetPath(std::string_view rest, CommunityQuery& path, bool api)
         path.route = CommunityRoute::Package;
         return true;
     }
-    // levelNN.png
-    if (!api && tail.size() == 11 && tail.substr(0, 5) == "level" && tail.substr(7) == ".png") {
+    // levelNN.png on the pages, levelNN.dat in the API
+    const std::string_view ending = api ? ".dat" : ".png";
+    if (tail.size() == 11 && tail.substr(0, 5) == "level" && tail.substr(7) == ending) {
         const char tens = tail[5], ones = tail[6];
         if (tens < '0' || tens > '9' || ones < '0' || ones > '9' || (tens == '0' && ones == '0'))
             return false;
         path.level = static_cast<uint16_t>((tens - '0') * 10 + (ones - '0'));
-        path.route = CommunityRoute::LevelPicture;
+        path.route = api ? CommunityRoute::LevelFile : CommunityRoute::LevelPicture;
         return true;
     }
     return false;

@@ -20,13 +20,14 @@ enum class CommunityRoute {
     ListPage, // /community?sort=&q=&page=
     SetPage, // /community/ID
     LevelPicture, // /community/ID/levelNN.png
+    LevelFile, // /api/v1/community/ID/levelNN.dat: the latest version's level file (a preview; no download counted)
 };
 
 struct CommunityQuery {
     CommunityRoute route = CommunityRoute::NotFound;
-    uint64_t id = 0; // Details, Package, SetPage, LevelPicture: the set's id, 1 or more
+    uint64_t id = 0; // Details, Package, SetPage, LevelPicture, LevelFile: the set's id, 1 or more
     uint32_t version = 0; // Package: the version asked for, 0 for the latest
-    uint16_t level = 0; // LevelPicture: 1..99
+    uint16_t level = 0; // LevelPicture, LevelFile: 1..99
     // List, ListPage: the sort, the search text (folded by the reader; empty: every set) and the
     // page, 1-based.
     CommunitySort sort {}; // Newest

@@ -83,6 +83,7 @@ HttpReply ScoreService::HandleCommunityGet(const CommunityQuery& path, bool head
     case CommunityRoute::Package:
         return CommunityPackage(path, head);
     case CommunityRoute::LevelPicture:
+    case CommunityRoute::LevelFile:
         return CommunityPicture(path);
     case CommunityRoute::NotFound:
         break;
@@ -158,6 +159,14 @@ HttpReply ScoreService::CommunityPicture(const CommunityQuery& path)
     if (!level)
         return RefusedReply(404, "unknown-level", "no such level of a community set here");
     HttpReply reply;
+    if (path.route == CommunityRoute::LevelFile) {
+        // The game's preview of a set: the level file alone, so looking is not a download.
+        reply.contentType = "application/octet-stream";
+        reply.body = std::move(level->bytes);
+        reply.headers.emplace_back("Cache-Control", "max-age=60");
+        reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+        return reply;
+    }
     if (m_pictures == nullptr || !m_pictures->Png(level->hash, level->bytes, reply.body))
         return RefusedReply(503, "no-picture", "the level cannot be drawn now");
     reply.contentType = "image/png";

@@ -369,7 +369,7 @@ bool ScoreService::KeyAllowed(const Ed25519PublicKey& key, const char* code, con
 
 namespace {
 
-HttpReply CommunityReply(const CommunityRefusal& refusal)
+HttpReply CommunityReply(const SetRefusal& refusal)
 {
     HttpReply reply;
     reply.status = refusal.status;
@@ -416,7 +416,7 @@ HttpReply ScoreService::HandleCommunityPost(const HttpRequest& request)
 HttpReply ScoreService::PublishSetReply(const HttpRequest& request)
 {
     SetBundle bundle;
-    CommunityRefusal refusal = ReadPublication(request.body, bundle);
+    SetRefusal refusal = ReadPublication(request.body, bundle);
     if (refusal.Refused())
         return CommunityReply(refusal);
     HttpReply refused;
@@ -458,7 +458,7 @@ HttpReply ScoreService::PublishSetReply(const HttpRequest& request)
 HttpReply ScoreService::SetActionReply(const HttpRequest& request, uint64_t id, SetActionKind kind)
 {
     SetActionRequest action;
-    const CommunityRefusal refusal = ReadSetAction(request.body, id, kind, action);
+    const SetRefusal refusal = ReadSetAction(request.body, id, kind, action);
     if (refusal.Refused())
         return CommunityReply(refusal);
     HttpReply refused;

@@ -92,6 +92,7 @@ private:
     HttpReply CommunityList(const CommunityQuery& path);
     HttpReply CommunityDetails(const CommunityQuery& path);
     HttpReply CommunityPackage(const CommunityQuery& path, bool head);
+    // A level of a set: its picture (pages) or its file (the game's preview).
     HttpReply CommunityPicture(const CommunityQuery& path);
     // POST /api/v1/community and /api/v1/community/ID/rating|report|withdraw (docs/server.md
     // "Community sets"). Answered once the store's transaction is durable.

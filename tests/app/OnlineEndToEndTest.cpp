@@ -525,7 +525,7 @@ TEST_F(OnlineEndToEnd, SendRunsAsksBeforeTheFirstKeyAndListsTheServersAnswerPerR
 }
 
 // The community screen from the online screen against a scripted server: the list with the
-// selected set's first level from its package, then Download installs that package.
+// selected set's first level, then Download installs the set's package.
 TEST_F(OnlineEndToEnd, TheCommunityScreenListsPreviewsAndDownloadsASet)
 {
     LevelRecord level;
@@ -552,6 +552,8 @@ TEST_F(OnlineEndToEnd, TheCommunityScreenListsPreviewsAndDownloadsASet)
     TestServer scripted([&](Peer& p) {
         if (p.Request().find("/api/v1/community?sort=newest&page=1 ") != std::string::npos)
             p.Send("HTTP/1.0 200 OK\r\n\r\n" + list);
+        else if (p.Request().find("/api/v1/community/12/level01.dat ") != std::string::npos)
+            p.Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + LevelRecordBytes(level));
         else if (p.Request().find("/api/v1/community/12/package ") != std::string::npos)
             p.Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + package);
         else

@@ -1,5 +1,5 @@
 // The community screen on a fake host against a loopback server answering as the score server's community routes:
-// the list, its orders, search and pages; the preview and the install from one package; a hostile package refused;
+// the list, its orders, search and pages; the preview from the first level and the install from the package; a hostile package refused;
 // update, remove, rate and report.
 #include "ButtonHost.h"
 #include "FakeScreenHost.h"
@@ -132,6 +132,14 @@ private:
                 p.Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + m_packages[id].first);
                 return;
             }
+            if (line.rfind("GET " + path + "/level01.dat HTTP/1.", 0) == 0) {
+                SetBundle bundle;
+                std::string error;
+                if (!ParseSetBundle(m_packages[id].first, bundle, error))
+                    break;
+                p.Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + bundle.levels[0].level);
+                return;
+            }
             if (line.rfind("POST " + path + "/", 0) == 0) {
                 AnswerAction(p, id, request);
                 return;
@@ -239,13 +247,14 @@ protected:
     ButtonHost host;
 };
 
-TEST_F(CommunityScreenTest, ListsPreviewsAndInstallsFromOnePackage)
+TEST_F(CommunityScreenTest, ListsPreviewsFromTheFirstLevelAndInstallsThePackage)
 {
     CommunityScreen& screen = Open();
     ASSERT_EQ(screen.Page().sets.size(), 2u) << screen.StatusText();
     EXPECT_EQ(screen.StatusText(), FormatText(Text(kCommunitySetCount).c_str(), 45u));
     EXPECT_EQ(server.Count("GET /api/v1/community?sort=newest&page=1 "), 1u);
-    // The first set is selected: its figures and, from its package, its first level.
+    // The first set is selected: its figures and its first level, fetched alone (looking is not a
+    // download).
     ASSERT_NE(screen.Selected(), nullptr);
     EXPECT_EQ(screen.Selected()->id, 12u);
     const std::vector<std::string> lines = screen.DetailLines();
@@ -255,6 +264,8 @@ TEST_F(CommunityScreenTest, ListsPreviewsAndInstallsFromOnePackage)
     EXPECT_EQ(lines[4], FormatText(Text(kCommunityRating).c_str(), "4.5", 2u));
     EXPECT_EQ(lines[5], Text(kCommunityNotInstalled));
     EXPECT_TRUE(screen.PreviewShown());
+    EXPECT_EQ(server.Count("GET /api/v1/community/12/level01.dat "), 1u);
+    EXPECT_EQ(server.Count("GET /api/v1/community/12/package "), 0u);
     EXPECT_TRUE(Visible(CommunityScreen::kDownload));
     EXPECT_FALSE(Visible(CommunityScreen::kRemove));
     EXPECT_FALSE(Visible(CommunityScreen::kRate));
@@ -264,7 +275,7 @@ TEST_F(CommunityScreenTest, ListsPreviewsAndInstallsFromOnePackage)
     Click(screen, CommunityScreen::kDownload);
     ASSERT_TRUE(Settle(screen));
     EXPECT_EQ(screen.StatusText(), Text(kCommunityDownloaded));
-    EXPECT_EQ(server.Count("GET /api/v1/community/12/package "), 1u); // the preview's bytes installed
+    EXPECT_EQ(server.Count("GET /api/v1/community/12/package "), 1u);
     ASSERT_TRUE(InstalledCommunitySet(12).has_value());
     EXPECT_EQ(InstalledCommunitySet(12)->name, "Caves");
     EXPECT_EQ(InstalledCommunitySet(12)->server, "http://" + server.Address());

@@ -268,6 +268,11 @@ TEST_P(CommunityRoutes, PackagesAreTheStoredBytesAndCountDownloads)
     EXPECT_EQ(Get("/api/v1/community/7/package?version=1").body, set.Bundle(1));
     EXPECT_EQ(Get("/api/v1/community/7/package?version=3").body, set.bundle);
     EXPECT_EQ(Get("/api/v1/community/7/package", "HEAD").status, 200);
+    // The game's preview takes one level's file; looking is not a download.
+    const HttpReply level = Get("/api/v1/community/7/level02.dat");
+    ASSERT_EQ(level.status, 200) << level.body;
+    EXPECT_EQ(level.body, set.levels.at(1));
+    EXPECT_EQ(Get("/api/v1/community/7/level04.dat").status, 404);
     EXPECT_EQ(downloads(), 5u);
     // The list's download order sees the new count at once.
     EXPECT_EQ(Ids(Get("/api/v1/community?sort=downloads")).front(), 7u);
