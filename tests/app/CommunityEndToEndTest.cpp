@@ -3,9 +3,7 @@
 // sends the run, which the server verifies onto the set's board; the set's page shows in Chromium with its pictures.
 #include "EndToEnd.h"
 
-#include "base/TextCoding.h"
 #include "base/VariableStore.h"
-#include "game/LevelRecord.h"
 #include "game/RunFile.h"
 #include "tests/net/NetFixtures.h"
 #include "tests/server/Chromium.h"
@@ -111,7 +109,8 @@ protected:
 
 TEST_F(CommunityEndToEnd, AnAuthorPublishesAndAnotherPlayerDownloadsPlaysRatesAndReachesTheBoard)
 {
-    // The author: a new set, two levels painted and test-played, then Publish set.
+    // The author: a new set, two levels painted, saved and test-played (each test play keeps a
+    // completing run: the level's proof).
     Script s;
     s.Click(5, kMenuEditor).Click(20, kNewSet);
     s.At(30, "text \"mine\"").Click(60, kDialogOk);
@@ -119,14 +118,65 @@ TEST_F(CommunityEndToEnd, AnAuthorPublishesAndAnotherPlayerDownloadsPlaysRatesAn
     uint32_t at = PaintAndTestPlay(s, 120, 8, true);
     s.Click(at, kNextLevel);
     at = PaintAndTestPlay(s, at + 20, 4, false);
+    // Back to the main menu, the editor's level selection, the set's first level, Publish set;
+    // Enter in the name field publishes, and again to confirm the first key.
     s.At(at, "key press Escape");
-    s.At(at + 20, "mouse move 70 90").At(at + 25, "mouse click left").Click(at + 40, "120 106").Click(at + 60, kPublish);
-    const std::vector<Shot> probe = { { 1400, "p1.png" }, { 1430, "p2.png" }, { 2400, "p3.png" }, { 2700, "p4.png" },
-        { at + 30, "p5.png" }, { at + 80, "p6.png" } };
-    ASSERT_EQ(m_author.Run(s.text, probe, at + 100, GameEnvironment()), 0) << m_author.Log();
-    for (const Shot& shot : probe)
-        fs::copy_file(m_author.ShotPath(shot.name), "/tmp/e2e-" + shot.name, fs::copy_options::overwrite_existing);
-    std::printf("%s\n", m_author.Log().c_str());
+    s.Click(at + 20, kMenuEditor).Click(at + 40, "70 90").Click(at + 55, "120 106").Click(at + 70, kPublish);
+    s.At(at + 90, "key press Enter").At(at + 110, "key press Enter");
+    ASSERT_EQ(m_author.Run(s.text, {}, at + 170, GameEnvironment()), 0) << m_author.Log();
+    ASSERT_TRUE(m_author.dir.Exists("mine/level02.dat"));
+    // The server replayed both proofs and lists the set: id 1, version 1, two levels.
+    const std::string list = FetchBody(m_base + "/api/v1/community");
+    ASSERT_EQ(list.rfind("set 1 1 2 0 0 0 ", 0), 0u) << list << m_author.Log() << m_server.Log();
+    EXPECT_NE(list.find(" author mine\n"), std::string::npos) << list;
+
+    // The other player: Online, Community (the set selected with its first level), Download;
+    // then the level selection's Community branch, the set, its level 1, Play: the ball breaks
+    // the column by itself.
+    Script p;
+    p.Click(5, kOnline).Click(25, kCommunity).At(30, kMouseAway).Click(50, "95 415").At(55, kMouseAway);
+    p.At(70, "key press Escape").At(85, "key press Escape");
+    p.Click(100, kMenuPlay).Click(120, "70 170").Click(140, "86 186").Click(160, "120 202").Click(175, "90 425");
+    ASSERT_EQ(m_player.Run(p.text, {}, 1200, GameEnvironment()), 0) << m_player.Log();
+    EXPECT_EQ(m_player.dir.Read("community/1/level01.dat"), m_author.dir.Read("mine/level01.dat"));
+    ASSERT_TRUE(m_player.dir.Exists("runs/@1/level01/player.best.run")) << m_player.Log();
+    RunFile run;
+    std::string error;
+    ASSERT_TRUE(ParseRunFile(m_player.dir.Read("runs/@1/level01/player.best.run"), run, error)) << error;
+    EXPECT_EQ(run.set, "@1");
+    EXPECT_EQ(run.result, RunResult::Completed);
+
+    // Back in the Community screen the set can be rated: Rate, four stars by the keys. Then the
+    // online screen's Send runs.
+    Script r;
+    r.Click(5, kOnline).Click(25, kCommunity).At(30, kMouseAway).Click(50, "315 415").At(55, kMouseAway);
+    r.At(60, "key press Right").At(62, "key press Right").At(64, "key press Right").At(66, "key press Enter");
+    r.At(90, "key press Escape").Click(105, kSendRuns).At(110, kMouseAway).At(125, "key press Enter");
+    const std::vector<Shot> shots = { { 80, "community-rated.png" } };
+    ASSERT_EQ(m_player.Run(r.text, shots, 160, GameEnvironment()), 0) << m_player.Log();
+    ExpectReference(m_player, "community-rated.png");
+    // One download, one rating of four stars.
+    EXPECT_EQ(FetchBody(m_base + "/api/v1/community").rfind("set 1 1 2 400 1 1 ", 0), 0u);
+    // The run was verified onto the set's board: the player holds level 1's record.
+    const std::string board = FetchBody(m_base + "/api/v1/sets/@1");
+    const size_t record = board.find("record 1 ");
+    ASSERT_NE(record, std::string::npos) << board << m_player.Log();
+    const std::string line = board.substr(record, board.find('\n', record) - record);
+    EXPECT_EQ(line.substr(line.rfind(' ') + 1), "player") << board;
+
+    // The set's page in Chromium names the set and shows both levels' pictures, which are PNGs of
+    // the board's size.
+    const std::string dom = RunChromium(m_scratch, "--dump-dom", m_base + "/community/1");
+    ASSERT_NE(dom.find("</html>"), std::string::npos) << "Chromium printed no page: " << m_scratch.Read("chromium.log");
+    EXPECT_NE(dom.find("mine"), std::string::npos) << dom;
+    for (const char* level : { "01", "02" }) {
+        const std::string src = std::string("/community/1/level") + level + ".png";
+        EXPECT_NE(dom.find("src=\"" + src + "\""), std::string::npos) << dom;
+        const std::string png = FetchBody(m_base + src);
+        ASSERT_GT(png.size(), 24u) << src;
+        EXPECT_EQ(png.substr(1, 3), "PNG") << src;
+        EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xb8", 8)) << "640 x 440";
+    }
 }
 
 } // namespace
