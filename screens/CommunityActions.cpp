@@ -312,6 +312,6 @@ void CommunityScreen::TakeActionAnswer(const HttpMessage& answer, uint64_t id, b
             set.rating100 = rated.rating100;
             set.ratings = rated.ratings;
         }
-    ShowStatus(FormatText(
-        Text(kCommunityRated).c_str(), rated.stars, CommunityMeanStars(rated.rating100).c_str(), rated.ratings));
+    ShowStatus(FormatText(Text(rated.ratings == 1 ? kCommunityRatedOnce : kCommunityRated).c_str(), rated.stars,
+        CommunityMeanStars(rated.rating100).c_str(), rated.ratings));
 }

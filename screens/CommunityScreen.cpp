@@ -169,8 +169,12 @@ void CommunityScreen::TakeList(const HttpMessage& answer)
     }
     m_page = std::move(page);
     m_pageNumber = m_page.page;
-    ShowStatus(m_page.sets.empty() ? Text(kCommunityNoSets)
-                                   : FormatText(Text(kCommunitySetCount).c_str(), static_cast<unsigned>(m_page.total)));
+    if (m_page.sets.empty())
+        ShowStatus(Text(kCommunityNoSets));
+    else if (m_page.total == 1)
+        ShowStatus(Text(kCommunityOneSet));
+    else
+        ShowStatus(FormatText(Text(kCommunitySetCount).c_str(), static_cast<unsigned>(m_page.total)));
     FillList();
 }
 

@@ -66,4 +66,6 @@ enum CommunityText : int {
     kCommunityMarkRefusal = 71,
     kCommunityPreviousTip = 72,
     kCommunityNextTip = 73,
+    kCommunityOneSet = 74, // kCommunitySetCount for one set
+    kCommunityRatedOnce = 75, // kCommunityRated for the first rating
 };

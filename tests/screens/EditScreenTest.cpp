@@ -557,9 +557,10 @@ TEST_P(NewSetTest, CreatesOrExplainsWhyNot)
     if (c.staysOpen) {
         EXPECT_NE(gui.FindById(ChooseLevelScreen::kNameMessage)->GetCaption(), "");
     }
-    if (c.name[0] == '@') // said as such, not as a name that cannot be made
+    if (c.name[0] == '@') { // said as such, not as a name that cannot be made
         EXPECT_EQ(gui.FindById(ChooseLevelScreen::kNameMessage)->GetCaption(),
             TextTableStore::Instance().Find("Community").Get(kCommunityMarkRefusal));
+    }
     EXPECT_EQ(s_user->Exists(std::string(c.name) + "/setinfo.dat") && c.created, c.created);
     if (c.created) {
         // In the user folder, not in the (installed) program folder.
