@@ -3,6 +3,7 @@
 
 #include "base/Ed25519.h"
 #include "game/ProfileKey.h"
+#include "game/SignedBody.h"
 
 #include <utility>
 
@@ -12,11 +13,7 @@ namespace {
 constexpr size_t kFixedBytes = 4 + 2 + 32 + 1 + 1 + 64;
 constexpr size_t kRunLengthBytes = 4;
 
-void PutLE(std::string& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+using signedbody::AppendLE;
 
 } // namespace
 
@@ -38,19 +35,17 @@ bool WriteRunUploadBody(
         if (run.empty() || run.size() > runupload::kMaxRunBytes)
             return false;
     std::string out = runupload::kMagic;
-    PutLE(out, runupload::kFormatVersion, 2);
+    AppendLE(out, runupload::kFormatVersion, 2);
     out.append(reinterpret_cast<const char*>(key.Public().data()), key.Public().size());
     out += static_cast<char>(name.size());
     out += name;
     out += static_cast<char>(runs.size());
     for (const std::string& run : runs) {
-        PutLE(out, static_cast<uint32_t>(run.size()), 4);
+        AppendLE(out, static_cast<uint32_t>(run.size()), 4);
         out += run;
     }
-    Ed25519Signature signature {};
-    if (!key.Sign(out, signature))
+    if (!signedbody::SignAndAppend(key, out))
         return false;
-    out.append(reinterpret_cast<const char*>(signature.data()), signature.size());
     body = std::move(out);
     return true;
 }

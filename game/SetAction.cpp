@@ -3,6 +3,7 @@
 
 #include "base/ByteReader.h"
 #include "game/ProfileKey.h"
+#include "game/SignedBody.h"
 
 #include <cstring>
 #include <utility>
@@ -10,14 +11,8 @@
 namespace {
 
 constexpr size_t kMagicBytes = 4;
-constexpr size_t kSignatureBytes = 64;
 constexpr uint8_t kMaxStars = 5;
-
-void PutLE(std::string& out, uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+using signedbody::AppendLE;
 
 // Stars and reason as the action allows them: a rating has 1..5 stars and no reason, a report a
 // reason and no stars, a withdrawal neither.
@@ -39,15 +34,10 @@ bool FitsItsKind(SetActionKind kind, uint8_t stars, size_t reasonBytes)
 bool ParseSetAction(std::string_view bytes, SetAction& action, std::string& error)
 {
     action = SetAction {};
-    if (bytes.size() > setaction::kMaxBodyBytes) {
-        error = "the body is too long";
+    std::string_view signedBytes;
+    Ed25519Signature signature {};
+    if (!signedbody::Split(bytes, setaction::kMaxBodyBytes, "the body", signedBytes, signature, error))
         return false;
-    }
-    if (bytes.size() < kSignatureBytes) {
-        error = "the body is cut short";
-        return false;
-    }
-    const std::string_view signedBytes = bytes.substr(0, bytes.size() - kSignatureBytes);
     ByteReader in(signedBytes);
     std::string_view field;
     uint16_t version = 0;
@@ -92,7 +82,7 @@ bool ParseSetAction(std::string_view bytes, SetAction& action, std::string& erro
         return false;
     }
     action.signedBytes.assign(signedBytes);
-    std::memcpy(action.signature.data(), bytes.data() + signedBytes.size(), kSignatureBytes);
+    action.signature = signature;
     return true;
 }
 
@@ -107,18 +97,16 @@ bool WriteSetAction(const ProfileKey& key, const SetAction& action, std::string&
     if (action.setId == 0 || !FitsItsKind(action.kind, action.stars, action.reason.size()))
         return false;
     std::string out(setaction::kMagic, kMagicBytes);
-    PutLE(out, setaction::kFormatVersion, 2);
+    AppendLE(out, setaction::kFormatVersion, 2);
     out.append(reinterpret_cast<const char*>(key.Public().data()), key.Public().size());
-    PutLE(out, action.setId, 8);
-    PutLE(out, static_cast<uint8_t>(action.kind), 1);
-    PutLE(out, action.stars, 1);
-    PutLE(out, action.reason.size(), 2);
+    AppendLE(out, action.setId, 8);
+    AppendLE(out, static_cast<uint8_t>(action.kind), 1);
+    AppendLE(out, action.stars, 1);
+    AppendLE(out, action.reason.size(), 2);
     out += action.reason;
-    PutLE(out, static_cast<uint64_t>(action.at), 8);
-    Ed25519Signature signature {};
-    if (!key.Sign(out, signature))
+    AppendLE(out, static_cast<uint64_t>(action.at), 8);
+    if (!signedbody::SignAndAppend(key, out))
         return false;
-    out.append(reinterpret_cast<const char*>(signature.data()), signature.size());
     bytes = std::move(out);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "game/CommunitySet.h"
 #include "game/ProfileKey.h"
 #include "game/SafeName.h"
+#include "game/SignedBody.h"
 
 #include <cstring>
 #include <utility>
@@ -12,13 +13,7 @@
 namespace {
 
 constexpr size_t kMagicBytes = 4;
-constexpr size_t kSignatureBytes = 64;
-
-void PutLE(std::string& out, uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+using signedbody::AppendLE;
 
 // A length of `width` bytes within min..max, then that many bytes.
 bool TakeField(ByteReader& in, int width, size_t min, size_t max, std::string& out)
@@ -132,15 +127,10 @@ const char* SetLicenceId(SetLicence licence)
 bool ParseSetBundle(std::string_view bytes, SetBundle& bundle, std::string& error)
 {
     bundle = SetBundle {};
-    if (bytes.size() > setbundle::kMaxBundleBytes) {
-        error = "the bundle is too long";
+    std::string_view signedBytes;
+    Ed25519Signature signature {};
+    if (!signedbody::Split(bytes, setbundle::kMaxBundleBytes, "the bundle", signedBytes, signature, error))
         return false;
-    }
-    if (bytes.size() < kSignatureBytes) {
-        error = "the bundle is cut short";
-        return false;
-    }
-    const std::string_view signedBytes = bytes.substr(0, bytes.size() - kSignatureBytes);
     ByteReader in(signedBytes);
     if (!ReadHeader(in, bundle, error) || !ReadLevels(in, bundle, error))
         return false;
@@ -149,7 +139,7 @@ bool ParseSetBundle(std::string_view bytes, SetBundle& bundle, std::string& erro
         return false;
     }
     bundle.signedBytes.assign(signedBytes);
-    std::memcpy(bundle.signature.data(), bytes.data() + signedBytes.size(), kSignatureBytes);
+    bundle.signature = signature;
     return true;
 }
 
@@ -169,28 +159,24 @@ bool WriteSetBundle(const ProfileKey& key, const SetBundle& bundle, std::string&
     if (!FieldsInRange(bundle))
         return false;
     std::string out(setbundle::kMagic, kMagicBytes);
-    PutLE(out, setbundle::kFormatVersion, 2);
+    AppendLE(out, setbundle::kFormatVersion, 2);
     out.append(reinterpret_cast<const char*>(key.Public().data()), key.Public().size());
-    PutLE(out, bundle.author.size(), 1);
+    AppendLE(out, bundle.author.size(), 1);
     out += bundle.author;
-    PutLE(out, bundle.name.size(), 1);
+    AppendLE(out, bundle.name.size(), 1);
     out += bundle.name;
-    PutLE(out, bundle.description.size(), 2);
+    AppendLE(out, bundle.description.size(), 2);
     out += bundle.description;
-    PutLE(out, static_cast<uint8_t>(bundle.licence), 1);
-    PutLE(out, bundle.levels.size(), 1);
+    AppendLE(out, static_cast<uint8_t>(bundle.licence), 1);
+    AppendLE(out, bundle.levels.size(), 1);
     for (const SetBundleLevel& level : bundle.levels) {
-        PutLE(out, level.level.size(), 4);
+        AppendLE(out, level.level.size(), 4);
         out += level.level;
-        PutLE(out, level.proof.size(), 4);
+        AppendLE(out, level.proof.size(), 4);
         out += level.proof;
     }
-    if (out.size() + kSignatureBytes > setbundle::kMaxBundleBytes)
+    if (out.size() + signedbody::kSignatureBytes > setbundle::kMaxBundleBytes || !signedbody::SignAndAppend(key, out))
         return false;
-    Ed25519Signature signature {};
-    if (!key.Sign(out, signature))
-        return false;
-    out.append(reinterpret_cast<const char*>(signature.data()), signature.size());
     bytes = std::move(out);
     return true;
 }
