@@ -253,18 +253,39 @@ void CommunityScreen::OpenReportQuestion()
     dialog->SetFocus(reason);
 }
 
-void CommunityScreen::SendAction(int stars, const std::string& reason)
+bool CommunityScreen::OwnSelected() const
+{
+    const CommunityEntry* set = Selected();
+    return set && set->author == m_app.ProfileName();
+}
+
+void CommunityScreen::OpenWithdrawQuestion()
+{
+    const CommunityEntry* set = Selected();
+    GuiManager& gui = GuiManager::Instance();
+    if (!set || gui.FindById(kWithdrawDialog))
+        return;
+    GfxDialog* dialog
+        = ScreenWidgets::OpenDialog(m_app, kWithdrawDialog, Text(kCommunityWithdrawCaption), 150, 150, 340, 180);
+    m_app.CreateLabel(10, 10, 316, 90, FormatText(Text(kCommunityWithdrawQuestion).c_str(), set->name.c_str()),
+        kQuestionText, dialog, 12 | 16);
+    ScreenWidgets::SmallButton(m_app, 60, 112, 100, 24, Text(kCommunityWithdrawYes), kWithdrawYes, dialog);
+    ScreenWidgets::SmallButton(m_app, 180, 112, 100, 24, Text(kCommunityWithdrawNo), kWithdrawNo, dialog);
+    gui.SetFocus(dialog);
+}
+
+void CommunityScreen::SendAction(SetActionKind kind, int stars, const std::string& reason)
 {
     CloseQuestions();
     const CommunityEntry* set = Selected();
     const std::string base = ServerBase();
     // An empty reason is taken as a change of mind.
-    if (!set || (stars == 0 && reason.empty()) || base.empty())
+    if (!set || (kind == SetActionKind::Report && reason.empty()) || base.empty())
         return;
     ProfileKey key;
     SetAction action;
     action.setId = set->id;
-    action.kind = stars != 0 ? SetActionKind::Rating : SetActionKind::Report;
+    action.kind = kind;
     action.stars = static_cast<uint8_t>(stars);
     action.reason = reason;
     action.at = static_cast<int64_t>(std::time(nullptr));
@@ -281,22 +302,33 @@ void CommunityScreen::SendAction(int stars, const std::string& reason)
     }
     m_installId = 0;
     const uint64_t id = set->id;
-    const bool rating = stars != 0;
+    const char* word = kind == SetActionKind::Rating ? "rating" : kind == SetActionKind::Report ? "report" : "withdraw";
     ShowStatus(Text(kCommunitySending));
-    if (!m_setRequest->StartPost(m_app.GameVariables(), CommunityActionAddress(base, id, rating ? "rating" : "report"),
-            body, kMaxActionAnswerBytes,
-            [this, id, rating](const HttpMessage& answer) { TakeActionAnswer(answer, id, rating); }))
+    if (!m_setRequest->StartPost(m_app.GameVariables(), CommunityActionAddress(base, id, word), body,
+            kMaxActionAnswerBytes, [this, id, kind](const HttpMessage& answer) { TakeActionAnswer(answer, id, kind); }))
         ShowStatus(FormatText(Text(kCommunityCannotConnect).c_str(), base.c_str()));
 }
 
-void CommunityScreen::TakeActionAnswer(const HttpMessage& answer, uint64_t id, bool rating)
+void CommunityScreen::TakeActionAnswer(const HttpMessage& answer, uint64_t id, SetActionKind kind)
 {
     if (answer.Failed() || answer.status != kStatusOk) {
         ShowStatus(FailureText(answer, *m_setRequest));
         return;
     }
     std::string error;
-    if (!rating) {
+    if (kind == SetActionKind::Withdraw) {
+        if (!ParseCommunityDone(answer.body, "withdrawn", id, error)) {
+            ShowStatus(Text(kCommunityUnreadable));
+            return;
+        }
+        // The set leaves the list at once; the next page asked for comes without it.
+        std::erase_if(m_page.sets, [id](const CommunityEntry& set) { return set.id == id; });
+        m_page.total = m_page.total > 0 ? m_page.total - 1 : 0;
+        FillList();
+        ShowStatus(Text(kCommunityWithdrawn));
+        return;
+    }
+    if (kind == SetActionKind::Report) {
         ShowStatus(
             Text(ParseCommunityDone(answer.body, "reported", id, error) ? kCommunityReported : kCommunityUnreadable));
         return;

@@ -250,6 +250,8 @@ void CommunityScreen::ShowButtons()
     m_completed = installed && CompletedALevel(installed->id);
     Show(kRate, m_completed);
     Show(kReport, set != nullptr);
+    if (Component* report = GuiManager::Instance().FindById(kReport))
+        report->SetCaption(Text(OwnSelected() ? kCommunityWithdraw : kCommunityReport));
     // The order in use shows as the one button that cannot be pressed.
     for (int i = 0; i < kCommunitySortCount; ++i)
         if (Component* sort = GuiManager::Instance().FindById(kSortNewest + i))
@@ -300,7 +302,7 @@ void CommunityScreen::TurnPage(int step)
 
 void CommunityScreen::CloseQuestions()
 {
-    for (int32_t id : { kRemoveDialog, kRateDialog, kReportDialog })
+    for (int32_t id : { kRemoveDialog, kRateDialog, kReportDialog, kWithdrawDialog })
         GuiManager::Instance().CloseById(id);
 }
 
@@ -325,7 +327,8 @@ void CommunityScreen::PollInput()
     if (!BackPressed(GetInputSystem()))
         return;
     GuiManager& gui = GuiManager::Instance();
-    if (gui.FindById(kRemoveDialog) || gui.FindById(kRateDialog) || gui.FindById(kReportDialog))
+    if (gui.FindById(kRemoveDialog) || gui.FindById(kRateDialog) || gui.FindById(kReportDialog)
+        || gui.FindById(kWithdrawDialog))
         CloseQuestions();
     else
         GoBack();
@@ -366,11 +369,18 @@ bool CommunityScreen::HandleEvent(GuiMessage* message)
             OpenRateQuestion();
             return false;
         case kReport:
-            OpenReportQuestion();
+            if (OwnSelected())
+                OpenWithdrawQuestion();
+            else
+                OpenReportQuestion();
             return false;
         case kReportSend:
-            SendAction(0, ScreenWidgets::CaptionOf(kReasonField));
+            SendAction(SetActionKind::Report, 0, ScreenWidgets::CaptionOf(kReasonField));
             return false;
+        case kWithdrawYes:
+            SendAction(SetActionKind::Withdraw, 0, {});
+            return false;
+        case kWithdrawNo:
         case kRemoveNo:
         case kRateCancel:
         case kReportCancel:
@@ -378,7 +388,7 @@ bool CommunityScreen::HandleEvent(GuiMessage* message)
             return false;
         default:
             if (message->id >= kStar1 && message->id < kStar1 + 5)
-                SendAction(message->id - kStar1 + 1, {});
+                SendAction(SetActionKind::Rating, message->id - kStar1 + 1, {});
             return false;
         }
     case MsgEditEnter:
@@ -387,7 +397,7 @@ bool CommunityScreen::HandleEvent(GuiMessage* message)
             m_pageNumber = 1;
             FetchList();
         } else if (message->id == kReasonField) {
-            SendAction(0, ScreenWidgets::CaptionOf(kReasonField));
+            SendAction(SetActionKind::Report, 0, ScreenWidgets::CaptionOf(kReasonField));
         }
         return false;
     case MsgListSelChanged:

@@ -5,6 +5,7 @@
 #include "game/CommunityInstall.h"
 #include "game/CommunityList.h"
 #include "game/LevelRecord.h"
+#include "game/SetAction.h"
 #include "screens/ScreenBase.h"
 
 #include <cstdint>
@@ -23,7 +24,8 @@ struct HttpMessage;
 // fetches the package (GET .../package) and installs it (game/CommunityInstall.h checks it whole
 // first). A set installed in the version listed previews from its own files without a request. Update shows instead of
 // Download when the server lists a newer version than the one installed; Remove asks first; Rate (one to five stars)
-// shows once the profile has completed a level of the installed set; Report asks for a reason. Rate and Report send a
+// shows once the profile has completed a level of the installed set; Report asks for a reason (on the profile's
+// own set, its author's name the profile's, Report is Withdraw, which asks first). Rate, Report and Withdraw send a
 // signed body (game/SetAction.h) with the profile's key, made when it has none.
 //
 // Every request runs on a worker thread (ServerRequest), one list request and one set request
@@ -64,6 +66,10 @@ public:
         kReportSend = 32,
         kReportCancel = 33,
         kQuestionText = 34,
+        // The author's own set: Report becomes Withdraw, which asks first.
+        kWithdrawDialog = 35,
+        kWithdrawYes = 36,
+        kWithdrawNo = 37,
     };
 
     CommunityScreen(ScreenHost& app, From from);
@@ -104,8 +110,11 @@ private:
     void ConfirmRemove();
     void OpenRateQuestion();
     void OpenReportQuestion();
-    void SendAction(int stars, const std::string& reason);
-    void TakeActionAnswer(const HttpMessage& answer, uint64_t id, bool rating);
+    void OpenWithdrawQuestion();
+    // The selected set is the profile's own: published under its name.
+    [[nodiscard]] bool OwnSelected() const;
+    void SendAction(SetActionKind kind, int stars, const std::string& reason);
+    void TakeActionAnswer(const HttpMessage& answer, uint64_t id, SetActionKind kind);
     // A failed request or a refusal in the status line.
     [[nodiscard]] std::string FailureText(const HttpMessage& answer, const ServerRequest& request) const;
     void ShowStatus(const std::string& text);

@@ -68,4 +68,10 @@ enum CommunityText : int {
     kCommunityNextTip = 73,
     kCommunityOneSet = 74, // kCommunitySetCount for one set
     kCommunityRatedOnce = 75, // kCommunityRated for the first rating
+    kCommunityWithdraw = 76,
+    kCommunityWithdrawCaption = 77,
+    kCommunityWithdrawQuestion = 78,
+    kCommunityWithdrawYes = 79,
+    kCommunityWithdrawNo = 80,
+    kCommunityWithdrawn = 81,
 };

@@ -177,6 +177,15 @@ TEST_F(CommunityEndToEnd, AnAuthorPublishesAndAnotherPlayerDownloadsPlaysRatesAn
         EXPECT_EQ(png.substr(1, 3), "PNG") << src;
         EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xb8", 8)) << "640 x 440";
     }
+
+    // The author withdraws the set from the Community screen: on their own set Report is
+    // Withdraw, which asks first (Enter on its first button). The set leaves the list.
+    Script w;
+    w.Click(5, kOnline).Click(25, kCommunity).At(30, kMouseAway).Click(50, "420 415").At(55, kMouseAway);
+    w.At(60, "key press Enter");
+    ASSERT_EQ(m_author.Run(w.text, {}, 90, GameEnvironment()), 0) << m_author.Log();
+    EXPECT_EQ(FetchBody(m_base + "/api/v1/community"), "page 1 of 1 0\n") << m_author.Log() << m_server.Log();
+    EXPECT_EQ(HttpExchange(m_server.Port(), GameRequest(m_server.Port(), "/community/1")).status, 404);
 }
 
 } // namespace
